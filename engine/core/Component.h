@@ -1,0 +1,83 @@
+#pragma once
+// Base of everything attached to a GameObject. Components are created only through
+// GameObject::AddComponent, which owns them through a shared_ptr; WeakSelf() is the safe
+// handle for tweens, routines and callbacks. Constructors must not touch the owner: the
+// lifecycle hooks (Awake first) run once the component is attached.
+#include <memory>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Collider;  // engine/physics
+struct Collision; // engine/physics
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& GetGameObject() const { return *_owner; }
+    Transform& GetTransform() const;
+    Runtime& GetRuntime() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return _destroyed; }
+    std::weak_ptr<Component> WeakSelf() const { return _self; }
+
+    // Lifecycle and physics hooks, called by the runtime; all default to nothing.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _owner = nullptr;
+    std::weak_ptr<Component> _self;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _enableCalled = false; // OnEnable ran and OnDisable has not yet
+    bool _started = false;
+    bool _startQueued = false;
+    bool _destroyed = false;
+    bool _destroyQueued = false;
+};
+
+// Handle to a component of type T that knows when it is gone.
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* component) { // NOLINT: implicit from a live component
+        if (component) _weak = std::static_pointer_cast<T>(component->WeakSelf().lock());
+    }
+    T* Get() const {
+        auto locked = _weak.lock();
+        return locked && !locked->IsDestroyed() ? locked.get() : nullptr;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+
+private:
+    std::weak_ptr<T> _weak;
+};
+
+} // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// The runtime context: time, scene, input, random numbers, templates, routines and the
+// subsystems, and the frame loop that both drivers (window and headless) call.
+#include "engine/core/Input.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/UiRaycast.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct RuntimeConfig {
+    uint64_t seed = 0x5eedULL;
+    bool headless = true;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Scene& GetScene() { return *_scene; }
+    Input& GetInput() { return _input; }
+    Screen& GetScreen() { return _screen; }
+    Random& GetRandom() { return _random; }
+    TemplateRegistry& GetTemplates() { return _templates; }
+    RoutineScheduler& GetRoutines() { return _routines; }
+    MainThreadQueue& GetMainThreadQueue() { return _mainThreadQueue; }
+    const RuntimeConfig& Config() const { return _config; }
+    bool IsHeadless() const { return _config.headless; }
+
+    IUiRaycaster* GetUiRaycaster() const { return _uiRaycaster; }
+    void SetUiRaycaster(IUiRaycaster* raycaster) { _uiRaycaster = raycaster; }
+
+    template <typename T, typename... Args>
+    T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // One frame: deltaSeconds of frame time (capped by the maximum delta time, then scaled)
+    // and realSeconds of wall time that passed (the headless driver passes the same value).
+    void Frame(float deltaSeconds, float realSeconds);
+
+    // Asks the driver to stop after the current frame.
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+private:
+    void FixedSteps();
+
+    RuntimeConfig _config;
+    Time _time;
+    Input _input;
+    Screen _screen;
+    Random _random;
+    TemplateRegistry _templates;
+    MainThreadQueue _mainThreadQueue;
+    IUiRaycaster* _uiRaycaster = nullptr;
+    std::vector<std::unique_ptr<RuntimeSystem>> _systems; // outlive the scene's components
+    RoutineScheduler _routines{_time};
+    std::unique_ptr<Scene> _scene;
+    bool _quitRequested = false;
+};
+
+// Fixed frame times and deterministic seeds, for tests, bots and benchmarks.
+class HeadlessDriver {
+public:
+    explicit HeadlessDriver(Runtime& runtime, float frameSeconds = 1.0f / 60.0f)
+        : _runtime(runtime), _frameSeconds(frameSeconds) {}
+
+    void Step() {
+        _runtime.GetInput().BeginFrame();
+        _runtime.Frame(_frameSeconds, _frameSeconds);
+    }
+    void RunFrames(long long frames) {
+        for (long long i = 0; i < frames && !_runtime.QuitRequested(); ++i) Step();
+    }
+    // Runs until the condition holds (checked after each frame); false when maxFrames ran out.
+    template <typename F>
+    bool RunUntil(F&& condition, long long maxFrames) {
+        for (long long i = 0; i < maxFrames && !_runtime.QuitRequested(); ++i) {
+            Step();
+            if (condition()) return true;
+        }
+        return false;
+    }
+    float FrameSeconds() const { return _frameSeconds; }
+
+private:
+    Runtime& _runtime;
+    float _frameSeconds;
+};
+
+} // namespace engine

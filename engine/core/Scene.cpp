@@ -1,0 +1,293 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// Snapshot of the components of a subtree, so hooks may add or remove objects safely.
+void CollectComponents(GameObject& object, std::vector<std::shared_ptr<Component>>& out, bool activeOnly) {
+    if (activeOnly && !object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components()) out.push_back(c);
+    const auto children = object.Children();
+    for (const auto& child : children) CollectComponents(*child, out, activeOnly);
+}
+
+} // namespace
+
+Scene::Scene(Runtime& runtime) : _runtime(runtime) {}
+
+Scene::~Scene() {
+    while (!_roots.empty()) DestroyImmediate(*_roots.back());
+}
+
+GameObject& Scene::CreateGameObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    if (parent) {
+        parent->_children.push_back(object);
+        ref._transform.AttachTo(&parent->_transform, false);
+        ref._layer = parent->_layer;
+    } else {
+        _roots.push_back(object);
+    }
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
+    GameObject* root = nullptr;
+    {
+        BuildScope scope(*this);
+        root = &CreateGameObject(objectTemplate.name, parent);
+        if (objectTemplate.build) objectTemplate.build(*root);
+    }
+    return *root;
+}
+
+GameObject* Scene::Instantiate(std::string_view templateName, GameObject* parent) {
+    const ObjectTemplate* t = _runtime.GetTemplates().Find(templateName);
+    if (!t) {
+        Log::Error("no object template named '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    return &Instantiate(*t, parent);
+}
+
+Scene::BuildScope::BuildScope(Scene& scene) : _scene(scene) { ++_scene._buildDepth; }
+
+Scene::BuildScope::~BuildScope() {
+    if (--_scene._buildDepth > 0) return;
+    // Awake and OnEnable for everything built, in the order it was built.
+    auto pending = std::move(_scene._pendingAwake);
+    _scene._pendingAwake.clear();
+    std::vector<std::shared_ptr<Component>> components;
+    for (const auto& weak : pending)
+        if (auto object = weak.lock(); object && !object->IsDestroyed())
+            CollectComponents(*object, components, true);
+    for (const auto& c : components) {
+        if (c->_destroyed || c->_awoken || !c->GetGameObject().ActiveInHierarchy()) continue;
+        c->_awoken = true;
+        c->Awake();
+        if (c->_enabled && !c->_destroyed && c->GetGameObject().ActiveInHierarchy()) _scene.EnableComponent(*c);
+    }
+}
+
+void Scene::OnAttached(Component& component) {
+    _registry.push_back(component.WeakSelf());
+    GameObject& object = component.GetGameObject();
+    if (_buildDepth > 0) {
+        _pendingAwake.push_back(object.Handle());
+        return;
+    }
+    if (!object.ActiveInHierarchy()) return;
+    auto keep = component.WeakSelf().lock();
+    component._awoken = true;
+    component.Awake();
+    if (component._enabled && !component._destroyed && object.ActiveInHierarchy()) EnableComponent(component);
+}
+
+void Scene::EnableComponent(Component& component) {
+    if (component._enableCalled || component._destroyed) return;
+    component._enableCalled = true;
+    component.OnEnable();
+    if (!component._started && !component._startQueued && !component._destroyed) {
+        component._startQueued = true;
+        _pendingStart.push_back(component.WeakSelf());
+    }
+}
+
+void Scene::DisableComponent(Component& component) {
+    if (!component._enableCalled) return;
+    component._enableCalled = false;
+    component.OnDisable();
+}
+
+void Scene::OnActivated(GameObject& object) {
+    if (_buildDepth > 0) {
+        _pendingAwake.push_back(object.Handle());
+        return;
+    }
+    std::vector<std::shared_ptr<Component>> components;
+    CollectComponents(object, components, true);
+    for (const auto& c : components) {
+        if (c->_destroyed || !c->GetGameObject().ActiveInHierarchy()) continue;
+        if (!c->_awoken) {
+            c->_awoken = true;
+            c->Awake();
+        }
+        if (c->_enabled && !c->_destroyed && c->GetGameObject().ActiveInHierarchy()) EnableComponent(*c);
+    }
+}
+
+void Scene::OnDeactivated(GameObject& object) {
+    std::vector<std::shared_ptr<Component>> components;
+    CollectComponents(object, components, false);
+    for (const auto& c : components) {
+        _runtime.GetRoutines().StopAllOwnedBy(*c);
+        DisableComponent(*c);
+    }
+}
+
+void Scene::RunPendingStarts() {
+    while (!_pendingStart.empty()) {
+        auto batch = std::move(_pendingStart);
+        _pendingStart.clear();
+        for (const auto& weak : batch) {
+            auto c = weak.lock();
+            if (!c) continue;
+            c->_startQueued = false;
+            if (c->_started || !c->IsActiveAndEnabled()) continue; // queued again when enabled
+            c->_started = true;
+            c->Start();
+        }
+    }
+}
+
+template <typename F>
+void Scene::ForEachStarted(F&& call) {
+    const size_t count = _registry.size(); // components added during the pass wait a frame
+    for (size_t i = 0; i < count; ++i) {
+        auto c = _registry[i].lock();
+        if (!c) {
+            _registryDirty = true;
+            continue;
+        }
+        if (c->_started && c->_enableCalled && !c->_destroyed) call(*c);
+    }
+}
+
+void Scene::UpdateAll() {
+    ForEachStarted([](Component& c) { c.Update(); });
+}
+
+void Scene::FixedUpdateAll() {
+    ForEachStarted([](Component& c) { c.FixedUpdate(); });
+}
+
+void Scene::LateUpdateAll() {
+    ForEachStarted([](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::Destroy(GameObject& object, float delaySeconds) {
+    if (object._destroyed) return;
+    const double at = delaySeconds > 0 ? _runtime.GetTime().ScaledTime() + delaySeconds
+                                       : -std::numeric_limits<double>::infinity();
+    _destroyQueue.push_back({at, object.Handle(), {}});
+}
+
+void Scene::Destroy(Component& component, float delaySeconds) {
+    if (component._destroyed) return;
+    const double at = delaySeconds > 0 ? _runtime.GetTime().ScaledTime() + delaySeconds
+                                       : -std::numeric_limits<double>::infinity();
+    _destroyQueue.push_back({at, {}, component.WeakSelf()});
+}
+
+void Scene::ProcessDestroyQueue(double now) {
+    if (!_destroyQueue.empty()) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& entry : _destroyQueue) (entry.time <= now ? due : later).push_back(std::move(entry));
+        _destroyQueue = std::move(later);
+        for (auto& entry : due) {
+            if (auto object = entry.object.lock()) DestroyImmediate(*object);
+            if (auto component = entry.component.lock()) DestroyImmediate(*component);
+        }
+    }
+    if (_registryDirty) {
+        std::erase_if(_registry, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+        _registryDirty = false;
+    }
+}
+
+void Scene::DestroyTree(GameObject& object) {
+    // Hooks first for the whole subtree (the object is still intact), then flags.
+    std::vector<std::shared_ptr<Component>> components;
+    CollectComponents(object, components, false);
+    for (const auto& c : components) {
+        _runtime.GetRoutines().StopAllOwnedBy(*c);
+        if (c->_destroyed) continue;
+        DisableComponent(*c);
+    }
+    for (const auto& c : components) {
+        if (c->_destroyed) continue;
+        c->_destroyed = true;
+        if (c->_awoken) c->OnDestroy();
+    }
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->_destroyed = true;
+        for (const auto& child : o->_children) stack.push_back(child.get());
+    }
+}
+
+void Scene::DestroyImmediate(GameObject& object) {
+    if (object._destroyed) return;
+    auto keep = object.shared_from_this(); // the hooks may drop other references
+    DestroyTree(object);
+    Detach(object);
+    _registryDirty = true;
+}
+
+void Scene::DestroyImmediate(Component& component) {
+    if (component._destroyed) return;
+    auto keep = component.WeakSelf().lock();
+    _runtime.GetRoutines().StopAllOwnedBy(component);
+    DisableComponent(component);
+    component._destroyed = true;
+    if (component._awoken) component.OnDestroy();
+    auto& list = component.GetGameObject()._components;
+    std::erase_if(list, [&](const std::shared_ptr<Component>& c) { return c.get() == &component; });
+    _registryDirty = true;
+}
+
+void Scene::Detach(GameObject& object) {
+    GameObject* parent = object.Parent();
+    auto& list = parent ? parent->_children : _roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    auto keep = *it;
+    list.erase(it);
+    object._transform.AttachTo(nullptr, false);
+}
+
+void Scene::Reparent(GameObject& object, GameObject* parent, bool worldPositionStays) {
+    if (object.Parent() == parent || object._destroyed) return;
+    assert(!parent || !parent->GetTransform().IsChildOf(object.GetTransform()) ||
+           !"SetParent: the new parent is a descendant of the object");
+    if (parent && parent->GetTransform().IsChildOf(object.GetTransform())) {
+        Log::Error("SetParent: '" + parent->Name() + "' is a descendant of '" + object.Name() + "'");
+        return;
+    }
+    const bool was = object.ActiveInHierarchy();
+    GameObject* oldParent = object.Parent();
+    auto& from = oldParent ? oldParent->_children : _roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+    std::shared_ptr<GameObject> keep = *it;
+    from.erase(it);
+    (parent ? parent->_children : _roots).push_back(keep);
+    object._transform.AttachTo(parent ? &parent->_transform : nullptr, worldPositionStays);
+    const bool now = object.ActiveInHierarchy();
+    if (!was && now) OnActivated(object);
+    if (was && !now) OnDeactivated(object);
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& root : _roots) {
+        if (root->Name() != head || !root->ActiveInHierarchy()) continue;
+        if (slash == std::string_view::npos) return root.get();
+        if (GameObject* found = root->FindChild(path.substr(slash + 1)); found && found->ActiveInHierarchy())
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// The scene graph and the component lifecycle in the order a Unity-style engine runs it:
+// Awake and OnEnable when an object becomes active (or when a build scope ends), Start
+// before a component's first update, Update/FixedUpdate/LateUpdate for started, enabled
+// components on active objects, OnDisable and OnDestroy on the way out. Destroy() takes
+// effect at the end of the frame, DestroyImmediate() at once.
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectTemplate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+
+class Scene {
+public:
+    explicit Scene(Runtime& runtime);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Runtime& GetRuntime() const { return _runtime; }
+
+    GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
+    // Runs the template's builder, then Awake/OnEnable for the whole new tree; Start follows
+    // before the new components' first update.
+    GameObject& Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+    // By registered name; logs an error and returns nullptr when no such template exists.
+    GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);
+
+    void Destroy(GameObject& object, float delaySeconds = 0.0f);
+    void Destroy(Component& component, float delaySeconds = 0.0f);
+    void DestroyImmediate(GameObject& object);
+    void DestroyImmediate(Component& component);
+
+    // While a build scope lives, new components wait; when the outermost scope closes, every
+    // object built in it gets Awake and OnEnable before anything gets Start (a scene load).
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& scene);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& _scene;
+    };
+
+    // The first component of type T on an active object, in creation order.
+    template <typename T>
+    T* FindFirstObjectOfType() const {
+        for (const auto& weak : _registry)
+            if (auto c = weak.lock(); c && !c->IsDestroyed() && c->GetGameObject().ActiveInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& weak : _registry)
+            if (auto c = weak.lock(); c && !c->IsDestroyed() &&
+                                      (includeInactive || c->GetGameObject().ActiveInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+
+    // An active object by name, or a path "root/child/grandchild".
+    GameObject* Find(std::string_view path) const;
+    const std::vector<std::shared_ptr<GameObject>>& Roots() const { return _roots; }
+
+    // Called by the runtime's loop.
+    void RunPendingStarts();
+    void UpdateAll();
+    void FixedUpdateAll();
+    void LateUpdateAll();
+    void ProcessDestroyQueue(double now);
+    size_t ComponentCount() const { return _registry.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void OnAttached(Component& component);
+    void OnActivated(GameObject& object);   // object became active in the hierarchy
+    void OnDeactivated(GameObject& object); // object is no longer active in the hierarchy
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void AwakeTree(GameObject& object);
+    void DestroyTree(GameObject& object);
+    void Detach(GameObject& object);
+    void Reparent(GameObject& object, GameObject* parent, bool worldPositionStays);
+    template <typename F>
+    void ForEachStarted(F&& call);
+
+    Runtime& _runtime;
+    std::vector<std::shared_ptr<GameObject>> _roots;
+    std::vector<std::weak_ptr<Component>> _registry; // creation order, compacted each frame
+    std::vector<std::weak_ptr<Component>> _pendingStart;
+    std::vector<std::weak_ptr<GameObject>> _pendingAwake; // built inside a BuildScope
+    struct PendingDestroy {
+        double time;
+        std::weak_ptr<GameObject> object;
+        std::weak_ptr<Component> component;
+    };
+    std::vector<PendingDestroy> _destroyQueue;
+    int _buildDepth = 0;
+    bool _registryDirty = false;
+};
+
+} // namespace engine

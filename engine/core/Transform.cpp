@@ -1,0 +1,166 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <string_view>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+namespace engine {
+namespace {
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 359.9995f) d = 0.0f; // keep 360 - epsilon from reading as a full turn
+    return d;
+}
+
+} // namespace
+
+glm::quat Transform::FromEulerDegrees(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 Transform::ToEulerDegrees(const glm::quat& q) {
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return ToEulerDegrees(_localRotation); }
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    _localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    _localScale = s;
+    MarkDirty();
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEulerDegrees(degrees)); }
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+
+glm::quat Transform::Rotation() const {
+    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+}
+
+glm::vec3 Transform::EulerAngles() const { return ToEulerDegrees(Rotation()); }
+
+glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+
+void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEulerDegrees(degrees)); }
+
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+    if (_dirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                          glm::scale(glm::mat4(1.0f), _localScale);
+        _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
+        _dirty = false;
+    }
+    return _world;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& localEulerDegrees) {
+    SetLocalRotation(_localRotation * FromEulerDegrees(localEulerDegrees));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 forward = target - Position();
+    if (glm::dot(forward, forward) < 1e-12f) return;
+    forward = glm::normalize(forward);
+    glm::vec3 up = worldUp;
+    if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // Columns right, up, forward with forward on +Z (left-handed basis).
+    const glm::vec3 right = glm::normalize(glm::cross(up, forward));
+    const glm::vec3 trueUp = glm::cross(forward, right);
+    SetRotation(glm::quat_cast(glm::mat3(right, trueUp, forward)));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* child : _children) {
+        if (child->GetGameObject().Name() != head) continue;
+        if (slash == std::string_view::npos) return child;
+        if (Transform* found = child->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+int Transform::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+    return static_cast<int>(it - _parent->_children.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& list = _parent->_children;
+    list.erase(std::find(list.begin(), list.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::AttachTo(Transform* parent, bool worldPositionStays) {
+    const glm::vec3 worldPos = Position();
+    const glm::quat worldRot = Rotation();
+    const glm::vec3 worldScale = LossyScale();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    MarkDirty();
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 parentScale = _parent ? _parent->LossyScale() : glm::vec3(1.0f);
+        SetLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale));
+    }
+}
+
+void Transform::MarkDirty() {
+    _dirty = true;
+    for (Transform* child : _children) child->MarkDirty();
+}
+
+} // namespace engine

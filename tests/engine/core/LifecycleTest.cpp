@@ -1,0 +1,142 @@
+#include "CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace coretest;
+using engine::GameObject;
+
+TEST(Lifecycle, SceneLoadAwakesAndEnablesEveryoneBeforeAnyStart) {
+    Headless h;
+    Log log;
+    {
+        engine::Scene::BuildScope scope(h.scene);
+        h.scene.CreateGameObject("A").AddComponent<Probe>(log, "A");
+        h.scene.CreateGameObject("B").AddComponent<Probe>(log, "B");
+        EXPECT_TRUE(log.empty()) << "nothing runs while the scene is being built";
+    }
+    h.driver.Step();
+    const size_t firstStart = std::min(IndexOf(log, "A.Start"), IndexOf(log, "B.Start"));
+    for (const char* e : {"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}) EXPECT_LT(IndexOf(log, e), firstStart) << e;
+    EXPECT_LT(IndexOf(log, "A.Start"), IndexOf(log, "A.Update"));
+    EXPECT_LT(IndexOf(log, "A.Update"), IndexOf(log, "A.LateUpdate"));
+}
+
+TEST(Lifecycle, InactiveObjectWaitsForActivation) {
+    Headless h;
+    Log log;
+    Probe& b = h.Spawn(log, "B", false);
+    h.driver.RunFrames(3);
+    EXPECT_TRUE(log.empty());
+    b.GetGameObject().SetActive(true);
+    EXPECT_EQ(log, (Log{"B.Awake", "B.OnEnable"}));
+    h.driver.Step();
+    EXPECT_LT(IndexOf(log, "B.Start"), IndexOf(log, "B.Update"));
+}
+
+TEST(Lifecycle, DisabledComponentAwakesButDoesNotRunUntilEnabled) {
+    Headless h;
+    Log log;
+    Probe* p = nullptr;
+    {
+        engine::Scene::BuildScope scope(h.scene);
+        p = h.scene.CreateGameObject("C").AddComponent<Probe>(log, "C");
+        p->SetEnabled(false);
+    }
+    h.driver.RunFrames(2);
+    EXPECT_EQ(log, (Log{"C.Awake"}));
+    p->SetEnabled(true);
+    h.driver.Step();
+    EXPECT_EQ(log[1], "C.OnEnable");
+    EXPECT_LT(IndexOf(log, "C.Start"), IndexOf(log, "C.Update"));
+    EXPECT_EQ(CountOf(log, "C.Awake"), 1u);
+}
+
+TEST(Lifecycle, TemplateInstantiatedDuringUpdateStartsThisFrameAndUpdatesNext) {
+    Headless h;
+    Log log;
+    engine::ObjectTemplate spawnTemplate{"Spawned", [&](GameObject& root) {
+                                             root.AddComponent<Probe>(log, "S");
+                                             h.scene.CreateGameObject("Child", &root).AddComponent<Probe>(log, "T");
+                                         }};
+    Probe& spawner = h.Spawn(log, "P");
+    bool spawned = false;
+    spawner.onUpdate = [&] {
+        if (spawned) return;
+        spawned = true;
+        log.push_back("spawn");
+        h.scene.Instantiate(spawnTemplate);
+        log.push_back("spawned");
+    };
+    h.driver.Step();
+    // Awake and OnEnable inside Instantiate, after the whole tree was built.
+    const size_t spawnAt = IndexOf(log, "spawn");
+    EXPECT_EQ(IndexOf(log, "S.Awake"), spawnAt + 1);
+    EXPECT_LT(IndexOf(log, "T.OnEnable"), IndexOf(log, "spawned"));
+    EXPECT_EQ(CountOf(log, "S.Start"), 1u) << "Start runs before the end of the spawning frame";
+    EXPECT_GT(IndexOf(log, "S.Start"), IndexOf(log, "spawned"));
+    EXPECT_EQ(CountOf(log, "S.Update"), 0u);
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "S.Update"), 1u);
+    EXPECT_EQ(CountOf(log, "T.Update"), 1u);
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {
+    Headless h;
+    Log log;
+    Probe& victim = h.Spawn(log, "V");
+    Probe& killer = h.Spawn(log, "K");
+    auto handle = victim.GetGameObject().Handle();
+    h.driver.Step();
+    log.clear();
+    killer.onUpdate = [&] {
+        if (auto v = handle.lock()) {
+            h.scene.Destroy(*v);
+            EXPECT_EQ(v->Name(), "V") << "still usable for the rest of the frame";
+        }
+    };
+    h.driver.Step();
+    EXPECT_LT(IndexOf(log, "V.LateUpdate"), IndexOf(log, "V.OnDisable"));
+    EXPECT_LT(IndexOf(log, "V.OnDisable"), IndexOf(log, "V.OnDestroy"));
+    EXPECT_TRUE(handle.expired());
+    log.clear();
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "V.Update"), 0u);
+}
+
+TEST(Lifecycle, DestroyImmediateRunsHooksInsideTheCallForTheWholeTree) {
+    Headless h;
+    Log log;
+    Probe& parent = h.Spawn(log, "P");
+    h.Spawn(log, "C", true, &parent.GetGameObject());
+    h.driver.Step();
+    log.clear();
+    auto handle = parent.GetGameObject().Handle();
+    h.scene.DestroyImmediate(parent.GetGameObject());
+    EXPECT_TRUE(handle.expired());
+    for (const char* e : {"P.OnDisable", "P.OnDestroy", "C.OnDisable", "C.OnDestroy"}) EXPECT_EQ(CountOf(log, e), 1u) << e;
+}
+
+TEST(Lifecycle, NeverActiveObjectGetsNoOnDestroy) {
+    Headless h;
+    Log log;
+    Probe& p = h.Spawn(log, "N", false);
+    h.scene.DestroyImmediate(p.GetGameObject());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
+    Headless h;
+    Log log;
+    Probe& hidden = h.Spawn(log, "H", false);
+    Probe& c = h.Spawn(log, "C");
+    h.driver.Step();
+    log.clear();
+    c.GetGameObject().SetParent(&hidden.GetGameObject());
+    EXPECT_EQ(log, (Log{"C.OnDisable"}));
+    EXPECT_EQ(h.scene.FindFirstObjectOfType<Probe>(), nullptr);
+    hidden.GetGameObject().SetActive(true);
+    EXPECT_EQ(h.scene.FindFirstObjectOfType<Probe>(), &hidden);
+    EXPECT_EQ(hidden.GetGameObject().GetComponentInChildren<Probe>(), &hidden);
+    EXPECT_EQ(c.GetGameObject().GetComponentInParent<Probe>(), &c);
+    EXPECT_EQ(hidden.GetGameObject().GetComponentsInChildren<Probe>().size(), 2u);
+}

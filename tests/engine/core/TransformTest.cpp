@@ -1,0 +1,44 @@
+#include "CoreFixture.h"
+
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+using namespace coretest;
+
+namespace {
+void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, eps))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
+                                                        << b.y << "," << b.z;
+}
+} // namespace
+
+TEST(Transform, EulerConventionIsZThenXThenY) {
+    // Yaw 90 turns forward (+Z) to +X; pitch 90 turns forward down to -Y.
+    ExpectNear(engine::Transform::FromEulerDegrees({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectNear(engine::Transform::FromEulerDegrees({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
+    // Z applies first: roll 90 then yaw 90 sends +X to +Y, then stays +Y.
+    ExpectNear(engine::Transform::FromEulerDegrees({0, 90, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
+    for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(45, 300, 5), glm::vec3(0, 180, 0)})
+        ExpectNear(engine::Transform::ToEulerDegrees(engine::Transform::FromEulerDegrees(e)), e, 1e-2f);
+}
+
+TEST(Transform, WorldPoseFollowsParentsAndSurvivesReparenting) {
+    Headless h;
+    auto& parent = h.scene.CreateGameObject("Parent");
+    auto& child = h.scene.CreateGameObject("Child", &parent);
+    parent.GetTransform().SetPosition({1, 2, 3});
+    parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    child.GetTransform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child.GetTransform().Position(), {3, 2, 3});
+    ExpectNear(child.GetTransform().Forward(), {1, 0, 0});
+    ExpectNear(parent.GetTransform().InverseTransformPoint({3, 2, 3}), {0, 0, 1});
+
+    child.SetParent(nullptr, true);
+    ExpectNear(child.GetTransform().Position(), {3, 2, 3});
+    ExpectNear(child.GetTransform().LossyScale(), {2, 2, 2});
+    child.GetTransform().LookAt({3, 2, 10});
+    ExpectNear(child.GetTransform().Forward(), {0, 0, 1});
+    EXPECT_EQ(h.scene.Find("Parent"), &parent);
+    EXPECT_EQ(h.scene.Find("Child"), &child);
+}
