@@ -6,8 +6,8 @@ using namespace coretest;
 using engine::GameObject;
 
 TEST(Lifecycle, SceneLoadAwakesAndEnablesEveryoneBeforeAnyStart) {
-    Headless h;
     Log log;
+    Headless h;
     {
         engine::Scene::BuildScope scope(h.scene);
         h.scene.CreateGameObject("A").AddComponent<Probe>(log, "A");
@@ -22,8 +22,8 @@ TEST(Lifecycle, SceneLoadAwakesAndEnablesEveryoneBeforeAnyStart) {
 }
 
 TEST(Lifecycle, InactiveObjectWaitsForActivation) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& b = h.Spawn(log, "B", false);
     h.driver.RunFrames(3);
     EXPECT_TRUE(log.empty());
@@ -34,8 +34,8 @@ TEST(Lifecycle, InactiveObjectWaitsForActivation) {
 }
 
 TEST(Lifecycle, DisabledComponentAwakesButDoesNotRunUntilEnabled) {
-    Headless h;
     Log log;
+    Headless h;
     Probe* p = nullptr;
     {
         engine::Scene::BuildScope scope(h.scene);
@@ -52,8 +52,8 @@ TEST(Lifecycle, DisabledComponentAwakesButDoesNotRunUntilEnabled) {
 }
 
 TEST(Lifecycle, TemplateInstantiatedDuringUpdateStartsThisFrameAndUpdatesNext) {
-    Headless h;
     Log log;
+    Headless h;
     engine::ObjectTemplate spawnTemplate{"Spawned", [&](GameObject& root) {
                                              root.AddComponent<Probe>(log, "S");
                                              h.scene.CreateGameObject("Child", &root).AddComponent<Probe>(log, "T");
@@ -81,8 +81,8 @@ TEST(Lifecycle, TemplateInstantiatedDuringUpdateStartsThisFrameAndUpdatesNext) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& victim = h.Spawn(log, "V");
     Probe& killer = h.Spawn(log, "K");
     auto handle = victim.GetGameObject().Handle();
@@ -104,8 +104,8 @@ TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {
 }
 
 TEST(Lifecycle, DestroyImmediateRunsHooksInsideTheCallForTheWholeTree) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& parent = h.Spawn(log, "P");
     h.Spawn(log, "C", true, &parent.GetGameObject());
     h.driver.Step();
@@ -117,16 +117,16 @@ TEST(Lifecycle, DestroyImmediateRunsHooksInsideTheCallForTheWholeTree) {
 }
 
 TEST(Lifecycle, NeverActiveObjectGetsNoOnDestroy) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "N", false);
     h.scene.DestroyImmediate(p.GetGameObject());
     EXPECT_TRUE(log.empty());
 }
 
 TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& hidden = h.Spawn(log, "H", false);
     Probe& c = h.Spawn(log, "C");
     h.driver.Step();

@@ -31,8 +31,8 @@ Routine Count(int& ticks, float seconds, bool realtime) {
 } // namespace
 
 TEST(Routine, RunsToFirstYieldThenResumesAfterNextFramesUpdates) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     h.driver.Step();
     log.clear();
@@ -44,8 +44,8 @@ TEST(Routine, RunsToFirstYieldThenResumesAfterNextFramesUpdates) {
 }
 
 TEST(Routine, WaitFixedUpdateResumesAfterThePhysicsStep) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     h.driver.Step();
     log.clear();
@@ -66,8 +66,8 @@ class WaitUnderTimeScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(WaitUnderTimeScale, CountsTheRightClock) {
     const auto& c = GetParam();
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     int ticks = 0;
     p.StartRoutine(Count(ticks, 0.5f, c.realtime));
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WaitUnderTimeScale,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Routine, DeactivatingTheObjectStopsButDisablingTheComponentDoesNot) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     int ticks = 0;
     p.StartRoutine(Count(ticks, 0.1f, false));
@@ -100,8 +100,8 @@ TEST(Routine, DeactivatingTheObjectStopsButDisablingTheComponentDoesNot) {
 }
 
 TEST(Routine, OwnerDestroyedMidWaitIsSafe) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     int ticks = 0;
     p.StartRoutine(Count(ticks, 0.1f, false));
@@ -111,8 +111,8 @@ TEST(Routine, OwnerDestroyedMidWaitIsSafe) {
 }
 
 TEST(Routine, StopFromInsideAnotherRoutineAndWaitUntil) {
-    Headless h;
     Log log;
+    Headless h;
     Probe& p = h.Spawn(log, "P");
     int ticks = 0;
     engine::RoutineId counter = p.StartRoutine(Count(ticks, 0.0f, false));

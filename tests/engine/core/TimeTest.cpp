@@ -16,8 +16,8 @@ class FixedStep : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedStep, RunsTheDocumentedNumberOfSteps) {
     const FixedCase& c = GetParam();
-    Headless h;
     Log log;
+    Headless h;
     h.Spawn(log, "F");
     h.runtime.GetTime().SetTimeScale(c.timeScale);
     for (int i = 0; i < c.frames; ++i) h.runtime.Frame(c.frameSeconds, c.frameSeconds);
