@@ -2,6 +2,17 @@
 # A GoogleTest executable whose cases CTest discovers when the tests run.
 function(dribblon_test target)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  # Several people edit the tree at once; a folder mid-change should not stop everyone
+  # else's build. CI, on a committed tree, treats it as the error it is.
+  foreach(src ${T_SOURCES})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      if(DEFINED ENV{CI})
+        message(FATAL_ERROR "${target}: missing source ${src}")
+      endif()
+      message(WARNING "${target}: skipped, missing source ${src}")
+      return()
+    endif()
+  endforeach()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE dribblon_root dribblon_warnings GTest::gmock_main ${T_DEPS})
   set(props TIMEOUT 300)

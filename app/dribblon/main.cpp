@@ -1,1 +1,21 @@
-int main() { return 0; }
+// dribblon: the game. Opens the window and plays, or runs headless for tests and bots.
+#include "CommandLine.h"
+#include "GameApp.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "dribblon: %s\n%s", e.what(), app::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::Usage(), stdout);
+        return 0;
+    }
+    return app::GameApp(options, argv[0]).Run();
+}

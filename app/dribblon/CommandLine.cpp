@@ -1,0 +1,52 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+template <typename T>
+T ParseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument(flag + " expects a whole number, got '" + text + "'");
+    return value;
+}
+
+} // namespace
+
+const char* Usage() {
+    return "usage: dribblon [--headless] [--frames N] [--data-dir DIR] [--remote-config FILE]\n"
+           "                [--autoplay] [--summary] [--screenshot FILE] [--seed N] [--server URL]\n";
+}
+
+Options ParseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(flag + " needs a value");
+            return args[++i];
+        };
+        if (flag == "--headless") o.headless = true;
+        else if (flag == "--frames") {
+            o.frames = ParseNumber<long long>(flag, value());
+            if (o.frames < 0) throw std::invalid_argument("--frames must not be negative");
+        } else if (flag == "--data-dir") o.dataDir = value();
+        else if (flag == "--remote-config") o.remoteConfig = value();
+        else if (flag == "--autoplay") o.autoplay = true;
+        else if (flag == "--summary") o.summary = true;
+        else if (flag == "--screenshot") o.screenshot = value();
+        else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
+        else if (flag == "--server") o.server = value();
+        else if (flag == "--help" || flag == "-h") o.help = true;
+        else throw std::invalid_argument("unknown option '" + flag + "'");
+    }
+    if (o.screenshot && o.frames < 0) throw std::invalid_argument("--screenshot needs --frames N");
+    if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs a window; drop --headless");
+    return o;
+}
+
+} // namespace app

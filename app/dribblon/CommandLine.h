@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    long long frames = -1; // -1: until the window closes
+    std::optional<std::string> dataDir;
+    std::optional<std::string> remoteConfig;
+    bool autoplay = false;
+    bool summary = false;
+    std::optional<std::string> screenshot;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> server;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message meant for the user.
+Options ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+} // namespace app

@@ -1,0 +1,100 @@
+#include "GameApp.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/RemoteConfig.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/JsonAsset.h"
+#include "engine/storage/Preferences.h"
+#include "game/content/GameScene.h"
+#include "game/core/GameManager.h"
+#include "game/core/Singleton.h"
+#include "game/core/StateMachine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace app {
+
+struct GameApp::Parts {
+    std::unique_ptr<engine::Preferences> preferences;
+    engine::RemoteConfig remoteConfig;
+    std::unique_ptr<engine::Runtime> runtime;
+    game::GameData data;
+};
+
+GameApp::GameApp(Options options, std::string executable)
+    : _options(std::move(options)), _executable(std::move(executable)), _parts(std::make_unique<Parts>()) {}
+
+GameApp::~GameApp() {
+    // The scene's components read the stores while they are torn down.
+    if (_parts) _parts->runtime.reset();
+    game::SceneContext::Set(nullptr);
+    game::SceneContext::SetPreferences(nullptr);
+}
+
+int GameApp::Run() {
+    Parts& p = *_parts;
+    try {
+        p.data = game::GameData::Load(game::FindDataFolder(_executable));
+    } catch (const engine::DataError& e) {
+        std::fprintf(stderr, "dribblon: %s\n", e.what());
+        return 1;
+    }
+
+    const auto dataFolder =
+        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
+                                                   : std::nullopt);
+    p.preferences = std::make_unique<engine::Preferences>(dataFolder);
+    if (_options.remoteConfig) p.remoteConfig.LoadFile(*_options.remoteConfig);
+
+    // Without --seed a window run is seeded from the clock; headless runs stay repeatable.
+    const uint64_t seed = _options.seed ? *_options.seed
+                          : _options.headless
+                              ? 0x5eedULL
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
+    game::SceneContext::Set(p.runtime.get());
+    game::SceneContext::SetPreferences(p.preferences.get());
+
+    game::GameScene::Build(*p.runtime, p.data);
+    const int code = _options.headless ? RunHeadless() : RunWindow();
+    if (code == 0 && _options.summary) PrintSummary();
+    return code;
+}
+
+int GameApp::RunHeadless() {
+    engine::HeadlessDriver driver(*_parts->runtime);
+    const long long frames = _options.frames >= 0 ? _options.frames : 600;
+    driver.RunFrames(frames);
+    return 0;
+}
+
+int GameApp::RunWindow() {
+    std::fprintf(stderr, "dribblon: this build has no window driver yet; run with --headless\n");
+    return 1;
+}
+
+void GameApp::PrintSummary() const {
+    engine::Runtime& runtime = *_parts->runtime;
+    auto* machine = game::StateMachine::Instance();
+    auto* state = machine ? machine->CurrentState() : nullptr;
+    auto* gameManager = game::GameManager::Instance;
+    nlohmann::json summary = {
+        {"state", state ? state->Name() : ""},
+        {"frames", runtime.GetTime().FrameCount()},
+        {"simulated_seconds", runtime.GetTime().UnscaledTime()},
+        {"level", gameManager ? gameManager->GetLevelIndex() : 0},
+        {"money", 0},
+        {"zone_index", 0},
+        {"zone_loop_index", 0},
+        {"matches_won", 0},
+        {"matches_lost", 0},
+    };
+    std::printf("%s\n", summary.dump().c_str());
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+#include "game/content/GameScene.h"
+
+#include "game/core/GameManager.h"
+#include "game/core/InputManager.h"
+#include "game/core/LevelManager.h"
+#include "game/core/StateMachine.h"
+
+namespace game {
+
+void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData&) {
+    runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
+                                         auto* manager = root.AddComponent<LevelManager>();
+                                         auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
+                                         manager->spawnersParent = &spawners.GetTransform();
+                                         spawners.AddComponent<CourtSpawner>();
+                                         spawners.AddComponent<PlayerSpawner>();
+                                         spawners.AddComponent<ReadableSpawner>();
+                                     }});
+}
+
+void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
+    RegisterTemplates(runtime, data);
+    engine::Scene& scene = runtime.GetScene();
+    engine::Scene::BuildScope scope(scene);
+
+    auto* gameManager = scene.CreateGameObject("GameManager").AddComponent<GameManager>();
+    gameManager->gameMode = data.gameMode;
+
+    auto* machine = scene.CreateGameObject("StateMachine").AddComponent<StateMachine>();
+    machine->TrainingIntroState->m_trainLevel = data.levels.trainLevel;
+
+    scene.CreateGameObject("InputManager").AddComponent<InputManager>();
+}
+
+} // namespace game

@@ -1,0 +1,13 @@
+#include "game/core/Singleton.h"
+
+namespace game {
+
+std::string FullTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+} // namespace game

@@ -1,0 +1,56 @@
+#include "game/core/StateMachine.h"
+
+#include "game/core/GameManager.h"
+#include "game/core/InputManager.h"
+
+namespace game {
+
+StateMachine::StateMachine()
+    : TrainingState(std::make_unique<game::TrainingState>()),
+      TrainingIntroState(std::make_unique<game::TrainingIntroState>()),
+      MatchIntroState(std::make_unique<game::MatchIntroState>(false)),
+      RemoteMatchIntroState(std::make_unique<game::MatchIntroState>(true)),
+      MatchState(std::make_unique<game::MatchState>()), VersusState(std::make_unique<game::VersusState>()),
+      RemoteVersusState(std::make_unique<game::RemoteVersusState>()),
+      MatchFinishState(std::make_unique<game::MatchFinishState>()),
+      HalfTimeState(std::make_unique<game::HalfTimeState>()),
+      RemoteMatchState(std::make_unique<game::RemoteMatchState>()) {}
+
+StateMachine::~StateMachine() = default;
+
+void StateMachine::Awake() { _gameManager = GameManager::Instance; }
+
+void StateMachine::Update() {
+    if (!_gameManager) _gameManager = GameManager::Instance;
+    if (_gameManager && _gameManager->IsGamePaused()) return;
+    StateUpdate();
+    if (auto* input = InputManager::Instance()) input->RunInput();
+}
+
+void StateMachine::FixedUpdate() { StateFixedUpdate(); }
+
+void StateMachine::LateUpdate() { StateLateUpdate(); }
+
+void StateMachine::StateUpdate() {
+    if (_currentState) _currentState->OnStateUpdate(*this);
+}
+
+void StateMachine::StateFixedUpdate() {
+    if (_currentState) _currentState->OnStateFixedUpdate(*this);
+}
+
+void StateMachine::StateLateUpdate() {
+    if (_currentState) _currentState->OnStateLateUpdate(*this);
+}
+
+void StateMachine::SetState(State* newState) {
+    if (_currentState) _currentState->OnStateExit(*this);
+    _currentState = newState;
+    if (newState) newState->OnStateEnter(*this);
+}
+
+bool StateMachine::IsUserInMatch() const { return dynamic_cast<game::MatchState*>(_currentState) != nullptr; }
+
+bool StateMachine::IsUserInTrain() const { return dynamic_cast<game::TrainingState*>(_currentState) != nullptr; }
+
+} // namespace game
