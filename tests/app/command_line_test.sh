@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The game's command line as a player or a bot uses it: repeatable headless runs, saved data
+# that outlives the process, and clean errors for bad input.
+set -euo pipefail
+GAME="$1"
+DATA="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+run() { "$GAME" --headless --frames 600 --summary "$@" 2>"$WORK/stderr"; }
+
+# Same seed, data and flags: identical summaries, each naming the training intro.
+a="$(run --seed 7 --data-dir "$WORK/a")"
+b="$(run --seed 7 --data-dir "$WORK/b")"
+[ "$a" = "$b" ] || fail "summaries differ: $a vs $b"
+echo "$a" | grep -q '"state":"TrainingIntroState"' || fail "unexpected state: $a"
+for field in frames simulated_seconds level money zone_index zone_loop_index matches_won matches_lost; do
+  echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
+done
+
+# A second run on the same data folder opens the same store.
+[ -f "$WORK/a/preferences.db" ] || fail "no preference store in the data folder"
+run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
+
+# Bad command lines: a usage error (exit 2), never a crash.
+for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$GAME" --headless $args >/dev/null 2>"$WORK/err"
+  code=$?
+  set -e
+  [ "$code" = 2 ] || fail "'$args' exited $code"
+  grep -q "dribblon:" "$WORK/err" || fail "'$args' printed no message"
+done
+
+# Malformed data: one line naming the file and the field, exit 1.
+mkdir -p "$WORK/data"
+cp "$DATA"/*.json "$WORK/data/"
+echo '{"trainLevel": {"name": 5}, "matchLevel": {"name": "m"}}' > "$WORK/data/levels.json"
+set +e
+DRIBBLON_DATA="$WORK/data" "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "malformed data exited $code"
+grep -q "levels.json: trainLevel.name: expected string" "$WORK/err" || fail "unclear message: $(cat "$WORK/err")"
+echo '{"trainLevel": ' > "$WORK/data/levels.json"
+set +e
+DRIBBLON_DATA="$WORK/data" "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "truncated data exited $code"
+grep -q "levels.json" "$WORK/err" || fail "truncated data message: $(cat "$WORK/err")"
+echo "1 passed, 0 failed"
