@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowDriver.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/JsonAsset.h"
@@ -74,8 +77,21 @@ int GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindow() {
-    std::fprintf(stderr, "dribblon: this build has no window driver yet; run with --headless\n");
-    return 1;
+    std::string error;
+    auto window = engine::Window::Create(engine::WindowOptions{}, &error);
+    if (!window) {
+        std::fprintf(stderr, "dribblon: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Runtime& runtime = *_parts->runtime;
+    auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
+    engine::WindowDriver driver(runtime, *window, renderer);
+    engine::WindowDriverOptions options;
+    options.maxFrames = _options.frames;
+    if (_options.screenshot) options.screenshotPath = *_options.screenshot;
+    const int code = driver.Run(options);
+    renderer.ReleaseGl();
+    return code;
 }
 
 void GameApp::PrintSummary() const {

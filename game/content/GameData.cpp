@@ -13,6 +13,7 @@ GameData GameData::Load(const std::filesystem::path& dataFolder) {
     GameData data;
     data.levels = engine::LoadJsonAsset<LevelsAsset>(dataFolder / "levels.json");
     data.gameMode = engine::LoadJsonAsset<GameMode>(dataFolder / "gamemode.json");
+    data.prefabs = engine::LoadJsonAsset<PrefabsAsset>(dataFolder / "prefabs.json");
     return data;
 }
 

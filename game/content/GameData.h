@@ -1,6 +1,7 @@
 #pragma once
 // Every data asset of data/, loaded once at start-up into plain structs. A malformed file
 // throws engine::DataError naming the file and the field.
+#include "game/content/PrefabData.h"
 #include "game/core/GameMode.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ void Read(const engine::JsonNode& node, LevelsAsset& levels);
 struct GameData {
     LevelsAsset levels;
     GameMode gameMode;
+    PrefabsAsset prefabs;
 
     static GameData Load(const std::filesystem::path& dataFolder);
 };

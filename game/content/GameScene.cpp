@@ -1,5 +1,6 @@
 #include "game/content/GameScene.h"
 
+#include "game/content/PrefabData.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
@@ -7,7 +8,8 @@
 
 namespace game {
 
-void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData&) {
+void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data) {
+    RegisterPrefabs(runtime, data.prefabs);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -30,6 +32,9 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     machine->TrainingIntroState->m_trainLevel = data.levels.trainLevel;
 
     scene.CreateGameObject("InputManager").AddComponent<InputManager>();
+    // The camera and the light live for the whole run, like the managers.
+    for (const char* persistent : {"MainCamera", "Sun"})
+        if (const auto* t = runtime.GetTemplates().Find(persistent)) scene.Instantiate(*t);
 }
 
 } // namespace game

@@ -1,0 +1,153 @@
+#pragma once
+// Internal to engine/render: the GLSL bodies (GLSL 3.30 core and GLSL ES 3.00 alike; Shader
+// prepends the version line).
+namespace engine::shaders {
+
+inline constexpr const char* kSceneVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_colour;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_normalOffset; // world units along the normal, against shadow acne
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec4 v_shadowPos;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    // Inverse-transpose without inverse(): fine for the rotations and mostly uniform scales
+    // of the scene; non-uniform scales only bend the normal slightly.
+    vec3 n = normalize(mat3(u_model) * a_normal);
+    v_worldPos = world.xyz;
+    v_normal = n;
+    v_uv = a_uv;
+    v_colour = a_colour;
+    v_shadowPos = u_lightViewProj * vec4(world.xyz + n * u_normalOffset, 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+
+inline constexpr const char* kSceneFragment = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec4 v_shadowPos;
+uniform vec4 u_color;
+uniform vec4 u_emission;
+uniform sampler2D u_mainTex;
+uniform int u_lit;          // 0 unlit, 1 lit
+uniform int u_cutout;       // 1: discard below u_cutoff
+uniform float u_cutoff;
+uniform float u_smoothness;
+uniform vec3 u_lightDir;    // direction the light travels
+uniform vec3 u_lightColor;  // colour * intensity
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPos;
+uniform highp sampler2DShadow u_shadowMap;
+uniform int u_shadowMode;   // 0 none, 1 hard, 2 soft
+uniform float u_shadowStrength;
+uniform vec2 u_shadowTexel;
+uniform int u_fog;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;    // start, end (distance from the camera)
+out vec4 o_colour;
+
+float ShadowFactor() {
+    if (u_shadowMode == 0) return 1.0;
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit;
+    if (u_shadowMode == 1) {
+        lit = texture(u_shadowMap, p);
+    } else {
+        // Four hardware-filtered compares a texel apart: a smooth 4x4-texel penumbra for the
+        // price of four taps (software renderers pay for every tap).
+        lit = texture(u_shadowMap, vec3(p.xy + vec2(-1.0, -1.0) * u_shadowTexel, p.z));
+        lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, -1.0) * u_shadowTexel, p.z));
+        lit += texture(u_shadowMap, vec3(p.xy + vec2(-1.0, 1.0) * u_shadowTexel, p.z));
+        lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, 1.0) * u_shadowTexel, p.z));
+        lit *= 0.25;
+    }
+    return mix(1.0, lit, u_shadowStrength);
+}
+
+void main() {
+    vec4 albedo = texture(u_mainTex, v_uv) * u_color * v_colour;
+    if (u_cutout == 1 && albedo.a < u_cutoff) discard;
+    vec3 colour = albedo.rgb;
+    if (u_lit == 1) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
+        // Three-colour ambient: sky above, equator at the horizon, ground below.
+        float up = n.y;
+        vec3 ambient = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up)
+                                 : mix(u_ambientEquator, u_ambientGround, -up);
+        vec3 l = -u_lightDir;
+        float ndl = max(dot(n, l), 0.0);
+        float shadow = ndl > 0.0 ? ShadowFactor() : 1.0;
+        vec3 v = normalize(u_cameraPos - v_worldPos);
+        vec3 h = normalize(l + v);
+        float shininess = mix(8.0, 160.0, u_smoothness);
+        float spec = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
+        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow) + u_lightColor * spec * shadow;
+    }
+    colour += u_emission.rgb;
+    if (u_fog == 1) {
+        float d = length(u_cameraPos - v_worldPos);
+        float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+        colour = mix(colour, u_fogColor, f);
+    }
+    o_colour = vec4(colour, albedo.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_mainTex;
+uniform vec4 u_color;
+uniform int u_cutout;
+uniform float u_cutoff;
+void main() {
+    if (u_cutout == 1 && texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+}
+)";
+
+// A full-screen triangle that copies a texture (present and downscale).
+inline constexpr const char* kBlitVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlitFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+out vec4 o_colour;
+void main() {
+    o_colour = vec4(texture(u_source, v_uv).rgb, 1.0);
+}
+)";
+
+} // namespace engine::shaders

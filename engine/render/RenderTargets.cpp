@@ -1,0 +1,161 @@
+#include "engine/render/RenderTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
+
+namespace engine::detail {
+
+RenderTargets::~RenderTargets() { Release(); }
+
+void RenderTargets::Free(Framebuffer& fb) {
+    if (_context == GlContext::CurrentId() && _context != 0) {
+        if (fb.fbo) glDeleteFramebuffers(1, &fb.fbo);
+        if (fb.colourRb) glDeleteRenderbuffers(1, &fb.colourRb);
+        if (fb.colourTex) glDeleteTextures(1, &fb.colourTex);
+        if (fb.depthRb) glDeleteRenderbuffers(1, &fb.depthRb);
+    }
+    fb = {};
+}
+
+void RenderTargets::Release() {
+    Free(_scene);
+    Free(_resolve);
+    Free(_final);
+    if (_context == GlContext::CurrentId() && _context != 0) {
+        if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+        if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    }
+    _shadowFbo = _shadowTex = 0;
+    _shadowSize = 0;
+}
+
+bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture) {
+    Free(fb);
+    fb.size = size;
+    fb.samples = samples;
+    glGenFramebuffers(1, &fb.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+    if (texture) {
+        glGenTextures(1, &fb.colourTex);
+        glBindTexture(GL_TEXTURE_2D, fb.colourTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.colourTex, 0);
+    } else {
+        glGenRenderbuffers(1, &fb.colourRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, fb.colourRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fb.colourRb);
+    }
+    glGenRenderbuffers(1, &fb.depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("renderer: off-screen framebuffer incomplete (status " + std::to_string(status) + ")");
+        Free(fb);
+        return false;
+    }
+    return true;
+}
+
+bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples) {
+    const std::uint64_t context = GlContext::CurrentId();
+    if (context != _context) {
+        // A new context: the old names are meaningless.
+        _scene = _resolve = _final = {};
+        _shadowFbo = _shadowTex = 0;
+        _shadowSize = 0;
+        _context = context;
+    }
+    finalSize = glm::max(finalSize, glm::ivec2(1));
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(samples, 0, std::max(0, static_cast<int>(maxSamples)));
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(finalSize) * scale)), glm::ivec2(1));
+    _scaled = sceneSize != finalSize;
+    bool ok = true;
+    if (_final.fbo == 0 || _final.size != finalSize) ok = Make(_final, finalSize, 0, true) && ok;
+    if (_scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples)
+        ok = Make(_scene, sceneSize, samples, false) && ok;
+    if (_scaled && samples > 0) {
+        if (_resolve.fbo == 0 || _resolve.size != sceneSize) ok = Make(_resolve, sceneSize, 0, true) && ok;
+    } else if (_resolve.fbo) {
+        Free(_resolve);
+    }
+    return ok;
+}
+
+bool RenderTargets::EnsureShadow(int resolution) {
+    if (resolution <= 0) return false;
+    if (_shadowFbo && _shadowSize == resolution) return true;
+    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    _shadowSize = resolution;
+    glGenTextures(1, &_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("renderer: shadow framebuffer incomplete; shadows off");
+        glDeleteFramebuffers(1, &_shadowFbo);
+        glDeleteTextures(1, &_shadowTex);
+        _shadowFbo = _shadowTex = 0;
+        _shadowSize = 0;
+        return false;
+    }
+    return true;
+}
+
+void RenderTargets::ResolveSceneToFinal() {
+    const glm::ivec2 s = _scene.size, f = _final.size;
+    if (!_scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                          GL_NEAREST);
+        return;
+    }
+    unsigned source = _scene.fbo;
+    if (_resolve.fbo) {
+        // Samples first at the same size (a multisampled blit cannot scale), then scale.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                          GL_NEAREST);
+        source = _resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+}
+
+} // namespace engine::detail

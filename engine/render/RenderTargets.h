@@ -1,0 +1,60 @@
+#pragma once
+// Internal to engine/render: the off-screen framebuffers of one frame.
+//
+//   scene   (render-scale size, MSAA colour + depth renderbuffers)  <- 3D scene
+//   resolve (render-scale size, colour texture + depth)             only when scaled
+//   final   (full size, colour texture + depth)                     <- resolved scene + UI
+//
+// The scene is drawn off-screen rather than into the window so that MSAA, the render scale,
+// screenshots and render-to-texture tests do not depend on the window's pixel format; the
+// final colour is then drawn onto the window with one full-screen triangle.
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+namespace engine::detail {
+
+struct Framebuffer {
+    unsigned fbo = 0;
+    unsigned colourRb = 0;  // MSAA colour (scene) or 0
+    unsigned colourTex = 0; // texture colour (resolve, final) or 0
+    unsigned depthRb = 0;
+    glm::ivec2 size{0};
+    int samples = 0;
+};
+
+class RenderTargets {
+public:
+    RenderTargets() = default;
+    ~RenderTargets();
+    RenderTargets(const RenderTargets&) = delete;
+    RenderTargets& operator=(const RenderTargets&) = delete;
+
+    // Reallocates what changed; returns false when the driver rejects the framebuffers.
+    bool Ensure(glm::ivec2 finalSize, float renderScale, int samples);
+    bool EnsureShadow(int resolution);
+
+    const Framebuffer& Scene() const { return _scene; }
+    const Framebuffer& Final() const { return _final; }
+    bool Scaled() const { return _scaled; }
+    // Copies the scene into the final target (resolving samples and scaling as needed).
+    void ResolveSceneToFinal();
+
+    unsigned ShadowFbo() const { return _shadowFbo; }
+    unsigned ShadowTexture() const { return _shadowTex; }
+    int ShadowResolution() const { return _shadowSize; }
+
+    void Release();
+
+private:
+    void Free(Framebuffer& fb);
+    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture);
+
+    Framebuffer _scene, _resolve, _final;
+    bool _scaled = false;
+    unsigned _shadowFbo = 0, _shadowTex = 0;
+    int _shadowSize = 0;
+    std::uint64_t _context = 0;
+};
+
+} // namespace engine::detail

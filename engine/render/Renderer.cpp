@@ -1,0 +1,469 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderShaders.h"
+#include "engine/render/RenderTargets.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/UiBatch.h"
+
+namespace engine {
+namespace {
+
+// Frustum planes (a, b, c, d with the normal pointing inwards) from a view-projection matrix.
+void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+}
+
+bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius) return false;
+    return true;
+}
+
+QualityLevel DefaultQuality() { return QualitySettings().Current(); }
+
+} // namespace
+
+struct Renderer::DrawItem {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    std::size_t subMesh;
+    const Material* material;
+    glm::mat4 model;
+    float distance; // to the camera, for sorting transparent items
+};
+
+struct Renderer::Gpu {
+    Shader scene{"scene", shaders::kSceneVertex, shaders::kSceneFragment};
+    Shader depth{"shadow", shaders::kDepthVertex, shaders::kDepthFragment};
+    Shader blit{"present", shaders::kBlitVertex, shaders::kBlitFragment};
+    Texture white{1, 1, TextureFilter::Nearest};
+    Texture dot{64, 64};
+    Texture stripe{4, 32};
+    unsigned emptyVao = 0;
+    detail::RenderTargets targets;
+    Material fallback{"Default", ShaderKind::Lit};
+    std::uint64_t context = GlContext::CurrentId();
+
+    Gpu() {
+        white.SetPixel(0, 0, {255, 255, 255, 255});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - 32.0f) / 32.0f;
+                const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+                dot.SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(255 * a * a))});
+            }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 4; ++x)
+                stripe.SetPixel(x, y, {255, 255, 255,
+                                       static_cast<std::uint8_t>(std::lround(255 * std::sin(3.14159f * (y + 0.5f) / 32)))});
+        glGenVertexArrays(1, &emptyVao);
+        fallback.SetColor({0.8f, 0.8f, 0.8f, 1.0f});
+    }
+    ~Gpu() {
+        if (context == GlContext::CurrentId() && emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    }
+};
+
+Renderer::Renderer(Runtime& runtime) : _runtime(runtime) {}
+
+Renderer::~Renderer() { ReleaseGl(); }
+
+void Renderer::ReleaseGl() {
+    _batch.reset();
+    _gpu.reset();
+    _hasFrame = false;
+}
+
+Camera* Renderer::LastCamera() const {
+    auto locked = _lastCamera.lock();
+    return locked && !locked->IsDestroyed() ? static_cast<Camera*>(locked.get()) : nullptr;
+}
+
+void Renderer::Render(glm::ivec2 size) {
+    if (!GlContext::Available()) return;
+    if (_gpu && _gpu->context != GlContext::CurrentId()) ReleaseGl();
+    if (!_gpu) {
+        _gpu = std::make_unique<Gpu>();
+        _batch = std::make_unique<UiBatch>(true);
+    }
+    if (!_gpu->scene.Valid()) return; // compile error already logged
+    _stats = {};
+    size = glm::max(size, glm::ivec2(1));
+    const auto* quality = _runtime.GetSystem<QualitySettings>();
+    const QualityLevel level = quality ? quality->Current() : DefaultQuality();
+    if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples)) return;
+    const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
+    _stats.sceneSize = sceneSize;
+
+    Scene& scene = _runtime.GetScene();
+    Camera* camera = Camera::Main(scene);
+    _lastCamera = camera ? camera->WeakSelf() : std::weak_ptr<Component>();
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    glm::mat4 view(1.0f), proj(1.0f);
+    if (camera) {
+        view = camera->ViewMatrix();
+        proj = camera->ProjectionMatrix(aspect);
+        _cameraPos = camera->GetTransform().Position();
+    }
+
+    // Light and shadows.
+    Light* light = nullptr;
+    for (Light* l : scene.FindObjectsOfType<Light>())
+        if (l->Enabled()) {
+            light = l;
+            break;
+        }
+    _lightDir = light ? light->Direction() : glm::vec3(0, -1, 0);
+    _lightColour = light ? glm::vec3(light->Color()) * light->Intensity() : glm::vec3(0.0f);
+    _shadowsThisFrame = false;
+    if (camera && light && light->Shadows() != LightShadows::None && level.shadowResolution > 0 &&
+        _gpu->targets.EnsureShadow(level.shadowResolution)) {
+        _shadowMode = (light->Shadows() == LightShadows::Soft && level.softShadows) ? 2 : 1;
+        _shadowStrength = std::clamp(light->ShadowStrength(), 0.0f, 1.0f);
+        RenderShadowMap(*light, view, proj, aspect);
+        _shadowsThisFrame = true;
+    }
+    _stats.shadows = _shadowsThisFrame;
+
+    // The scene.
+    glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    const glm::vec4 clear = camera ? camera->BackgroundColor() : glm::vec4(_settings.fogColor, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    const CameraClear flags = camera ? camera->ClearFlags() : CameraClear::SolidColor;
+    // Off-screen targets hold last frame's picture, so "nothing" still clears depth.
+    glClear(flags == CameraClear::SolidColor ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)
+                                             : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    if (camera) {
+        DrawScene(camera, sceneSize, view, proj);
+        const glm::mat4 world = glm::inverse(view);
+        // Columns of the inverse view: camera right and up in world space (z is mirrored).
+        DrawEffects(proj * view, _cameraPos, glm::vec3(world[0]), glm::vec3(world[1]));
+    }
+
+    _gpu->targets.ResolveSceneToFinal();
+
+    // Overlays at full resolution, on top of the resolved scene.
+    glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Final().fbo);
+    glViewport(0, 0, size.x, size.y);
+    OverlayContext context;
+    context.targetSize = size;
+    context.screenSize = {_runtime.GetScreen().width, _runtime.GetScreen().height};
+    context.hasCamera = camera != nullptr;
+    context.view = view;
+    context.projection = proj;
+    context.viewProjection = proj * view;
+    _batch->ResetStats();
+    DrawOverlays(*_batch, context);
+    _stats.drawCalls += _batch->Stats().drawCalls;
+    _stats.triangles += _batch->Stats().triangles;
+
+    if (_present) Present(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _hasFrame = true;
+}
+
+void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::mat4& proj, float aspect) {
+    (void)proj;
+    Camera* camera = Camera::Main(_runtime.GetScene());
+    const float nearPlane = camera ? camera->NearClipPlane() : 0.3f;
+    const float farPlane = std::min(camera ? camera->FarClipPlane() : 100.0f, _settings.shadowDistance);
+    const float fov = camera ? camera->FieldOfView() : 60.0f;
+    // A sphere around the camera's frustum slice: its size does not change as the camera
+    // turns, so shadow texels stay put (no shimmering edges).
+    const glm::mat4 slice = glm::perspective(glm::radians(fov), aspect, nearPlane, std::max(farPlane, nearPlane + 0.1f));
+    const glm::mat4 inv = glm::inverse(slice * view);
+    glm::vec3 corners[8];
+    glm::vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 p = inv * glm::vec4((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f, 1.f);
+        corners[i] = glm::vec3(p) / p.w;
+        centre += corners[i];
+    }
+    centre /= 8.0f;
+    float radius = 0.0f;
+    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius * 16.0f) / 16.0f;
+
+    const glm::vec3 dir = light.Direction();
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+    const int res = _gpu->targets.ShadowResolution();
+    // Snap the centre to whole texels.
+    const float texel = 2.0f * radius / static_cast<float>(res);
+    glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+    const glm::mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    _lightViewProj = lightProj * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
+    glViewport(0, 0, res, res);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Shader& shader = _gpu->depth;
+    shader.Use();
+    shader.Set("u_lightViewProj", _lightViewProj);
+    shader.Set("u_mainTex", 0);
+    for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->Enabled() || !r->CastShadows() || !r->GetMesh()) continue;
+        const Mesh& mesh = *r->GetMesh();
+        const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+        shader.Set("u_model", model);
+        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
+        for (std::size_t i = 0; i < slots; ++i) {
+            const Material* m = r->GetSharedMaterial(i).get();
+            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)) continue;
+            const bool cutout = m && m->Blend() == BlendMode::Cutout;
+            shader.Set("u_cutout", cutout ? 1 : 0);
+            if (cutout) {
+                shader.Set("u_cutoff", m->GetFloat("_Cutoff"));
+                shader.Set("u_color", m->Color());
+                const auto tex = m->GetTexture("_MainTex");
+                (tex ? *tex : _gpu->white).Bind(0);
+            }
+            mesh.Draw(i);
+            ++_stats.drawCalls;
+        }
+        ++_stats.shadowCasters;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    (void)texel;
+}
+
+void Renderer::BindMaterial(const Material& material, bool receiveShadows) {
+    Shader& s = _gpu->scene;
+    s.Set("u_color", material.Color());
+    s.Set("u_emission", material.Shader() == ShaderKind::Lit ? material.Emission() : glm::vec4(0.0f));
+    s.Set("u_lit", material.Shader() == ShaderKind::Lit ? 1 : 0);
+    s.Set("u_cutout", material.Blend() == BlendMode::Cutout ? 1 : 0);
+    s.Set("u_cutoff", material.GetFloat("_Cutoff"));
+    s.Set("u_smoothness", std::clamp(material.GetFloat("_Smoothness"), 0.0f, 1.0f));
+    s.Set("u_shadowMode", _shadowsThisFrame && receiveShadows ? _shadowMode : 0);
+    const auto tex = material.GetTexture("_MainTex");
+    (tex ? *tex : _gpu->white).Bind(0);
+    switch (material.Cull()) {
+    case CullMode::Back:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    case CullMode::Front:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case CullMode::Off:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    switch (material.Blend()) {
+    case BlendMode::Opaque:
+    case BlendMode::Cutout:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        break;
+    case BlendMode::Transparent:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        break;
+    }
+}
+
+void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& view, const glm::mat4& proj) {
+    (void)sceneSize;
+    const glm::mat4 viewProj = proj * view;
+    glm::vec4 planes[6];
+    FrustumPlanes(viewProj, planes);
+    const unsigned mask = camera->CullingMask();
+
+    std::vector<DrawItem> opaque, transparent;
+    for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0) continue;
+        const int layer = r->GetGameObject().Layer();
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        const Bounds b = r->WorldBounds();
+        const glm::vec3 centre = b.Centre();
+        if (!SphereVisible(planes, centre, glm::length(b.Size()) * 0.5f)) {
+            ++_stats.meshesCulled;
+            continue;
+        }
+        ++_stats.meshesDrawn;
+        const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+        const float distance = glm::length(centre - _cameraPos);
+        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
+        for (std::size_t i = 0; i < slots; ++i) {
+            const Material* m = r->GetSharedMaterial(i).get();
+            if (!m) m = &_gpu->fallback;
+            DrawItem item{r, r->GetMesh().get(), i, m, model, distance};
+            if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
+                transparent.push_back(item);
+            else
+                opaque.push_back(item);
+        }
+    }
+    // Opaque: grouped by material, then front to back for early depth rejection.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material != b.material ? a.material < b.material : a.distance < b.distance;
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    Shader& s = _gpu->scene;
+    s.Use();
+    s.Set("u_viewProj", viewProj);
+    s.Set("u_lightViewProj", _lightViewProj);
+    const float texel = _shadowsThisFrame ? 2.0f * _settings.shadowDistance / std::max(1, _gpu->targets.ShadowResolution()) : 0.0f;
+    s.Set("u_normalOffset", texel * 1.5f);
+    s.Set("u_lightDir", _lightDir);
+    s.Set("u_lightColor", _lightColour);
+    s.Set("u_ambientSky", _settings.ambientSky);
+    s.Set("u_ambientEquator", _settings.ambientEquator);
+    s.Set("u_ambientGround", _settings.ambientGround);
+    s.Set("u_cameraPos", _cameraPos);
+    s.Set("u_mainTex", 0);
+    s.Set("u_shadowMap", 1);
+    s.Set("u_shadowStrength", _shadowStrength);
+    const int res = std::max(1, _gpu->targets.ShadowResolution());
+    s.Set("u_shadowTexel", glm::vec2(1.0f / res));
+    s.Set("u_fog", _settings.fog ? 1 : 0);
+    s.Set("u_fogColor", _settings.fogColor);
+    s.Set("u_fogRange", glm::vec2(_settings.fogStart, _settings.fogEnd));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowsThisFrame ? _gpu->targets.ShadowTexture() : 0);
+    if (!_shadowsThisFrame) {
+        // The sampler must still be a depth texture with compare mode: bind the map if one exists.
+        if (_gpu->targets.ShadowTexture()) glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW); // the view mirrors Z (see Camera.h)
+    const Material* bound = nullptr;
+    bool boundReceive = false;
+    for (const std::vector<DrawItem>* list : {&opaque, &transparent}) {
+        for (const DrawItem& item : *list) {
+            if (item.material != bound || item.renderer->ReceiveShadows() != boundReceive) {
+                BindMaterial(*item.material, item.renderer->ReceiveShadows());
+                bound = item.material;
+                boundReceive = item.renderer->ReceiveShadows();
+            }
+            s.Set("u_model", item.model);
+            item.mesh->Draw(item.subMesh);
+            ++_stats.drawCalls;
+            const auto& parts = item.mesh->SubMeshes();
+            _stats.triangles += parts.empty() ? item.mesh->TriangleCount()
+                                              : parts[std::min(item.subMesh, parts.size() - 1)].indexCount / 3;
+        }
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
+                           const glm::vec3& up) {
+    Scene& scene = _runtime.GetScene();
+    std::vector<UiVertex> vertices;
+    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->Enabled() || ps->ParticleCount() == 0) continue;
+        vertices.clear();
+        ps->BuildVertices(right, up, vertices);
+        const Material* m = ps->GetSharedMaterial().get();
+        const auto tex = m ? m->GetTexture("_MainTex") : nullptr;
+        UiBatchOptions options{.depthTest = true, .additive = !m || m->Blend() == BlendMode::Additive};
+        _batch->Begin(viewProj, options);
+        _batch->AddTriangles(vertices, tex ? tex.get() : &_gpu->dot);
+        _batch->End();
+        _stats.particles += ps->ParticleCount();
+        ++_stats.drawCalls;
+    }
+    for (TrailRenderer* trail : scene.FindObjectsOfType<TrailRenderer>()) {
+        if (!trail->Enabled() || trail->PositionCount() < 2) continue;
+        vertices.clear();
+        trail->BuildVertices(cameraPos, vertices);
+        const Material* m = trail->GetSharedMaterial().get();
+        const auto tex = m ? m->GetTexture("_MainTex") : nullptr;
+        UiBatchOptions options{.depthTest = true, .additive = m && m->Blend() == BlendMode::Additive};
+        _batch->Begin(viewProj, options);
+        _batch->AddTriangles(vertices, tex ? tex.get() : &_gpu->stripe);
+        _batch->End();
+        ++_stats.drawCalls;
+    }
+}
+
+void Renderer::Present(glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    _gpu->blit.Use();
+    _gpu->blit.Set("u_source", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _gpu->targets.Final().colourTex);
+    glBindVertexArray(_gpu->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+bool Renderer::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!_hasFrame || !_gpu || !GlContext::Available()) return false;
+    const auto& final = _gpu->targets.Final();
+    width = final.size.x;
+    height = final.size.y;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, final.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) // GL rows start at the bottom
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
+    return true;
+}
+
+} // namespace engine

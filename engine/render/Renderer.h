@@ -1,0 +1,109 @@
+#pragma once
+// The RuntimeSystem that draws a frame: the 3D scene from the active camera (every active
+// MeshRenderer, ParticleSystem and TrailRenderer), then the overlay drawers (the UI).
+//
+// Render() needs a current GL context; the window driver calls it after Runtime::Frame, and
+// tests call it on an off-screen context. Headless runs simply never add a Renderer.
+// Quality (shadow resolution, soft shadows, render scale, MSAA) follows the QualitySettings
+// system when the runtime has one, else the high level.
+//
+// Per frame: shadow map from the first active Light (if it casts shadows and the level has
+// them), opaque and cutout meshes, transparent meshes back to front, particles and trails
+// (no depth writes), resolve into the final target, overlays at full resolution, present.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/RuntimeSystem.h"
+#include "engine/render/Overlay.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+class Light;
+class Material;
+class Runtime;
+class Texture;
+class UiBatch;
+
+struct RenderSettings {
+    // Ambient light by normal direction: above, at the horizon, below.
+    glm::vec3 ambientSky{0.44f, 0.48f, 0.58f};
+    glm::vec3 ambientEquator{0.36f, 0.36f, 0.38f};
+    glm::vec3 ambientGround{0.22f, 0.21f, 0.20f};
+    bool fog = false;
+    glm::vec3 fogColor{0.55f, 0.62f, 0.72f};
+    float fogStart = 40.0f;
+    float fogEnd = 140.0f;
+    float shadowDistance = 28.0f; // metres from the camera that the shadow map covers
+};
+
+struct RenderStats {
+    std::size_t drawCalls = 0;
+    std::size_t triangles = 0;
+    std::size_t meshesDrawn = 0;
+    std::size_t meshesCulled = 0;
+    std::size_t shadowCasters = 0;
+    std::size_t particles = 0;
+    bool shadows = false;
+    glm::ivec2 sceneSize{0};
+};
+
+class Renderer : public RuntimeSystem, public OverlayRegistry {
+public:
+    explicit Renderer(Runtime& runtime);
+    ~Renderer() override;
+
+    RenderSettings& Settings() { return _settings; }
+
+    // Draws one frame at size (pixels of the window's drawable). With presenting on (the
+    // default), the frame is also drawn onto framebuffer 0 (the window).
+    void Render(glm::ivec2 size);
+    void SetPresentToWindow(bool present) { _present = present; }
+
+    // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame.
+    bool ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+
+    // The camera the last frame was drawn with (nullptr: none found; the frame was cleared
+    // to RenderSettings' fog colour).
+    Camera* LastCamera() const;
+    const RenderStats& Stats() const { return _stats; }
+
+    // Drops every GL object this renderer made; call before destroying the context.
+    void ReleaseGl();
+
+private:
+    struct Gpu;
+    struct DrawItem;
+
+    void DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& view, const glm::mat4& proj);
+    void RenderShadowMap(Light& light, const glm::mat4& view, const glm::mat4& proj, float aspect);
+    void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
+                     const glm::vec3& up);
+    void BindMaterial(const Material& material, bool receiveShadows);
+    void Present(glm::ivec2 size);
+
+    Runtime& _runtime;
+    RenderSettings _settings;
+    RenderStats _stats;
+    std::unique_ptr<Gpu> _gpu;
+    std::unique_ptr<UiBatch> _batch;
+    std::weak_ptr<Component> _lastCamera; // expires with the camera component
+    bool _present = true;
+    bool _hasFrame = false;
+    glm::mat4 _lightViewProj{1.0f};
+    bool _shadowsThisFrame = false;
+    int _shadowMode = 0;
+    float _shadowStrength = 0.0f;
+    glm::vec3 _lightDir{0, -1, 0};
+    glm::vec3 _lightColour{0.0f};
+    glm::vec3 _cameraPos{0.0f};
+};
+
+} // namespace engine

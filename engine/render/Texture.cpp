@@ -1,0 +1,134 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/GlContext.h"
+
+namespace engine {
+
+Texture::Texture(int width, int height, TextureFilter filter, bool mipmaps)
+    : _width(std::max(1, width)), _height(std::max(1, height)), _filter(filter), _mipmaps(mipmaps),
+      _pixels(static_cast<std::size_t>(_width) * _height * 4, 0) {}
+
+Texture::~Texture() { ReleaseGl(); }
+
+Texture::Texture(Texture&& other) noexcept
+    : _width(other._width), _height(other._height), _filter(other._filter), _mipmaps(other._mipmaps),
+      _dirty(other._dirty), _pixels(std::move(other._pixels)), _glName(std::exchange(other._glName, 0)),
+      _glContextId(std::exchange(other._glContextId, 0)) {
+    _glSize[0] = other._glSize[0];
+    _glSize[1] = other._glSize[1];
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+    if (this != &other) {
+        ReleaseGl();
+        _width = other._width;
+        _height = other._height;
+        _filter = other._filter;
+        _mipmaps = other._mipmaps;
+        _dirty = other._dirty;
+        _pixels = std::move(other._pixels);
+        _glName = std::exchange(other._glName, 0);
+        _glContextId = std::exchange(other._glContextId, 0);
+        _glSize[0] = other._glSize[0];
+        _glSize[1] = other._glSize[1];
+    }
+    return *this;
+}
+
+glm::u8vec4 Texture::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture::SetPixel(int x, int y, glm::u8vec4 rgba) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
+    p[0] = rgba.r;
+    p[1] = rgba.g;
+    p[2] = rgba.b;
+    p[3] = rgba.a;
+    _dirty = true;
+}
+
+void Texture::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    std::vector<std::uint8_t> next(static_cast<std::size_t>(width) * height * 4, 0);
+    const int copyW = std::min(width, _width);
+    const int copyH = std::min(height, _height);
+    for (int y = 0; y < copyH; ++y) {
+        std::copy_n(&_pixels[static_cast<std::size_t>(y) * _width * 4], copyW * 4,
+                    &next[static_cast<std::size_t>(y) * width * 4]);
+    }
+    _pixels = std::move(next);
+    _width = width;
+    _height = height;
+    _dirty = true;
+}
+
+unsigned Texture::GlHandle() const {
+    const std::uint64_t context = GlContext::CurrentId();
+    assert(context != 0 && "Texture::GlHandle needs a current GL context (GlContext::OnCreated)");
+    if (context == 0) return 0;
+    if (_glName != 0 && _glContextId != context) {
+        // Made in a context that is gone: the name means nothing here.
+        _glName = 0;
+        _glSize[0] = _glSize[1] = 0;
+    }
+    if (_glName == 0) {
+        glGenTextures(1, &_glName);
+        _glContextId = context;
+        _dirty = true;
+    }
+    if (_dirty) {
+        glBindTexture(GL_TEXTURE_2D, _glName);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (_glSize[0] != _width || _glSize[1] != _height) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         _pixels.data());
+            _glSize[0] = _width;
+            _glSize[1] = _height;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            _pixels.data());
+        }
+        const bool nearest = _filter == TextureFilter::Nearest;
+        GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
+        if (_mipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _dirty = false;
+    }
+    return _glName;
+}
+
+void Texture::Bind(int unit) const {
+    // Select the unit first: an upload binds the texture on the active unit, and must not
+    // knock out what another unit holds (the shadow map).
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, GlHandle());
+}
+
+void Texture::ReleaseGl() {
+    if (_glName != 0 && _glContextId != 0 && _glContextId == GlContext::CurrentId()) {
+        glDeleteTextures(1, &_glName);
+    }
+    _glName = 0;
+    _glContextId = 0;
+    _glSize[0] = _glSize[1] = 0;
+    _dirty = true;
+}
+
+} // namespace engine

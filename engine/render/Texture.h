@@ -1,0 +1,68 @@
+#pragma once
+// An RGBA8 picture kept on the CPU and mirrored to a GL texture on demand.
+//
+// The CPU copy is the truth: the sprite atlas and the glyph cache draw into it without a GL
+// context (headless runs, tests), and the GPU copy is refreshed lazily the first time the
+// texture is bound after a change. Row 0 of Pixels() is the TOP row of the picture and is
+// uploaded first, so texture coordinate v = 0 is the top edge.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+enum class TextureFilter : int {
+    Linear = 0,  // bilinear, with mipmaps when the texture asks for them
+    Nearest = 1, // pixel art, lookup tables
+};
+
+class Texture {
+public:
+    Texture(int width, int height, TextureFilter filter = TextureFilter::Linear, bool mipmaps = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    glm::ivec2 Size() const { return {_width, _height}; }
+
+    // 4 bytes per pixel (R, G, B, A), Width() * Height() pixels, row 0 at the top.
+    std::span<std::uint8_t> Pixels() { return _pixels; }
+    std::span<const std::uint8_t> Pixels() const { return _pixels; }
+    glm::u8vec4 PixelAt(int x, int y) const; // x right, y DOWN from the top row
+    void SetPixel(int x, int y, glm::u8vec4 rgba);
+
+    // Grows the picture to a new size, keeping the old pixels at the top-left; marks it dirty.
+    void Resize(int width, int height);
+    // Call after writing into Pixels(): the next bind uploads the whole picture again.
+    void MarkDirty() { _dirty = true; }
+    bool Dirty() const { return _dirty; }
+
+    // GL side. These need a current GL context (the window driver or a test's offscreen
+    // context). GlHandle() uploads first when the CPU copy changed since the last upload
+    // (binding it on the active texture unit to do so).
+    unsigned GlHandle() const;
+    void Bind(int unit) const;
+    // Drops the GL object (call before the context goes away); the CPU copy stays.
+    void ReleaseGl();
+
+private:
+    int _width = 0;
+    int _height = 0;
+    TextureFilter _filter = TextureFilter::Linear;
+    bool _mipmaps = false;
+    mutable bool _dirty = true;
+    std::vector<std::uint8_t> _pixels;
+    // The GL mirror is a cache of the CPU copy, so binding works on a const texture.
+    mutable unsigned _glName = 0;
+    mutable int _glSize[2] = {0, 0};       // size of the GL storage, to know when to reallocate
+    mutable std::uint64_t _glContextId = 0; // context the GL object belongs to (0: none)
+};
+
+} // namespace engine

@@ -1,0 +1,257 @@
+// Draws small scenes off-screen (a hidden window's context) and checks the read-back pixels.
+// Without a display every test skips; CTest also runs this binary under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/UiBatch.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 180, kHeight = 320;
+const glm::vec4 kClear{0.2f, 0.4f, 0.8f, 1.0f};
+
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    // x right, y UP from the bottom-left, like the engine's screen points.
+    glm::ivec3 At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    glm::ivec3 At(glm::vec3 screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+};
+
+int Brightness(glm::ivec3 c) { return c.r + c.g + c.b; }
+
+class RenderGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.hidden = true;
+        options.vsync = false;
+        window = Window::Create(options, &error).release();
+        if (!window) skipReason = error;
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "no GL context: " << skipReason;
+        runtime = std::make_unique<Runtime>();
+        runtime->GetScreen().width = kWidth;
+        runtime->GetScreen().height = kHeight;
+        quality = &runtime->AddSystem<QualitySettings>();
+        renderer = &runtime->AddSystem<Renderer>(*runtime);
+        renderer->SetPresentToWindow(false);
+        BuildScene();
+    }
+    void TearDown() override {
+        if (renderer) renderer->ReleaseGl();
+        runtime.reset();
+    }
+
+    void BuildScene() {
+        Scene& scene = runtime->GetScene();
+        auto& holder = scene.CreateGameObject("CameraHolder");
+        auto& camGo = scene.CreateGameObject("Main Camera", &holder);
+        camGo.SetTag("MainCamera");
+        camera = camGo.AddComponent<Camera>();
+        camera->SetBackgroundColor(kClear);
+        camera->SetFieldOfView(50.0f);
+        holder.GetTransform().SetPosition({0, 3, -6});
+        holder.GetTransform().LookAt({0, 0.3f, 0});
+
+        auto& lightGo = scene.CreateGameObject("Sun");
+        light = lightGo.AddComponent<Light>();
+        // Travels down and towards the camera: the box's top is lit, its front is not, and
+        // its shadow falls on the floor in front of it.
+        lightGo.GetTransform().LookAt(glm::vec3(0.3f, -1.0f, -0.8f));
+        light->SetShadowStrength(1.0f);
+
+        floorMat = std::make_shared<Material>("floor");
+        floorMat->SetColor({0.8f, 0.8f, 0.8f, 1});
+        floorMat->SetFloat("_Smoothness", 0.0f);
+        auto& floor = scene.CreateGameObject("Floor");
+        floor.AddComponent<MeshRenderer>(MeshFactory::Plane(4, 4), floorMat);
+
+        boxMat = std::make_shared<Material>("box");
+        boxMat->SetColor({0.9f, 0.3f, 0.2f, 1});
+        boxMat->SetFloat("_Smoothness", 0.0f);
+        box = &scene.CreateGameObject("Box");
+        box->GetTransform().SetPosition({0, 0.5f, 0});
+        box->AddComponent<MeshRenderer>(MeshFactory::Box(), boxMat);
+    }
+
+    Frame Draw() {
+        runtime->Frame(1.0f / 60, 1.0f / 60);
+        renderer->Render({kWidth, kHeight});
+        Frame f;
+        EXPECT_TRUE(renderer->ReadLastFrame(f.rgba, f.width, f.height));
+        if (const char* dump = std::getenv("DRIBBLON_RENDER_DUMP")) {
+            WritePng(std::string(dump) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+                     f.width, f.height, f.rgba);
+        }
+        return f;
+    }
+    glm::vec3 ScreenOf(glm::vec3 world) const { return camera->WorldToScreenPoint(world, {kWidth, kHeight}); }
+
+    static Window* window;
+    static std::string skipReason;
+    std::unique_ptr<Runtime> runtime;
+    QualitySettings* quality = nullptr;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    GameObject* box = nullptr;
+    std::shared_ptr<Material> floorMat, boxMat;
+};
+Window* RenderGl::window = nullptr;
+std::string RenderGl::skipReason;
+
+TEST_F(RenderGl, LitSceneHasClearCornersLitTopDarkFrontAndAShadow) {
+    const Frame f = Draw();
+    ASSERT_EQ(f.width, kWidth);
+    ASSERT_EQ(f.height, kHeight);
+    const glm::ivec3 clear(glm::round(glm::vec3(kClear) * 255.0f));
+    for (glm::ivec2 corner : {glm::ivec2(0, 0), {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
+        EXPECT_LE(glm::length(glm::vec3(f.At(corner.x, corner.y) - clear)), 3.0f) << corner.x << "," << corner.y;
+
+    const glm::ivec3 top = f.At(ScreenOf({0, 1.0f, 0.1f}));
+    const glm::ivec3 front = f.At(ScreenOf({0, 0.5f, -0.5f}));
+    EXPECT_GT(top.r, top.b) << "the box is red";
+    EXPECT_GT(Brightness(top), Brightness(front) + 60) << "lit top against the unlit front";
+
+    const glm::ivec3 shadowed = f.At(ScreenOf({0.15f, 0, -0.9f}));
+    const glm::ivec3 lit = f.At(ScreenOf({-1.4f, 0, -0.9f}));
+    EXPECT_GT(Brightness(lit), Brightness(shadowed) + 60) << "the box shadows the floor in front of it";
+    EXPECT_TRUE(renderer->Stats().shadows);
+    EXPECT_GE(renderer->Stats().meshesDrawn, 2u);
+    EXPECT_EQ(renderer->LastCamera(), camera);
+}
+
+TEST_F(RenderGl, LowQualityDropsShadowsAndScalesTheSceneButNotTheFrame) {
+    quality->SetLevel(QualitySettings::kLow);
+    const Frame f = Draw();
+    EXPECT_EQ(f.width, kWidth);
+    EXPECT_FALSE(renderer->Stats().shadows);
+    EXPECT_EQ(renderer->Stats().sceneSize, glm::ivec2(135, 240));
+    const int shadowed = Brightness(f.At(ScreenOf({0.15f, 0, -0.9f})));
+    const int lit = Brightness(f.At(ScreenOf({-1.4f, 0, -0.9f})));
+    EXPECT_LT(std::abs(lit - shadowed), 30);
+
+    light->SetShadows(LightShadows::None); // what the game does on weak phones
+    quality->SetLevel(QualitySettings::kHigh);
+    Draw();
+    EXPECT_FALSE(renderer->Stats().shadows);
+}
+
+TEST_F(RenderGl, MaterialEditsShowAndPrivateCopiesStayPrivate) {
+    auto* boxRenderer = box->GetComponent<MeshRenderer>();
+    auto& twin = runtime->GetScene().CreateGameObject("Twin");
+    twin.GetTransform().SetPosition({-1.3f, 0.5f, 0});
+    twin.AddComponent<MeshRenderer>(MeshFactory::Box(), boxMat);
+    boxRenderer->GetMaterial()->SetColor({0.1f, 0.9f, 0.1f, 1});
+    const Frame f = Draw();
+    const glm::ivec3 mine = f.At(ScreenOf({0, 1.0f, 0.1f}));
+    const glm::ivec3 other = f.At(ScreenOf({-1.3f, 1.0f, 0.1f}));
+    EXPECT_GT(mine.g, mine.r + 50) << "the private copy is green";
+    EXPECT_GT(other.r, other.g + 50) << "the shared material stays red";
+
+    boxMat->SetColor("_EmissionColor", {0.0f, 0.0f, 0.8f, 1});
+    const glm::ivec3 glowing = Draw().At(ScreenOf({-1.3f, 0.5f, -0.5f}));
+    EXPECT_GT(glowing.b, 180) << "emission lights even the unlit side";
+}
+
+TEST_F(RenderGl, OverlaysDrawOnTopAtFullResolution) {
+    SpriteAtlas atlas;
+    quality->SetLevel(QualitySettings::kLow); // scaled scene: the UI must still be sharp and in place
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        EXPECT_EQ(ctx.targetSize, glm::ivec2(kWidth, kHeight));
+        EXPECT_TRUE(ctx.hasCamera);
+        batch.Begin(glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
+        const Sprite& white = atlas.Get("white");
+        batch.AddRect({10, 10}, {50, 30}, white.UvAt({0.5f, 0.5f}), white.UvAt({0.5f, 0.5f}), {1, 0, 1, 1},
+                      white.texture);
+        batch.AddRect({60, 10}, {100, 30}, {0, 0}, {1, 1}, {1, 1, 0, 0.5f}, nullptr); // half-transparent yellow
+        batch.End();
+    });
+    const Frame f = Draw();
+    EXPECT_EQ(f.At(30, 20), glm::ivec3(255, 0, 255));
+    EXPECT_EQ(f.At(10, 10), glm::ivec3(255, 0, 255)) << "pixel-exact edges";
+    EXPECT_NE(f.At(9, 9), glm::ivec3(255, 0, 255));
+    const glm::ivec3 blended = f.At(80, 20);
+    const glm::ivec3 clear(glm::round(glm::vec3(kClear) * 255.0f));
+    EXPECT_NEAR(blended.r, (255 + clear.r) / 2, 2);
+    EXPECT_NEAR(blended.b, clear.b / 2, 2);
+}
+
+TEST_F(RenderGl, ParticlesGlowOverTheScene) {
+    auto& fx = runtime->GetScene().CreateGameObject("Sparks");
+    fx.GetTransform().SetPosition({1.2f, 1.5f, -1.0f});
+    ParticleSettings s;
+    s.playOnAwake = false;
+    s.startSpeed = 0.0f;
+    s.startSize = 0.6f;
+    s.startLifetime = 10.0f;
+    s.shape = ParticleShape::Point;
+    s.startColorMin = s.startColorMax = {1, 1, 0.2f, 1};
+    auto* ps = fx.AddComponent<ParticleSystem>(s);
+    const glm::vec3 where = ScreenOf({1.2f, 1.5f, -1.0f});
+    const int before = Brightness(Draw().At(where));
+    ps->Emit(4);
+    const int after = Brightness(Draw().At(where));
+    EXPECT_GT(after, before + 150);
+    EXPECT_EQ(renderer->Stats().particles, 4u);
+}
+
+TEST_F(RenderGl, DynamicMeshesRedrawWhenTheirVerticesMove) {
+    NetGridDef def;
+    def.rows = 4;
+    def.columns = 8;
+    def.topRadius = 0.6f;
+    def.bottomRadius = 0.4f;
+    def.height = 0.8f;
+    auto net = MeshFactory::NetGrid(def);
+    auto netMat = std::make_shared<Material>("net", ShaderKind::Unlit);
+    netMat->SetColor({1, 1, 1, 1});
+    netMat->SetCull(CullMode::Off);
+    auto& go = runtime->GetScene().CreateGameObject("Net");
+    go.GetTransform().SetPosition({0, 2.6f, 0});
+    go.AddComponent<MeshRenderer>(net, netMat);
+    const glm::vec3 probe = ScreenOf({0, 2.3f, -0.5f});
+    EXPECT_GT(Brightness(Draw().At(probe)), 700) << "the white net is in front of the sky";
+
+    // Squash every node up into a thin ring: the probe point shows the sky again.
+    std::vector<glm::vec3> nodes;
+    for (int r = 0; r < def.rows; ++r)
+        for (int c = 0; c < def.columns; ++c) {
+            const float a = c * 6.2831853f / def.columns;
+            nodes.push_back({0.6f * std::cos(a), 0.3f - r * 0.01f, 0.6f * std::sin(a)});
+        }
+    MeshFactory::UpdateNetGrid(*net, def, nodes);
+    EXPECT_LT(Brightness(Draw().At(probe)), 500);
+}
+
+} // namespace
+} // namespace engine
