@@ -5,12 +5,14 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/AdvertisingId.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/economy/RemoteConfigUtility.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 
@@ -53,6 +55,8 @@ int GameApp::Run() {
                                                    : std::nullopt);
     p.preferences = std::make_unique<engine::Preferences>(dataFolder);
     if (_options.remoteConfig) p.remoteConfig.LoadFile(*_options.remoteConfig);
+    p.remoteConfig.SetAdvertisingId(engine::LoadOrCreateAdvertisingId(*p.preferences));
+    game::RemoteConfigUtility::Install(p.remoteConfig, DRIBBLON_VERSION);
 
     // Without --seed a window run is seeded from the clock; headless runs stay repeatable.
     const uint64_t seed = _options.seed ? *_options.seed

@@ -151,7 +151,7 @@ public:
         }
         _message.body() = std::move(_request.body);
         if (verb != http::verb::get || !_message.body().empty()) _message.prepare_payload();
-        _parser.body_limit(HttpClient::MAX_BODY_BYTES);
+        _parser.body_limit(_request.maxBodyBytes);
 
         _timer.expires_after(_request.timeout);
         _timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -202,6 +202,19 @@ private:
 
     void OnWrite(boost::system::error_code ec) {
         if (Stopped(ec, HttpError::Transfer)) return;
+        http::async_read_header(_socket, _buffer, _parser,
+                                [self = shared_from_this()](boost::system::error_code ec, size_t) {
+                                    self->OnHeader(ec);
+                                });
+    }
+
+    // Beast 1.74 loses its own body-limit error for a response whose Content-Length is
+    // too large (the eager parse goes on and clears it), so the header is checked here.
+    void OnHeader(boost::system::error_code ec) {
+        if (Stopped(ec, HttpError::Transfer)) return;
+        if (auto length = _parser.content_length(); length && *length > _request.maxBodyBytes)
+            return Fail(HttpError::TooLarge, "answer of " + std::to_string(*length) + " bytes exceeds the limit of " +
+                                                 std::to_string(_request.maxBodyBytes));
         http::async_read(_socket, _buffer, _parser, [self = shared_from_this()](boost::system::error_code ec, size_t) {
             self->OnRead(ec);
         });

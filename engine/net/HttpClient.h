@@ -28,6 +28,8 @@ struct HttpRequest {
     std::string body;
     // Whole request: resolve, connect, send and receive.
     std::chrono::milliseconds timeout{10000};
+    // A longer answer fails with TooLarge instead of filling memory.
+    size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
 enum class HttpError : int {
@@ -37,7 +39,7 @@ enum class HttpError : int {
     Connect = 3,   // refused or unreachable
     Timeout = 4,
     Transfer = 5,  // the connection broke or the answer was not HTTP
-    TooLarge = 6,  // the answer exceeded MAX_BODY_BYTES
+    TooLarge = 6,  // the answer exceeded the request's maxBodyBytes
 };
 
 struct HttpResponse {
@@ -56,8 +58,6 @@ struct HttpResponse {
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
-    static constexpr size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
-
     HttpClient(NetworkThread& network, MainThreadQueue& mainThread);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

@@ -86,7 +86,7 @@ bool RemoteConfig::LoadText(std::string_view json, std::string_view origin) {
 
 void RemoteConfig::Refresh(HttpClient& http, const std::string& url, std::function<void(bool)> done) {
     std::weak_ptr<RemoteConfig*> self = _self;
-    http.Get(url, [self, url, done = std::move(done)](HttpResponse response) {
+    http.Get(url, [self, done = std::move(done)](HttpResponse response) {
         auto alive = self.lock();
         if (!alive) return;
         RemoteConfig& config = **alive;

@@ -168,12 +168,13 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
     }
 }
 
-nlohmann::json LoadJsonFile(const std::filesystem::path& file) {
+nlohmann::json LoadJsonFile(const std::filesystem::path& file, std::string_view displayName) {
+    const std::string name = displayName.empty() ? file.generic_string() : std::string(displayName);
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file.generic_string() + ": cannot open (" + std::strerror(errno) + ")");
+    if (!in) throw DataError(name + ": cannot open (" + std::strerror(errno) + ")");
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseJsonText(text.str(), file.generic_string());
+    return ParseJsonText(text.str(), name);
 }
 
 } // namespace engine

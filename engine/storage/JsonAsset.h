@@ -175,8 +175,10 @@ void ReadEnumName(const JsonNode& node, E& out, std::initializer_list<std::pair<
 
 // Parses text as the JSON of the named file; malformed JSON throws DataError with its line and column.
 nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName);
-// Reads and parses a file; a missing file throws DataError. Messages name the file as given.
-nlohmann::json LoadJsonFile(const std::filesystem::path& file);
+// Reads and parses a file; a missing file throws DataError. Messages name the file by
+// displayName, or by the path as given when that is empty ("data/zones.json" for a file
+// found under an absolute data folder, say).
+nlohmann::json LoadJsonFile(const std::filesystem::path& file, std::string_view displayName = {});
 
 template <class T>
 T ParseJsonAsset(std::string_view text, const std::string& fileName) {
@@ -187,9 +189,9 @@ T ParseJsonAsset(std::string_view text, const std::string& fileName) {
 }
 
 template <class T>
-T LoadJsonAsset(const std::filesystem::path& file) {
-    nlohmann::json json = LoadJsonFile(file);
-    const std::string fileName = file.generic_string();
+T LoadJsonAsset(const std::filesystem::path& file, std::string_view displayName = {}) {
+    nlohmann::json json = LoadJsonFile(file, displayName);
+    const std::string fileName = displayName.empty() ? file.generic_string() : std::string(displayName);
     T out{};
     Read(JsonNode(json, fileName), out);
     return out;

@@ -29,7 +29,12 @@ const char* TypeName(int type) {
     return "an unknown type";
 }
 
-std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
+std::string Quoted(std::string_view key) {
+    std::string quoted;
+    quoted.reserve(key.size() + 2);
+    quoted.append(1, '\'').append(key).append(1, '\'');
+    return quoted;
+}
 
 // Resets a statement when leaving scope so a read never holds the database open.
 struct ResetOnExit {

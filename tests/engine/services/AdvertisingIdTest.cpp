@@ -5,10 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace engine::test {
 namespace {
+
+// xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx in lower-case hex.
+bool IsUuidV4(const std::string& id) {
+    if (id.size() != 36 || id[14] != '4' || std::string_view("89ab").find(id[19]) == std::string_view::npos) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        bool hex = std::isdigit(static_cast<unsigned char>(id[i])) || (id[i] >= 'a' && id[i] <= 'f');
+        if (dash ? id[i] != '-' : !hex) return false;
+    }
+    return true;
+}
 
 TEST(AdvertisingId, MadeOnceAndKeptAcrossRuns) {
     TempFolder folder;
@@ -17,8 +28,7 @@ TEST(AdvertisingId, MadeOnceAndKeptAcrossRuns) {
         Preferences prefs(folder.Path());
         first = LoadOrCreateAdvertisingId(prefs);
     }
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << first;
+    EXPECT_TRUE(IsUuidV4(first)) << first;
     Preferences prefs(folder.Path());
     EXPECT_EQ(LoadOrCreateAdvertisingId(prefs), first);
 

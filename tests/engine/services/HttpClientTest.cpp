@@ -34,6 +34,12 @@ LoopbackServer::Handler Routes() {
         if (request.target() == "/echo" && request.method() == http::verb::post)
             return LoopbackServer::Answer(http::status::created, request.body(), std::string(request["Content-Type"]));
         if (request.target() == "/hang") return std::nullopt;
+        if (request.target().starts_with("/big")) {
+            auto response = LoopbackServer::Answer(http::status::ok, std::string(4096, 'b'));
+            if (request.target() == "/big-chunked") response.chunked(true);
+            if (request.target() == "/big-until-close") response.erase(http::field::content_length);
+            return response;
+        }
         return LoopbackServer::Answer(http::status::not_found, "no such page");
     };
 }
@@ -114,6 +120,23 @@ TEST_F(HttpFixture, SilentServerTimesOut) {
     ExpectDeliveredOnDrain();
     EXPECT_EQ(answer->error, HttpError::Timeout);
     EXPECT_NE(answer->errorText.find("timed out after 150 ms"), std::string::npos) << answer->errorText;
+}
+
+// Regression: Beast's own limit check misses a response whose Content-Length is too large.
+TEST_F(HttpFixture, AnswerLongerThanTheLimitFails) {
+    for (const char* path : {"/big", "/big-chunked", "/big-until-close"}) {
+        SCOPED_TRACE(path);
+        answers = 0;
+        http.Send({.url = server.Url(path), .maxBodyBytes = 1024}, Record());
+        ExpectDeliveredOnDrain();
+        EXPECT_EQ(answer->error, HttpError::TooLarge) << answer->errorText;
+        EXPECT_TRUE(answer->body.empty());
+    }
+    answers = 0;
+    http.Send({.url = server.Url("/big-until-close"), .maxBodyBytes = 4096}, Record());
+    ExpectDeliveredOnDrain();
+    EXPECT_TRUE(answer->Ok()) << answer->errorText;
+    EXPECT_EQ(answer->body.size(), 4096u);
 }
 
 TEST_F(HttpFixture, UnusableRequestsFailWithoutTouchingTheNetwork) {

@@ -162,10 +162,10 @@ TEST(RemoteConfig, LateAnswerAfterDestructionIsHarmless) {
         RemoteConfig config;
         config.Refresh(http, server.Url("/"), [&](bool) { called = true; });
     }
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (server.RequestsSeen() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(50ms);
-    queue.Drain();
+    // The answer is queued after its RemoteConfig died; draining it must touch nothing.
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (queue.Empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(queue.Drain(), 1u);
     EXPECT_FALSE(called);
 }
 

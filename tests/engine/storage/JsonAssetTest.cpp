@@ -135,16 +135,18 @@ TEST(JsonAsset, LoadsFromDiskAndNamesMissingFile) {
     EXPECT_EQ(list.scale, 2.0f);
 
     std::ofstream(file, std::ios::trunc) << R"({"zones": [{"name": "a"}]})";
-    EXPECT_THROW(
-        {
-            try {
-                LoadJsonAsset<ZoneList>(file);
-            } catch (const DataError& error) {
-                EXPECT_EQ(std::string(error.what()), file.generic_string() + ": zones[0].points: missing field");
-                throw;
-            }
-        },
-        DataError);
+    try {
+        LoadJsonAsset<ZoneList>(file);
+        ADD_FAILURE() << "no error";
+    } catch (const DataError& error) {
+        EXPECT_EQ(std::string(error.what()), file.generic_string() + ": zones[0].points: missing field");
+    }
+    try {
+        LoadJsonAsset<ZoneList>(file, "data/zones.json");
+        ADD_FAILURE() << "no error";
+    } catch (const DataError& error) {
+        EXPECT_EQ(std::string(error.what()), "data/zones.json: zones[0].points: missing field");
+    }
     try {
         LoadJsonAsset<ZoneList>(folder.Path() / "absent.json");
         ADD_FAILURE() << "no error";

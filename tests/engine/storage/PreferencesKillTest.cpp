@@ -24,7 +24,10 @@ constexpr int KEYS = 16;
 
 // Long enough to spill onto overflow pages, so a torn write would show.
 std::string Payload(int iteration) {
-    return "v" + std::to_string(iteration) + ":" + std::string(60000, static_cast<char>('a' + iteration % 26));
+    std::string text = "v";
+    text.append(std::to_string(iteration)).append(1, ':');
+    text.append(60000, static_cast<char>('a' + iteration % 26));
+    return text;
 }
 
 // Child: writes forever, reporting each finished iteration on the pipe.

@@ -165,10 +165,10 @@ TEST(Preferences, CorruptFileIsSetAsideAndReplaced) {
              RawSql(f, "CREATE TABLE preferences (name TEXT, data BLOB); INSERT INTO preferences VALUES ('a', 'b')");
          }},
         {"damaged page", [](const auto& f) {
-             {
-                 Preferences prefs(f.parent_path());
-                 for (int i = 0; i < 400; ++i) prefs.SetString("key" + std::to_string(i), std::string(200, 'v'));
-             }
+             { Preferences schema(f.parent_path()); }
+             // One transaction, so the 400 rows cost one sync rather than 400.
+             RawSql(f, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
+                       "INSERT INTO preferences SELECT 'key' || i, 3, printf('%.200c', 'v') FROM n");
              // Overwrite the middle of the file with garbage behind an intact header.
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(4096 + 100);
