@@ -1,7 +1,11 @@
 #include "GameApp.h"
 
 #include "engine/core/Log.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
@@ -67,6 +71,12 @@ int GameApp::Run() {
     game::SceneContext::Set(p.runtime.get());
     game::SceneContext::SetPreferences(p.preferences.get());
 
+    // Systems run in this order at each point of the frame: physics-time tweens move
+    // before the physics step, animators after the Updates, then normal tweens.
+    p.runtime->AddSystem<engine::AnimationSystem>(*p.runtime);
+    engine::TweenSystem::Of(*p.runtime);
+    p.runtime->AddSystem<engine::PhysicsWorld>(*p.runtime);
+    p.runtime->AddSystem<engine::AudioMixer>(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
     const int code = _options.headless ? RunHeadless() : RunWindow();
     if (code == 0 && _options.summary) PrintSummary();
