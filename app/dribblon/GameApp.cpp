@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
@@ -77,6 +78,7 @@ int GameApp::Run() {
     engine::TweenSystem::Of(*p.runtime);
     p.runtime->AddSystem<engine::PhysicsWorld>(*p.runtime);
     p.runtime->AddSystem<engine::AudioMixer>(*p.runtime);
+    p.runtime->AddSystem<engine::UiSystem>(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
     const int code = _options.headless ? RunHeadless() : RunWindow();
     if (code == 0 && _options.summary) PrintSummary();

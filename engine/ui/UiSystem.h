@@ -1,0 +1,161 @@
+#pragma once
+// The user interface's runtime system: lays out every canvas, sends pointer input to the
+// element under the finger, answers raycasts for game input, and draws the canvases after
+// the 3D scene.
+//
+// Per frame: OnFrameUpdate lays out and dispatches the pointer (down, up, click, drag) from
+// engine::Input, after the game's Updates; OnFrameEnd lays out again so what is drawn and
+// what is hit both reflect the frame's final state. RaycastAll lays out before it looks, so
+// game code that moved elements earlier in the same frame sees them where they now are.
+// Drawing goes through the renderer's overlay hook; headless runs have no renderer, so they
+// lay out and raycast but never draw (nor build the font or the atlas).
+//
+// Order: world-space canvases first (far to near, depth-tested against the scene), then
+// overlay canvases by ascending sort order. Raycasts report the reverse: overlay canvases
+// from the highest sort order, each from its last-drawn element back, then world canvases
+// near to far.
+#include "engine/core/Component.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/core/UiRaycast.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/UiBatch.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RichText.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Font;
+class GameObject;
+class Graphic;
+class RectTransform;
+class Runtime;
+class SpriteAtlas;
+class UiBatch;
+
+class UiSystem : public RuntimeSystem, public IUiRaycaster {
+public:
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The sprite atlas and font the UI draws with; built on first use unless given.
+    SpriteAtlas& Atlas();
+    Font& GetFont();
+    void UseAtlas(SpriteAtlas* atlas) { _externalAtlas = atlas; }
+    void UseFont(Font* font) { _externalFont = font; }
+    RichTextStyles& Styles() { return _styles; }
+
+    // Raycasts into world-space canvases use the scene's main camera; this overrides it
+    // (tools, tests without a camera object).
+    void SetWorldViewProjection(const glm::mat4& viewProjection) { _worldViewProjection = viewProjection; }
+    void ClearWorldViewProjection() { _worldViewProjection.reset(); }
+
+    // Pixels the finger must travel before a press becomes a drag (which cancels the click
+    // of an element that does not drag itself).
+    float DragThreshold() const { return _dragThreshold; }
+    void SetDragThreshold(float pixels) { _dragThreshold = pixels; }
+
+    void UpdateLayout();
+    std::vector<UiRaycastHit> RaycastAll(glm::vec2 screenPoint) override;
+    // Draws every canvas into the batch (the overlay hook calls it; tests may too).
+    void Draw(UiBatch& batch, const OverlayContext& context);
+
+    // Elements seen by the last layout, all canvases.
+    size_t ElementCount() const { return _nodes.size(); }
+
+    void OnFrameUpdate() override;
+    void OnFrameEnd() override;
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+private:
+    struct Node {
+        GameObject* object = nullptr;
+        Graphic* graphic = nullptr;
+        Rect rect;
+        glm::mat4 world{1.0f};
+        CanvasGroup::Effective group;
+        int mask = -1; // index into _masks, -1 for none
+    };
+    struct Mask {
+        UiClipRect canvasRect; // intersected with the enclosing masks
+        std::array<glm::vec2, 4> screenQuad{};
+        int parent = -1;
+        bool screenValid = false;
+    };
+    struct CanvasEntry {
+        Canvas* canvas = nullptr;
+        size_t firstNode = 0;
+        size_t nodeCount = 0;
+        glm::mat4 world{1.0f};
+        float distance = 0.0f; // world-space canvases: from the camera
+    };
+
+    // The UI components of one object, looked up once: dynamic casts over every component
+    // of 500 elements each frame cost more than the whole layout. Re-looked up when the
+    // object's component list changes (size or last entry) or the object is gone.
+    struct Parts {
+        std::weak_ptr<GameObject> object;
+        size_t componentCount = 0;
+        const Component* lastComponent = nullptr;
+        std::weak_ptr<Component> lastAlive; // a freed last component may be followed by one at its address
+        RectTransform* rect = nullptr;
+        Graphic* graphic = nullptr;
+        class RectMask* mask = nullptr;
+        Canvas* canvas = nullptr;
+        std::vector<CanvasGroup*> groups;
+        long long seen = 0;
+    };
+    const Parts& PartsOf(GameObject& object);
+
+    void Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,
+              const CanvasEntry& canvas);
+    bool ToScreen(const CanvasEntry& canvas, const glm::vec3& world, glm::vec2& out) const;
+    std::vector<const CanvasEntry*> RaycastOrder() const;
+    void ProcessPointer();
+    void ConnectOverlay();
+
+    Runtime& _runtime;
+    std::vector<Ref<Canvas>> _canvases; // registered (enabled) canvases
+    std::vector<CanvasEntry> _entries;
+    std::vector<Node> _nodes;
+    std::vector<Mask> _masks;
+    long long _registrations = 0;
+    std::unordered_map<const GameObject*, Parts> _parts;
+    long long _layoutPass = 0;
+
+    std::unique_ptr<SpriteAtlas> _atlas;
+    std::unique_ptr<Font> _font;
+    SpriteAtlas* _externalAtlas = nullptr;
+    Font* _externalFont = nullptr;
+    RichTextStyles _styles;
+    std::optional<glm::mat4> _worldViewProjection;  // set by hand (tests, tools)
+    std::optional<glm::mat4> _cameraViewProjection; // what this layout uses: the above, else the main camera
+    glm::vec2 _screenSize{0.0f};
+    OverlayConnection _overlay;
+
+    // Pointer state of the current press.
+    struct Press {
+        bool active = false;
+        PointerEventData data;
+        std::weak_ptr<GameObject> press; // down (or click) receiver
+        std::weak_ptr<GameObject> drag;  // drag receiver
+        glm::vec2 lastPosition{0.0f};
+    } _pointer;
+    float _dragThreshold = 10.0f;
+};
+
+} // namespace engine
