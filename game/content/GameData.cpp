@@ -11,6 +11,7 @@ void Read(const engine::JsonNode& node, LevelsAsset& levels) {
 
 GameData GameData::Load(const std::filesystem::path& dataFolder) {
     GameData data;
+    data.folder = dataFolder;
     data.levels = engine::LoadJsonAsset<LevelsAsset>(dataFolder / "levels.json");
     data.gameMode = engine::LoadJsonAsset<GameMode>(dataFolder / "gamemode.json");
     data.prefabs = engine::LoadJsonAsset<PrefabsAsset>(dataFolder / "prefabs.json");

@@ -19,6 +19,7 @@ struct GameData {
     LevelsAsset levels;
     GameMode gameMode;
     PrefabsAsset prefabs;
+    std::filesystem::path folder; // where the assets came from, for parts that load their own
 
     static GameData Load(const std::filesystem::path& dataFolder);
 };

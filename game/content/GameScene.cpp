@@ -1,6 +1,11 @@
 #include "game/content/GameScene.h"
 
+#include "game/content/BasketContent.h"
+#include "game/content/LooksContent.h"
 #include "game/content/PrefabData.h"
+#include "game/content/ScreensContent.h"
+#include "game/content/ShootingContent.h"
+#include "game/content/ZonesContent.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
@@ -10,6 +15,11 @@ namespace game {
 
 void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data) {
     RegisterPrefabs(runtime, data.prefabs);
+    RegisterLooksTemplates(runtime, data);
+    RegisterShootingTemplates(runtime, data);
+    RegisterBasketTemplates(runtime, data);
+    RegisterZonesTemplates(runtime, data);
+    RegisterScreensTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -32,6 +42,12 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     machine->TrainingIntroState->m_trainLevel = data.levels.trainLevel;
 
     scene.CreateGameObject("InputManager").AddComponent<InputManager>();
+    BuildLooksScene(runtime, data);
+    BuildShootingScene(runtime, data);
+    BuildBasketScene(runtime, data);
+    BuildZonesScene(runtime, data);
+    BuildScreensScene(runtime, data);
+
     // The camera and the light live for the whole run, like the managers.
     for (const char* persistent : {"MainCamera", "Sun"})
         if (const auto* t = runtime.GetTemplates().Find(persistent)) scene.Instantiate(*t);

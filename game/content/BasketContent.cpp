@@ -1,0 +1,9 @@
+#include "game/content/BasketContent.h"
+
+namespace game {
+
+void RegisterBasketTemplates(engine::Runtime&, const GameData&) {}
+
+void BuildBasketScene(engine::Runtime&, const GameData&) {}
+
+} // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+// What the basket part of the game adds to the scene: its object templates, and the
+// objects that live for the whole run.
+#include "engine/core/Runtime.h"
+#include "game/content/GameData.h"
+
+namespace game {
+
+void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data);
+void BuildBasketScene(engine::Runtime& runtime, const GameData& data);
+
+} // namespace game
