@@ -5,6 +5,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/platform/Window.h"
@@ -79,6 +80,7 @@ int GameApp::Run() {
     p.runtime->AddSystem<engine::PhysicsWorld>(*p.runtime);
     p.runtime->AddSystem<engine::AudioMixer>(*p.runtime);
     p.runtime->AddSystem<engine::UiSystem>(*p.runtime);
+    p.runtime->AddSystem<engine::QualitySettings>();
     game::GameScene::Build(*p.runtime, p.data);
     const int code = _options.headless ? RunHeadless() : RunWindow();
     if (code == 0 && _options.summary) PrintSummary();

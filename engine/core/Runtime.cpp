@@ -17,6 +17,7 @@ Runtime::~Runtime() {
 
 void Runtime::Frame(float deltaSeconds, float realSeconds) {
     _mainThreadQueue.Drain();
+    if (_frameStartHook) _frameStartHook(*this);
 
     _time._timeScale = _time._pendingTimeScale;
     const float unscaled = std::clamp(deltaSeconds, 0.0f, _time._maximumDeltaTime);

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/UiRaycast.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     // and realSeconds of wall time that passed (the headless driver passes the same value).
     void Frame(float deltaSeconds, float realSeconds);
 
+    // Runs at the start of every frame, after the drivers fed the input and before time
+    // advances: bots and scripted tests press and release the pointer here.
+    void SetFrameStartHook(std::function<void(Runtime&)> hook) { _frameStartHook = std::move(hook); }
+
     // Asks the driver to stop after the current frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
@@ -79,6 +84,7 @@ private:
     std::vector<std::unique_ptr<RuntimeSystem>> _systems; // outlive the scene's components
     RoutineScheduler _routines{_time};
     std::unique_ptr<Scene> _scene;
+    std::function<void(Runtime&)> _frameStartHook;
     bool _quitRequested = false;
 };
 

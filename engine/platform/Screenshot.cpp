@@ -28,7 +28,8 @@ bool SaveScreenshot(const Renderer& renderer, const std::string& path) {
         return false;
     }
     // Screens are opaque: store alpha 255 so viewers do not show the clear colour's alpha.
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return WritePng(path, width, height, rgba);
 }
 

@@ -21,18 +21,22 @@ bool InitVideo(std::string* error) {
     const bool explicitDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
 #if defined(__linux__)
     if (!explicitDriver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (error) *error = hint;
+        if (error)
+            *error = hint;
         return false;
     }
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
+        if (error)
+            *error = std::string("no display available (") + SDL_GetError() +
+                     "); run with --headless to play without a window";
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!explicitDriver && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (error) *error = hint;
+        if (error)
+            *error = hint;
         return false;
     }
     return true;
@@ -41,7 +45,8 @@ bool InitVideo(std::string* error) {
 } // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
-    if (!InitVideo(error)) return nullptr;
+    if (!InitVideo(error))
+        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -52,10 +57,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options.msaaSamples > 0 ? options.msaaSamples : 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             options.width, options.height, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!sdlWindow && options.msaaSamples > 0) {
         // Some drivers refuse multisampled windows: retry without.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -64,21 +70,24 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
                                      options.width, options.height, flags);
     }
     if (!sdlWindow) {
-        if (error) *error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
+        if (error)
+            *error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
         if (error)
-            *error = std::string("cannot create an OpenGL 3.3 context (") + SDL_GetError() + "); run with --headless";
+            *error = std::string("cannot create an OpenGL 3.3 context (") + SDL_GetError() +
+                     "); run with --headless";
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_MakeCurrent(sdlWindow, context);
     if (epoxy_gl_version() < 33) {
-        if (error) *error = "the OpenGL driver offers less than version 3.3; run with --headless";
+        if (error)
+            *error = "the OpenGL driver offers less than version 3.3; run with --headless";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -100,7 +109,8 @@ Window::~Window() {
         GlContext::OnDestroyed(_contextId);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     }
-    if (_window) SDL_DestroyWindow(_window);
+    if (_window)
+        SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -116,11 +126,17 @@ glm::ivec2 Window::WindowSize() const {
     return {w, h};
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+}
 
-std::uint32_t Window::Id() const { return SDL_GetWindowID(_window); }
+std::uint32_t Window::Id() const {
+    return SDL_GetWindowID(_window);
+}
 
 std::string Window::RendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

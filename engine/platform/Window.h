@@ -17,16 +17,16 @@ namespace engine {
 
 struct WindowOptions {
     std::string title = "Dribblon";
-    int width = 540;   // logical size; the drawable may be larger on high-DPI screens
+    int width = 540; // logical size; the drawable may be larger on high-DPI screens
     int height = 960;
     bool resizable = true;
     bool vsync = true;
-    bool hidden = false;   // tests render off-screen in a hidden window
-    int msaaSamples = 0;   // samples of the window's own framebuffer (see above)
+    bool hidden = false; // tests render off-screen in a hidden window
+    int msaaSamples = 0; // samples of the window's own framebuffer (see above)
 };
 
 class Window {
-public:
+  public:
     // nullptr when no window or context can be made; *error then holds one line for the user.
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
     ~Window();
@@ -41,7 +41,7 @@ public:
     std::uint32_t Id() const;
     std::string RendererName() const; // GL_RENDERER, for logs
 
-private:
+  private:
     Window() = default;
     SDL_Window* _window = nullptr;
     void* _context = nullptr; // SDL_GLContext

@@ -41,22 +41,29 @@ void WindowDriver::HandleEvent(const SDL_Event& event) {
         _closed = true;
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.windowID == _window.Id() &&
-            (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
+        if (event.window.windowID == _window.Id() && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                      event.window.event == SDL_WINDOWEVENT_RESIZED))
             UpdateScreenSize();
-        if (event.window.windowID == _window.Id() && event.window.event == SDL_WINDOWEVENT_CLOSE) _closed = true;
+        if (event.window.windowID == _window.Id() && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            _closed = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        input.OnPointerDown(ToScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        input.OnPointerDown(
+            ToScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        input.OnPointerUp(ToScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        input.OnPointerUp(
+            ToScreenPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.OnPointerMove(ToScreenPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        input.OnPointerMove(
+            ToScreenPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         break;
     case SDL_FINGERDOWN:
         if (_primaryFinger == -1) {
@@ -80,32 +87,41 @@ void WindowDriver::HandleEvent(const SDL_Event& event) {
 }
 
 bool WindowDriver::Step() {
-    if (_closed || _runtime.QuitRequested()) return false;
+    if (_closed || _runtime.QuitRequested())
+        return false;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     // The first frame gets a nominal 1/60 s rather than the start-up time.
-    const float dt = _lastCounter == 0 ? 1.0f / 60.0f : static_cast<float>(now - _lastCounter) / static_cast<float>(frequency);
+    const float dt = _lastCounter == 0
+                         ? 1.0f / 60.0f
+                         : static_cast<float>(now - _lastCounter) / static_cast<float>(frequency);
     _lastCounter = now;
 
     _runtime.GetInput().BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (_hook && _hook(event)) continue;
+        if (_hook && _hook(event))
+            continue;
         HandleEvent(event);
     }
-    if (_closed) return false;
+    if (_closed)
+        return false;
 
     _runtime.Frame(dt, dt);
     _renderer.Render(_window.DrawableSize());
-    if (_afterRender) _afterRender();
+    if (_afterRender)
+        _afterRender();
     _window.Swap();
     ++_frames;
 
     // Pace to the target frame rate when one is set (vsync alone may run faster).
-    if (const auto* quality = _runtime.GetSystem<QualitySettings>(); quality && quality->TargetFrameRate() > 0) {
+    if (const auto* quality = _runtime.GetSystem<QualitySettings>();
+        quality && quality->TargetFrameRate() > 0) {
         const double budget = 1.0 / quality->TargetFrameRate();
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        if (spent < budget)
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
     return !_runtime.QuitRequested();
 }
@@ -114,7 +130,8 @@ int WindowDriver::Run(const WindowDriverOptions& options) {
     while ((options.maxFrames < 0 || _frames < options.maxFrames) && Step()) {
     }
     if (!options.screenshotPath.empty()) {
-        if (!SaveScreenshot(_renderer, options.screenshotPath)) return 1;
+        if (!SaveScreenshot(_renderer, options.screenshotPath))
+            return 1;
         Log::Info("screenshot written to " + options.screenshotPath);
     }
     return 0;

@@ -26,7 +26,7 @@ struct WindowDriverOptions {
 };
 
 class WindowDriver {
-public:
+  public:
     WindowDriver(Runtime& runtime, Window& window, Renderer& renderer);
 
     // Sees every SDL event before the driver (a debug overlay); true swallows it.
@@ -44,7 +44,7 @@ public:
     // SDL window coordinates (top-left origin) to runtime pixels (bottom-left origin).
     glm::vec2 ToScreenPixels(float windowX, float windowY) const;
 
-private:
+  private:
     void HandleEvent(const SDL_Event& event);
     void UpdateScreenSize();
 

@@ -12,9 +12,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const glm::vec4 kWhite{1, 1, 1, 1};
 
-glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
-glm::vec4 Shade(glm::vec4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+glm::vec4 Shade(glm::vec4 c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 std::vector<glm::vec2> Star(glm::vec2 c, float outer, float inner, int points = 5) {
     std::vector<glm::vec2> v;
@@ -123,13 +127,25 @@ std::vector<SpriteDef> BuiltInSpriteDefs() {
     defs.push_back(Rounded("rounded_8px", 8));
     defs.push_back(Rounded("rounded_16px", 16));
     defs.push_back(Rounded("rounded_30px", 30));
-    add("panel", {80, 80}, [](SpritePainter& p) { p.FillRoundedRect({0, 0}, {80, 80}, 24, kWhite); },
+    add("panel", {80, 80},
+        [](SpritePainter& p) {
+            p.FillRoundedRect({0, 0}, {80, 80}, 24, kWhite);
+        },
         {26, 26, 26, 26});
     add("panel_outline", {80, 80},
-        [](SpritePainter& p) { p.StrokeRoundedRect({3, 3}, {77, 77}, 21, 6, kWhite); }, {26, 26, 26, 26});
-    add("bar_bg", {64, 32}, [](SpritePainter& p) { p.FillRoundedRect({0, 0}, {64, 32}, 16, glm::vec4(0, 0, 0, 0.45f)); },
+        [](SpritePainter& p) {
+            p.StrokeRoundedRect({3, 3}, {77, 77}, 21, 6, kWhite);
+        },
+        {26, 26, 26, 26});
+    add("bar_bg", {64, 32},
+        [](SpritePainter& p) {
+            p.FillRoundedRect({0, 0}, {64, 32}, 16, glm::vec4(0, 0, 0, 0.45f));
+        },
         {17, 15, 17, 15});
-    add("bar_fill", {64, 32}, [](SpritePainter& p) { p.FillRoundedRect({0, 0}, {64, 32}, 16, kWhite); },
+    add("bar_fill", {64, 32},
+        [](SpritePainter& p) {
+            p.FillRoundedRect({0, 0}, {64, 32}, 16, kWhite);
+        },
         {17, 15, 17, 15});
     add("gradient_v", {8, 64}, [](SpritePainter& p) {
         p.Clear(kWhite);
@@ -219,7 +235,8 @@ std::vector<SpriteDef> BuiltInSpriteDefs() {
                 // A tooth: a box along the ray, 22 px wide, out to radius 60.
                 const glm::vec2 t{r * std::cos(local), r * std::sin(local)};
                 const glm::vec2 e = glm::abs(t - glm::vec2(48, 0)) - glm::vec2(12, 11);
-                const float tooth = glm::length(glm::max(e, glm::vec2(0))) + std::min(std::max(e.x, e.y), 0.0f) - 2;
+                const float tooth =
+                    glm::length(glm::max(e, glm::vec2(0))) + std::min(std::max(e.x, e.y), 0.0f) - 2;
                 return std::min(r - 44.0f, tooth);
             },
             kWhite);
@@ -240,7 +257,9 @@ std::vector<SpriteDef> BuiltInSpriteDefs() {
         p.FillRoundedRect({22, 60}, {106, 118}, 12, kWhite);
         p.EraseSdf([](glm::vec2 q) { return glm::length(q - glm::vec2(64, 84)) - 8.0f; });
     });
-    add("play", {128, 128}, [](SpritePainter& p) { p.FillPolygon({{36, 20}, {108, 64}, {36, 108}}, kWhite); });
+    add("play", {128, 128}, [](SpritePainter& p) {
+        p.FillPolygon({{36, 20}, {108, 64}, {36, 108}}, kWhite);
+    });
     add("pause", {128, 128}, [](SpritePainter& p) {
         p.FillRoundedRect({30, 22}, {54, 106}, 6, kWhite);
         p.FillRoundedRect({74, 22}, {98, 106}, 6, kWhite);
@@ -294,7 +313,8 @@ std::vector<SpriteDef> BuiltInSpriteDefs() {
     add("star", {128, 128}, [](SpritePainter& p) { p.FillPolygon(Star({64, 68}, 62, 26), kWhite); });
     add("star_outline", {128, 128}, [](SpritePainter& p) {
         const auto pts = Star({64, 68}, 56, 24);
-        for (std::size_t i = 0; i < pts.size(); ++i) p.StrokeLine(pts[i], pts[(i + 1) % pts.size()], 8, kWhite);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            p.StrokeLine(pts[i], pts[(i + 1) % pts.size()], 8, kWhite);
     });
 
     // Settings toggles.
@@ -331,13 +351,23 @@ std::vector<SpriteDef> BuiltInSpriteDefs() {
 
     // Team and player art: a hand for the tutorial, a jersey, a shield for logos.
     add("hand", {128, 128}, [](SpritePainter& p) {
-        p.FillRoundedRect({50, 8}, {72, 70}, 11, kWhite);   // index finger
+        p.FillRoundedRect({50, 8}, {72, 70}, 11, kWhite);    // index finger
         p.FillRoundedRect({36, 54}, {104, 120}, 20, kWhite); // palm and folded fingers
         p.FillRoundedRect({22, 66}, {46, 100}, 11, kWhite);  // thumb
     });
     add("jersey", {128, 128}, [](SpritePainter& p) {
-        p.FillPolygon({{30, 8}, {48, 8}, {56, 26}, {72, 26}, {80, 8}, {98, 8}, {100, 40}, {112, 52},
-                       {110, 122}, {18, 122}, {16, 52}, {28, 40}},
+        p.FillPolygon({{30, 8},
+                       {48, 8},
+                       {56, 26},
+                       {72, 26},
+                       {80, 8},
+                       {98, 8},
+                       {100, 40},
+                       {112, 52},
+                       {110, 122},
+                       {18, 122},
+                       {16, 52},
+                       {28, 40}},
                       kWhite);
         p.EraseSdf([](glm::vec2 q) { return std::abs(q.y - 104.0f) - 2.0f; });
     });

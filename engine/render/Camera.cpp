@@ -21,8 +21,8 @@ glm::mat4 Camera::ViewMatrix() const {
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     const float nearPlane = std::max(_near, 1e-4f);
     const float farPlane = std::max(_far, nearPlane * 1.001f);
-    return glm::perspective(glm::radians(std::clamp(_fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-4f), nearPlane,
-                            farPlane);
+    return glm::perspective(glm::radians(std::clamp(_fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-4f),
+                            nearPlane, farPlane);
 }
 
 glm::mat4 Camera::ViewProjection(glm::vec2 screenSize) const {
@@ -34,17 +34,22 @@ glm::vec2 Camera::ScreenSize() const {
     return {static_cast<float>(std::max(1, s.width)), static_cast<float>(std::max(1, s.height))};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return WorldToScreenPoint(world, ScreenSize()); }
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return WorldToScreenPoint(world, ScreenSize());
+}
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {
     const glm::vec4 clip = ViewProjection(screenSize) * glm::vec4(world, 1.0f);
     const float distance = glm::dot(world - GetTransform().Position(), GetTransform().Forward());
-    if (std::abs(clip.w) < 1e-8f) return {0, 0, distance};
+    if (std::abs(clip.w) < 1e-8f)
+        return {0, 0, distance};
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, distance};
 }
 
-glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const { return ScreenToWorldPoint(screen, ScreenSize()); }
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    return ScreenToWorldPoint(screen, ScreenSize());
+}
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen, glm::vec2 screenSize) const {
     const Ray ray = ScreenPointToRay(glm::vec2(screen), screenSize);
@@ -53,7 +58,9 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen, glm::vec2 screenSi
     return ray.origin + ray.direction * (along > 1e-6f ? screen.z / along : screen.z);
 }
 
-Ray Camera::ScreenPointToRay(glm::vec2 screen) const { return ScreenPointToRay(screen, ScreenSize()); }
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+    return ScreenPointToRay(screen, ScreenSize());
+}
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen, glm::vec2 screenSize) const {
     const glm::mat4 inverse = glm::inverse(ViewProjection(screenSize));
@@ -71,9 +78,12 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen, glm::vec2 screenSize) const {
 Camera* Camera::Main(Scene& scene) {
     Camera* best = nullptr;
     for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
-        if (!camera->Enabled()) continue;
-        if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
-        if (!best || camera->Depth() > best->Depth()) best = camera;
+        if (!camera->Enabled())
+            continue;
+        if (camera->GetGameObject().CompareTag("MainCamera"))
+            return camera;
+        if (!best || camera->Depth() > best->Depth())
+            best = camera;
     }
     return best;
 }

@@ -30,7 +30,7 @@ struct Ray {
 };
 
 class Camera : public Component {
-public:
+  public:
     float FieldOfView() const { return _fieldOfView; } // vertical, degrees
     void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
     float NearClipPlane() const { return _near; }
@@ -62,7 +62,7 @@ public:
     // "MainCamera", else the enabled camera with the highest depth; nullptr when none.
     static Camera* Main(Scene& scene);
 
-private:
+  private:
     glm::vec2 ScreenSize() const;
 
     float _fieldOfView = 60.0f;

@@ -36,9 +36,11 @@ const char* const kCjkPaths[] = {"/usr/share/fonts/truetype/droid/DroidSansFallb
 
 std::string FontconfigMatch(const char* family, bool bold, char32_t mustCover) {
     std::string result;
-    if (!FcInit()) return result;
+    if (!FcInit())
+        return result;
     FcPattern* pattern = FcPatternCreate();
-    if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (family)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcCharSet* charset = nullptr;
@@ -54,8 +56,9 @@ std::string FontconfigMatch(const char* family, bool bold, char32_t mustCover) {
     if (match) {
         FcChar8* file = nullptr;
         FcCharSet* covered = nullptr;
-        const bool coversIt = !mustCover || (FcPatternGetCharSet(match, FC_CHARSET, 0, &covered) == FcResultMatch &&
-                                             FcCharSetHasChar(covered, mustCover));
+        const bool coversIt =
+            !mustCover || (FcPatternGetCharSet(match, FC_CHARSET, 0, &covered) == FcResultMatch &&
+                           FcCharSetHasChar(covered, mustCover));
         int weight = 0;
         FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
         const bool weightOk = !bold || weight >= FC_WEIGHT_DEMIBOLD;
@@ -63,11 +66,13 @@ std::string FontconfigMatch(const char* family, bool bold, char32_t mustCover) {
             const std::string path(reinterpret_cast<const char*>(file));
             // Only TrueType outlines: stb_truetype cannot read bitmap or Type 1 fonts.
             const std::string ext = std::filesystem::path(path).extension().string();
-            if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF") result = path;
+            if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF")
+                result = path;
         }
         FcPatternDestroy(match);
     }
-    if (charset) FcCharSetDestroy(charset);
+    if (charset)
+        FcCharSetDestroy(charset);
     FcPatternDestroy(pattern);
     return result;
 }
@@ -75,7 +80,8 @@ std::string FontconfigMatch(const char* family, bool bold, char32_t mustCover) {
 template <std::size_t N> std::string FirstExisting(const char* const (&paths)[N]) {
     std::error_code ec;
     for (const char* p : paths)
-        if (std::filesystem::exists(p, ec)) return p;
+        if (std::filesystem::exists(p, ec))
+            return p;
     return {};
 }
 
@@ -86,21 +92,27 @@ std::size_t Font::CacheKeyHash::operator()(const CacheKey& k) const noexcept {
            (k.bold ? 1u : 0u);
 }
 
-std::unique_ptr<Font> Font::LoadDefault() { return std::make_unique<Font>(Options{}); }
+std::unique_ptr<Font> Font::LoadDefault() {
+    return std::make_unique<Font>(Options{});
+}
 
 Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
     auto load = [this](const std::string& path) -> int {
-        if (path.empty()) return -1;
+        if (path.empty())
+            return -1;
         for (std::size_t i = 0; i < _faces.size(); ++i)
-            if (_faces[i]->path == path) return static_cast<int>(i);
+            if (_faces[i]->path == path)
+                return static_cast<int>(i);
         std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) return -1;
+        if (!in)
+            return -1;
         auto face = std::make_unique<Face>();
         face->path = path;
         const std::streamsize bytes = in.tellg();
         in.seekg(0);
         face->data.resize(static_cast<std::size_t>(std::max<std::streamsize>(bytes, 0)));
-        if (bytes > 0 && !in.read(reinterpret_cast<char*>(face->data.data()), bytes)) face->data.clear();
+        if (bytes > 0 && !in.read(reinterpret_cast<char*>(face->data.data()), bytes))
+            face->data.clear();
         const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
         if (face->data.empty() || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
             Log::Warning("font: cannot read \"" + path + "\"; skipped");
@@ -117,22 +129,30 @@ Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
     std::vector<std::string> fallbacks = _options.fallbackPaths;
     if (_options.lookUpMissing) {
         // Known paths first: asking fontconfig costs a scan of every font on a cold cache.
-        if (regular.empty()) regular = FirstExisting(kRegularPaths);
-        if (regular.empty()) regular = FontconfigMatch("DejaVu Sans", false, U'A');
-        if (bold.empty()) bold = FirstExisting(kBoldPaths);
-        if (bold.empty()) bold = FontconfigMatch("DejaVu Sans", true, U'A');
+        if (regular.empty())
+            regular = FirstExisting(kRegularPaths);
+        if (regular.empty())
+            regular = FontconfigMatch("DejaVu Sans", false, U'A');
+        if (bold.empty())
+            bold = FirstExisting(kBoldPaths);
+        if (bold.empty())
+            bold = FontconfigMatch("DejaVu Sans", true, U'A');
         if (fallbacks.empty()) {
             std::string cjk = FirstExisting(kCjkPaths);
-            if (cjk.empty()) cjk = FontconfigMatch(nullptr, false, U'\u4E2D');
-            if (!cjk.empty()) fallbacks.push_back(cjk);
+            if (cjk.empty())
+                cjk = FontconfigMatch(nullptr, false, U'\u4E2D');
+            if (!cjk.empty())
+                fallbacks.push_back(cjk);
         }
     }
     _regular = load(regular);
     _bold = load(bold);
-    if (_bold == _regular) _bold = -1;
+    if (_bold == _regular)
+        _bold = -1;
     for (const std::string& path : fallbacks) {
         const int index = load(path);
-        if (index >= 0 && index != _regular && index != _bold) _fallbacks.push_back(index);
+        if (index >= 0 && index != _regular && index != _bold)
+            _fallbacks.push_back(index);
     }
     if (_regular < 0 && _bold < 0 && !_fallbacks.empty()) {
         // Only a fallback: let it stand in as the main face.
@@ -146,7 +166,8 @@ Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
     if (_regular < 0) {
         Log::Warning("font: no usable font found (install fonts-dejavu-core); text will not be drawn");
     } else if (_options.lookUpMissing && _fallbacks.empty() && _options.fallbackPaths.empty()) {
-        Log::Warning("font: no CJK fallback font found (install fonts-droid-fallback); such text will not be drawn");
+        Log::Warning(
+            "font: no CJK fallback font found (install fonts-droid-fallback); such text will not be drawn");
     }
     ClearCache(std::max(64, _options.cacheSize));
     _generation = 0;
@@ -154,39 +175,54 @@ Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
 
 Font::~Font() = default;
 
-bool Font::HasAnyFace() const { return _regular >= 0; }
+bool Font::HasAnyFace() const {
+    return _regular >= 0;
+}
 
 std::vector<std::string> Font::FacePaths() const {
     std::vector<std::string> out;
-    if (_regular >= 0) out.push_back(_faces[_regular]->path);
-    if (_bold >= 0) out.push_back(_faces[_bold]->path);
-    for (int f : _fallbacks) out.push_back(_faces[f]->path);
+    if (_regular >= 0)
+        out.push_back(_faces[_regular]->path);
+    if (_bold >= 0)
+        out.push_back(_faces[_bold]->path);
+    for (int f : _fallbacks)
+        out.push_back(_faces[f]->path);
     return out;
 }
 
 Font::Resolved Font::Resolve(char32_t codepoint, bool bold) const {
     auto tryFace = [&](int index) -> Resolved {
-        if (index < 0) return {};
+        if (index < 0)
+            return {};
         const int glyph = stbtt_FindGlyphIndex(&_faces[index]->info, static_cast<int>(codepoint));
-        if (glyph == 0) return {};
+        if (glyph == 0)
+            return {};
         return {_faces[index].get(), index, glyph};
     };
     if (bold) {
-        if (Resolved r = tryFace(_bold); r.face) return r;
+        if (Resolved r = tryFace(_bold); r.face)
+            return r;
     }
-    if (Resolved r = tryFace(_regular); r.face) return r;
+    if (Resolved r = tryFace(_regular); r.face)
+        return r;
     for (int f : _fallbacks)
-        if (Resolved r = tryFace(f); r.face) return r;
+        if (Resolved r = tryFace(f); r.face)
+            return r;
     return {};
 }
 
-bool Font::Covers(char32_t codepoint) const { return Resolve(codepoint, false).face != nullptr; }
+bool Font::Covers(char32_t codepoint) const {
+    return Resolve(codepoint, false).face != nullptr;
+}
 
-float Font::ScaleFor(const Face& face, float pixelSize) const { return face.unitsToEm * pixelSize; }
+float Font::ScaleFor(const Face& face, float pixelSize) const {
+    return face.unitsToEm * pixelSize;
+}
 
 FontMetrics Font::Metrics(float pixelSize, bool bold) const {
     const int index = (bold && _bold >= 0) ? _bold : _regular;
-    if (index < 0) return {pixelSize * 0.8f, -pixelSize * 0.2f, 0.0f};
+    if (index < 0)
+        return {pixelSize * 0.8f, -pixelSize * 0.2f, 0.0f};
     const Face& face = *_faces[index];
     const float s = ScaleFor(face, pixelSize);
     return {face.ascent * s, face.descent * s, face.lineGap * s};
@@ -194,7 +230,8 @@ FontMetrics Font::Metrics(float pixelSize, bool bold) const {
 
 float Font::Advance(char32_t codepoint, float pixelSize, bool bold) const {
     const Resolved r = Resolve(codepoint, bold);
-    if (!r.face) return codepoint == U'\n' ? 0.0f : pixelSize * 0.5f;
+    if (!r.face)
+        return codepoint == U'\n' ? 0.0f : pixelSize * 0.5f;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&r.face->info, r.glyphIndex, &advance, &bearing);
     return advance * ScaleFor(*r.face, pixelSize);
@@ -203,8 +240,10 @@ float Font::Advance(char32_t codepoint, float pixelSize, bool bold) const {
 float Font::Kerning(char32_t left, char32_t right, float pixelSize, bool bold) const {
     const Resolved a = Resolve(left, bold);
     const Resolved b = Resolve(right, bold);
-    if (!a.face || a.face != b.face) return 0.0f;
-    return stbtt_GetGlyphKernAdvance(&a.face->info, a.glyphIndex, b.glyphIndex) * ScaleFor(*a.face, pixelSize);
+    if (!a.face || a.face != b.face)
+        return 0.0f;
+    return stbtt_GetGlyphKernAdvance(&a.face->info, a.glyphIndex, b.glyphIndex) *
+           ScaleFor(*a.face, pixelSize);
 }
 
 TextMeasure Font::MeasureText(std::string_view utf8, float pixelSize, bool bold) const {
@@ -225,7 +264,8 @@ TextMeasure Font::MeasureText(std::u32string_view text, float pixelSize, bool bo
             m.lines += 1;
             continue;
         }
-        if (previous) line += Kerning(previous, c, pixelSize, bold);
+        if (previous)
+            line += Kerning(previous, c, pixelSize, bold);
         line += Advance(c, pixelSize, bold);
         previous = c;
     }
@@ -239,20 +279,23 @@ void Font::ClearCache(int newEdge) {
     _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false);
     // White ink; coverage lives in alpha so the UI shader multiplies by the text colour.
     auto px = _texture.Pixels();
-    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
     _shelfX = _shelfY = _shelfHeight = 0;
     _generation += 1;
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
     const int edge = _texture.Width();
-    if (w > edge || h > edge) return false;
+    if (w > edge || h > edge)
+        return false;
     if (_shelfX + w > edge) {
         _shelfX = 0;
         _shelfY += _shelfHeight;
         _shelfHeight = 0;
     }
-    if (_shelfY + h > _texture.Height()) return false;
+    if (_shelfY + h > _texture.Height())
+        return false;
     x = _shelfX;
     y = _shelfY;
     _shelfX += w;
@@ -263,7 +306,8 @@ bool Font::Pack(int w, int h, int& x, int& y) {
 const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 512);
     const CacheKey key{codepoint, size, bold};
-    if (auto it = _cache.find(key); it != _cache.end()) return it->second;
+    if (auto it = _cache.find(key); it != _cache.end())
+        return it->second;
 
     Glyph glyph;
     glyph.codepoint = codepoint;
@@ -296,7 +340,8 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
             bitmap.assign(static_cast<std::size_t>(bw) * bh, 0);
             for (int y = 0; y < bh; ++y)
                 for (int x = 0; x < bw; ++x)
-                    if (x == 0 || y == 0 || x == bw - 1 || y == bh - 1) bitmap[y * bw + x] = 255;
+                    if (x == 0 || y == 0 || x == bw - 1 || y == bh - 1)
+                        bitmap[y * bw + x] = 255;
         }
     }
 
@@ -340,11 +385,12 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
             const int edge = _texture.Width();
             for (int y = 0; y < bh; ++y)
                 for (int x = 0; x < bw; ++x) {
-                    std::uint8_t* p =
-                        &pixels[(static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px + kGlyphPadding + x) * 4];
+                    std::uint8_t* p = &pixels[(static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px +
+                                               kGlyphPadding + x) *
+                                              4];
                     p[3] = bitmap[static_cast<std::size_t>(y) * bw + x];
                 }
-            _texture.MarkDirty();
+            _texture.MarkDirty(px, py, cw, ch);
             const glm::vec2 texSize(_texture.Width(), _texture.Height());
             glyph.uvTopLeft = glm::vec2(px + kGlyphPadding, py + kGlyphPadding) / texSize;
             glyph.uvBottomRight = glm::vec2(px + kGlyphPadding + bw, py + kGlyphPadding + bh) / texSize;
@@ -355,7 +401,9 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
     return _cache.emplace(key, glyph).first->second;
 }
 
-Texture& Font::GetTexture() { return _texture; }
+Texture& Font::GetTexture() {
+    return _texture;
+}
 
 std::u32string Font::DecodeUtf8(std::string_view utf8) {
     std::u32string out;

@@ -27,22 +27,22 @@
 namespace engine {
 
 struct FontMetrics {
-    float ascent = 0.0f;   // baseline to the top of tall letters, pixels, positive
-    float descent = 0.0f;  // baseline to the bottom of descenders, pixels, NEGATIVE
-    float lineGap = 0.0f;  // extra space between lines
+    float ascent = 0.0f;  // baseline to the top of tall letters, pixels, positive
+    float descent = 0.0f; // baseline to the bottom of descenders, pixels, NEGATIVE
+    float lineGap = 0.0f; // extra space between lines
     float LineHeight() const { return ascent - descent + lineGap; }
 };
 
 struct Glyph {
     char32_t codepoint = 0;
-    bool found = false;           // false: no face has it (drawn as nothing, or as a box)
-    float advance = 0.0f;         // pen advance, pixels
-    glm::vec2 bearing{0.0f};      // bitmap's top-left corner relative to the pen on the baseline:
-                                  // x right, y UP (so the top edge is at baseline + bearing.y)
-    glm::vec2 size{0.0f};         // bitmap size, pixels (0 for spaces)
-    glm::vec2 uvTopLeft{0.0f};    // in GetTexture()
+    bool found = false;        // false: no face has it (drawn as nothing, or as a box)
+    float advance = 0.0f;      // pen advance, pixels
+    glm::vec2 bearing{0.0f};   // bitmap's top-left corner relative to the pen on the baseline:
+                               // x right, y UP (so the top edge is at baseline + bearing.y)
+    glm::vec2 size{0.0f};      // bitmap size, pixels (0 for spaces)
+    glm::vec2 uvTopLeft{0.0f}; // in GetTexture()
     glm::vec2 uvBottomRight{0.0f};
-    int faceIndex = -1;           // which face of the chain drew it (-1: none)
+    int faceIndex = -1; // which face of the chain drew it (-1: none)
 };
 
 struct TextMeasure {
@@ -52,14 +52,14 @@ struct TextMeasure {
 };
 
 class Font {
-public:
+  public:
     struct Options {
-        std::string regularPath;   // empty: look it up
-        std::string boldPath;      // empty: look it up; missing bold falls back to regular
+        std::string regularPath;                // empty: look it up
+        std::string boldPath;                   // empty: look it up; missing bold falls back to regular
         std::vector<std::string> fallbackPaths; // empty: look up the CJK fallback
-        int cacheSize = 1024;      // initial glyph texture edge, pixels; grows once to 2x
-        bool missingAsBox = false; // draw a hollow box for codepoints no face covers
-        bool lookUpMissing = true; // false: use only the paths given (tests)
+        int cacheSize = 1024;                   // initial glyph texture edge, pixels; grows once to 2x
+        bool missingAsBox = false;              // draw a hollow box for codepoints no face covers
+        bool lookUpMissing = true;              // false: use only the paths given (tests)
     };
 
     // Finds the default faces (DejaVu Sans, DejaVu Sans Bold, Droid Sans Fallback). Never null.
@@ -93,7 +93,7 @@ public:
     // UTF-8 to codepoints; invalid bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view utf8);
 
-private:
+  private:
     struct Face;
     struct CacheKey {
         char32_t codepoint;

@@ -13,9 +13,12 @@ std::uint64_t GlContext::OnCreated() {
 }
 
 void GlContext::OnDestroyed(std::uint64_t id) {
-    if (g_current == id) g_current = 0;
+    if (g_current == id)
+        g_current = 0;
 }
 
-std::uint64_t GlContext::CurrentId() { return g_current; }
+std::uint64_t GlContext::CurrentId() {
+    return g_current;
+}
 
 } // namespace engine

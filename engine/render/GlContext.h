@@ -7,7 +7,7 @@
 namespace engine {
 
 class GlContext {
-public:
+  public:
     // Call right after creating a context and making it current; returns its id (never 0).
     static std::uint64_t OnCreated();
     // Call just before destroying the context with that id.

@@ -6,6 +6,8 @@
 
 namespace engine {
 
-glm::vec3 Light::Direction() const { return glm::normalize(GetTransform().Forward()); }
+glm::vec3 Light::Direction() const {
+    return glm::normalize(GetTransform().Forward());
+}
 
 } // namespace engine

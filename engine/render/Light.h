@@ -16,7 +16,7 @@ enum class LightShadows : int {
 };
 
 class Light : public Component {
-public:
+  public:
     glm::vec4 Color() const { return _colour; }
     void SetColor(const glm::vec4& colour) { _colour = colour; }
     float Intensity() const { return _intensity; }
@@ -31,7 +31,7 @@ public:
     // Unit vector the light travels along (world space).
     glm::vec3 Direction() const;
 
-private:
+  private:
     glm::vec4 _colour{1.0f, 0.96f, 0.90f, 1.0f};
     float _intensity = 1.0f;
     LightShadows _shadows = LightShadows::Soft;

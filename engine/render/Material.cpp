@@ -18,9 +18,12 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 std::string Material::Canonical(std::string_view property) {
-    if (property == "_BaseColor") return "_Color";
-    if (property == "_BaseMap") return "_MainTex";
-    if (property == "_Glossiness") return "_Smoothness";
+    if (property == "_BaseColor")
+        return "_Color";
+    if (property == "_BaseMap")
+        return "_MainTex";
+    if (property == "_Glossiness")
+        return "_Smoothness";
     return std::string(property);
 }
 
@@ -47,6 +50,11 @@ float Material::GetFloat(std::string_view property) const {
 void Material::SetTexture(std::string_view property, std::shared_ptr<const Texture> texture) {
     _textures[Canonical(property)] = std::move(texture);
     ++_version;
+}
+
+void Material::SetBorrowedTexture(std::string_view property, const Texture& texture) {
+    // An aliasing pointer that owns nothing.
+    SetTexture(property, std::shared_ptr<const Texture>(std::shared_ptr<const void>(), &texture));
 }
 
 std::shared_ptr<const Texture> Material::GetTexture(std::string_view property) const {

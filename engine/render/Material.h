@@ -40,7 +40,7 @@ enum class CullMode : int {
 };
 
 class Material {
-public:
+  public:
     explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::Lit);
     Material(const Material&) = default;
     Material& operator=(const Material&) = default;
@@ -69,6 +69,9 @@ public:
 
     void SetTexture(std::string_view property, std::shared_ptr<const Texture> texture);
     std::shared_ptr<const Texture> GetTexture(std::string_view property) const; // unknown: null
+    // A texture owned elsewhere (the sprite atlas, the glyph cache); it must outlive every
+    // use of this material.
+    void SetBorrowedTexture(std::string_view property, const Texture& texture);
 
     bool HasProperty(std::string_view property) const;
 
@@ -78,7 +81,7 @@ public:
     // Bumps on every change, so draw code can cache what it derived from the material.
     std::uint64_t Version() const { return _version; }
 
-private:
+  private:
     static std::string Canonical(std::string_view property);
 
     std::string _name;

@@ -24,9 +24,13 @@ struct GpuVertex {
 
 Mesh::Mesh(std::string name) : _name(std::move(name)) {}
 
-Mesh::~Mesh() { ReleaseGl(); }
+Mesh::~Mesh() {
+    ReleaseGl();
+}
 
-void Mesh::Touch() { ++_version; }
+void Mesh::Touch() {
+    ++_version;
+}
 
 void Mesh::SetPositions(std::span<const glm::vec3> positions) {
     _positions.assign(positions.begin(), positions.end());
@@ -59,7 +63,8 @@ void Mesh::SetSubMeshes(const std::vector<std::vector<std::uint32_t>>& subMeshIn
     _indices.clear();
     _subMeshes.clear();
     for (const auto& part : subMeshIndices) {
-        _subMeshes.push_back({static_cast<std::uint32_t>(_indices.size()), static_cast<std::uint32_t>(part.size())});
+        _subMeshes.push_back(
+            {static_cast<std::uint32_t>(_indices.size()), static_cast<std::uint32_t>(part.size())});
         _indices.insert(_indices.end(), part.begin(), part.end());
     }
     Touch();
@@ -70,7 +75,8 @@ void Mesh::RecalculateNormals(bool weldSeams) {
     const std::size_t n = _positions.size();
     for (std::size_t t = 0; t + 2 < _indices.size(); t += 3) {
         const std::uint32_t a = _indices[t], b = _indices[t + 1], c = _indices[t + 2];
-        if (a >= n || b >= n || c >= n) continue;
+        if (a >= n || b >= n || c >= n)
+            continue;
         // Unnormalised: its length is twice the triangle's area, which weights the sum.
         const glm::vec3 face = glm::cross(_positions[b] - _positions[a], _positions[c] - _positions[a]);
         normals[a] += face;
@@ -79,8 +85,10 @@ void Mesh::RecalculateNormals(bool weldSeams) {
     }
     if (weldSeams) {
         std::map<std::tuple<float, float, float>, glm::vec3> shared;
-        for (std::size_t i = 0; i < n; ++i) shared[{_positions[i].x, _positions[i].y, _positions[i].z}] += normals[i];
-        for (std::size_t i = 0; i < n; ++i) normals[i] = shared[{_positions[i].x, _positions[i].y, _positions[i].z}];
+        for (std::size_t i = 0; i < n; ++i)
+            shared[{_positions[i].x, _positions[i].y, _positions[i].z}] += normals[i];
+        for (std::size_t i = 0; i < n; ++i)
+            normals[i] = shared[{_positions[i].x, _positions[i].y, _positions[i].z}];
     }
     for (glm::vec3& v : normals) {
         const float len = glm::length(v);
@@ -104,8 +112,10 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::Upload() const {
     const std::uint64_t context = GlContext::CurrentId();
-    if (context == 0) return;
-    if (_vao != 0 && _context != context) _vao = _vbo = _ebo = 0; // stale names of a dead context
+    if (context == 0)
+        return;
+    if (_vao != 0 && _context != context)
+        _vao = _vbo = _ebo = 0; // stale names of a dead context
     if (_vao == 0) {
         glGenVertexArrays(1, &_vao);
         glGenBuffers(1, &_vbo);
@@ -122,7 +132,8 @@ void Mesh::Upload() const {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, colour)));
@@ -157,20 +168,27 @@ void Mesh::Upload() const {
 }
 
 void Mesh::Draw(std::size_t subMesh) const {
-    if (_indices.empty() || _positions.empty()) return;
-    if (_uploadedVersion != _version || _vao == 0 || _context != GlContext::CurrentId()) Upload();
-    if (_vao == 0) return;
+    if (_indices.empty() || _positions.empty())
+        return;
+    if (_uploadedVersion != _version || _vao == 0 || _context != GlContext::CurrentId())
+        Upload();
+    if (_vao == 0)
+        return;
     glBindVertexArray(_vao);
     const SubMesh part = _subMeshes.empty() ? SubMesh{0, static_cast<std::uint32_t>(_indices.size())}
                                             : _subMeshes[std::min(subMesh, _subMeshes.size() - 1)];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(part.firstIndex) * sizeof(std::uint32_t)));
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::uintptr_t>(part.firstIndex) * sizeof(std::uint32_t)));
 }
 
 void Mesh::DrawAll() const {
-    if (_indices.empty() || _positions.empty()) return;
-    if (_uploadedVersion != _version || _vao == 0 || _context != GlContext::CurrentId()) Upload();
-    if (_vao == 0) return;
+    if (_indices.empty() || _positions.empty())
+        return;
+    if (_uploadedVersion != _version || _vao == 0 || _context != GlContext::CurrentId())
+        Upload();
+    if (_vao == 0)
+        return;
     glBindVertexArray(_vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indices.size()), GL_UNSIGNED_INT, nullptr);
 }

@@ -32,7 +32,7 @@ struct SubMesh {
 };
 
 class Mesh {
-public:
+  public:
     explicit Mesh(std::string name = "mesh");
     ~Mesh();
     Mesh(const Mesh&) = delete;
@@ -76,7 +76,7 @@ public:
     void DrawAll() const;
     void ReleaseGl();
 
-private:
+  private:
     void Touch();
     void Upload() const;
 

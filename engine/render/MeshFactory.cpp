@@ -51,7 +51,8 @@ void Lathe(Builder& b, const std::vector<glm::vec4>& profile, const std::vector<
             const float cx = std::cos(a), sz = std::sin(a);
             const glm::vec4 p = profile[k];
             glm::vec3 n(p.z * cx, p.w, p.z * sz);
-            if (glm::length(n) > 0) n = glm::normalize(n);
+            if (glm::length(n) > 0)
+                n = glm::normalize(n);
             b.Add({p.x * cx, p.y, p.x * sz}, n, {u, vs[k]});
         }
     }
@@ -75,7 +76,8 @@ void Cap(Builder& b, float radius, float y, bool up, int segments) {
     const std::uint32_t first = static_cast<std::uint32_t>(b.positions.size());
     for (int s = 0; s <= segments; ++s) {
         const float a = static_cast<float>(s) / segments * 2 * kPi;
-        b.Add({radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+        b.Add({radius * std::cos(a), y, radius * std::sin(a)}, n,
+              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int s = 0; s < segments; ++s) {
         const std::uint32_t a = first + s, c = first + s + 1;
@@ -94,13 +96,14 @@ std::shared_ptr<Mesh> MeshFactory::Box(glm::vec3 size) {
     struct Face {
         glm::vec3 n, u, v; // normal, right, up on the face seen from outside
     };
-    const Face faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                           {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+    const Face faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                           {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
     for (const Face& f : faces) {
         // u x v must equal n for counter-clockwise corners; flip u where it does not.
         glm::vec3 u = f.u;
-        if (glm::dot(glm::cross(u, f.v), f.n) < 0) u = -u;
+        if (glm::dot(glm::cross(u, f.v), f.n) < 0)
+            u = -u;
         const glm::vec3 c = f.n * h;
         const glm::vec3 du = u * h, dv = f.v * h;
         const std::uint32_t a = b.Add(c - du - dv, f.n, {0, 0});
@@ -164,7 +167,8 @@ std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segme
     return b.Build("Capsule");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, int majorSegments, int minorSegments) {
+std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, int majorSegments,
+                                         int minorSegments) {
     majorSegments = std::max(3, majorSegments);
     minorSegments = std::max(3, minorSegments);
     Builder b;
@@ -239,9 +243,9 @@ std::shared_ptr<Mesh> MeshFactory::NetGrid(const NetGridDef& def) {
     }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < stride; ++c) {
-            const float u = def.wrap ? static_cast<float>(c) / cols : static_cast<float>(c) / (cols - 1);
-            const float v = 1.0f - static_cast<float>(r) / (rows - 1);
-            b.Add(nodes[r * cols + (c % cols)], {0, 1, 0}, {u * (def.wrap ? cols : cols - 1) * 0.5f, v * (rows - 1) * 0.5f});
+            // One texture tile per cell, so a tiling pattern draws one mesh diamond per cell.
+            b.Add(nodes[r * cols + (c % cols)], {0, 1, 0},
+                  {static_cast<float>(c), static_cast<float>(rows - 1 - r)});
         }
     for (int r = 0; r + 1 < rows; ++r)
         for (int c = 0; c + 1 < stride; ++c) {
@@ -258,11 +262,13 @@ void MeshFactory::UpdateNetGrid(Mesh& mesh, const NetGridDef& def, std::span<con
     const int rows = std::max(2, def.rows);
     const int cols = std::max(2, def.columns);
     const int stride = def.wrap ? cols + 1 : cols;
-    if (nodes.size() < static_cast<std::size_t>(rows * cols) || mesh.VertexCount() != static_cast<std::size_t>(rows * stride))
+    if (nodes.size() < static_cast<std::size_t>(rows * cols) ||
+        mesh.VertexCount() != static_cast<std::size_t>(rows * stride))
         return;
     std::vector<glm::vec3> positions(static_cast<std::size_t>(rows * stride));
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < stride; ++c) positions[r * stride + c] = nodes[r * cols + (c % cols)];
+        for (int c = 0; c < stride; ++c)
+            positions[r * stride + c] = nodes[r * cols + (c % cols)];
     mesh.SetPositions(positions);
     mesh.RecalculateNormals(true);
 }

@@ -7,15 +7,23 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : _mesh(std::move(mesh)) {
-    if (material) SetSharedMaterial(0, std::move(material));
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+    : _mesh(std::move(mesh)) {
+    if (material)
+        SetSharedMaterial(0, std::move(material));
 }
 
-std::shared_ptr<Material> MeshRenderer::GetSharedMaterial() const { return GetSharedMaterial(0); }
+std::shared_ptr<Material> MeshRenderer::GetSharedMaterial() const {
+    return GetSharedMaterial(0);
+}
 
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(0, std::move(material)); }
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    SetSharedMaterial(0, std::move(material));
+}
 
-Material* MeshRenderer::GetMaterial() { return GetMaterial(0); }
+Material* MeshRenderer::GetMaterial() {
+    return GetMaterial(0);
+}
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     _materials = std::move(materials);
@@ -24,7 +32,8 @@ void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> mat
 
 std::vector<Material*> MeshRenderer::GetMaterials() {
     std::vector<Material*> out;
-    for (std::size_t i = 0; i < _materials.size(); ++i) out.push_back(GetMaterial(i));
+    for (std::size_t i = 0; i < _materials.size(); ++i)
+        out.push_back(GetMaterial(i));
     return out;
 }
 
@@ -42,7 +51,8 @@ std::shared_ptr<Material> MeshRenderer::GetSharedMaterial(std::size_t slot) cons
 }
 
 Material* MeshRenderer::GetMaterial(std::size_t slot) {
-    if (slot >= _materials.size() || !_materials[slot]) return nullptr;
+    if (slot >= _materials.size() || !_materials[slot])
+        return nullptr;
     if (!_ownsCopy[slot]) {
         _materials[slot] = _materials[slot]->Clone();
         _ownsCopy[slot] = true;

@@ -18,7 +18,7 @@
 namespace engine {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
@@ -47,7 +47,7 @@ public:
     // World-space box around the mesh (its local bounds' corners transformed).
     Bounds WorldBounds() const;
 
-private:
+  private:
     std::shared_ptr<Mesh> _mesh;
     std::vector<std::shared_ptr<Material>> _materials;
     std::vector<bool> _ownsCopy; // per slot: _materials[i] is this renderer's private copy

@@ -55,7 +55,8 @@ void OverlayRegistry::DrawOverlays(UiBatch& batch, const OverlayContext& context
     // A drawer may add or remove drawers while running: walk a snapshot.
     const auto snapshot = _slots;
     for (const auto& slot : snapshot) {
-        if (!slot->removed && slot->drawer) slot->drawer(batch, context);
+        if (!slot->removed && slot->drawer)
+            slot->drawer(batch, context);
     }
 }
 

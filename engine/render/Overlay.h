@@ -22,12 +22,12 @@ namespace engine {
 class UiBatch;
 
 struct OverlayContext {
-    glm::ivec2 targetSize{0};        // pixels of the frame being drawn (render scale applied)
-    glm::ivec2 screenSize{0};        // window size in pixels (what input positions use)
-    bool hasCamera = false;          // false: no active camera this frame (matrices are identity)
+    glm::ivec2 targetSize{0}; // pixels of the frame being drawn (render scale applied)
+    glm::ivec2 screenSize{0}; // window size in pixels (what input positions use)
+    bool hasCamera = false;   // false: no active camera this frame (matrices are identity)
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
-    glm::mat4 viewProjection{1.0f};  // world -> clip of the camera the scene was drawn with
+    glm::mat4 viewProjection{1.0f}; // world -> clip of the camera the scene was drawn with
 };
 
 using OverlayDrawer = std::function<void(UiBatch& batch, const OverlayContext& context)>;
@@ -36,7 +36,7 @@ class OverlayRegistry;
 
 // Move-only handle; destroying it removes the drawer. Safe if the registry died first.
 class OverlayConnection {
-public:
+  public:
     OverlayConnection() = default;
     ~OverlayConnection() { Reset(); }
     OverlayConnection(OverlayConnection&& other) noexcept;
@@ -46,14 +46,14 @@ public:
     void Reset();
     bool Connected() const;
 
-private:
+  private:
     friend class OverlayRegistry;
     struct Slot;
     std::weak_ptr<Slot> _slot;
 };
 
 class OverlayRegistry {
-public:
+  public:
     OverlayRegistry() = default;
     virtual ~OverlayRegistry() = default;
     OverlayRegistry(const OverlayRegistry&) = delete;
@@ -65,7 +65,7 @@ public:
     // Runs every live drawer in order (used by the Renderer; tests call it directly).
     void DrawOverlays(UiBatch& batch, const OverlayContext& context);
 
-private:
+  private:
     std::vector<std::shared_ptr<OverlayConnection::Slot>> _slots;
     long long _nextSequence = 0;
 };

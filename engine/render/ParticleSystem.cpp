@@ -17,8 +17,10 @@ constexpr float kPi = 3.14159265358979f;
 }
 
 glm::vec4 ColorOverLife::Evaluate(float t) const {
-    if (keys.empty()) return glm::vec4(1.0f);
-    if (t <= keys.front().time) return keys.front().colour;
+    if (keys.empty())
+        return glm::vec4(1.0f);
+    if (t <= keys.front().time)
+        return keys.front().colour;
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].time) {
             const float span = keys[i].time - keys[i - 1].time;
@@ -33,18 +35,19 @@ ParticleSystem::ParticleSystem() = default;
 
 ParticleSystem::ParticleSystem(ParticleSettings settings) : _settings(std::move(settings)) {}
 
-template <typename F>
-void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
+template <typename F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    for (ParticleSystem* system : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*system);
+    for (ParticleSystem* system : GetGameObject().GetComponentsInChildren<ParticleSystem>(true))
+        f(*system);
 }
 
 void ParticleSystem::Play(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& s) {
-        if (s._playing && !s._paused && !s._stopping) return;
+        if (s._playing && !s._paused && !s._stopping)
+            return;
         if (s._paused) {
             s._paused = false;
             return;
@@ -63,22 +66,31 @@ void ParticleSystem::Stop(bool withChildren, ParticleStop mode) {
     ForSelfAndChildren(withChildren, [mode](ParticleSystem& s) {
         s._stopping = true;
         s._paused = false;
-        if (mode == ParticleStop::StopEmittingAndClear) s._particles.clear();
-        if (s._particles.empty()) s._playing = false;
+        if (mode == ParticleStop::StopEmittingAndClear)
+            s._particles.clear();
+        if (s._particles.empty())
+            s._playing = false;
     });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& s) {
-        if (s._playing) s._paused = true;
+        if (s._playing)
+            s._paused = true;
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& s) {
         s._particles.clear();
-        if (s._stopping) s._playing = false;
+        if (s._stopping)
+            s._playing = false;
     });
+}
+
+void ParticleSystem::Restart(bool withChildren) {
+    Stop(withChildren, ParticleStop::StopEmittingAndClear);
+    Play(withChildren);
 }
 
 float ParticleSystem::Pick(const FloatRange& range) {
@@ -91,11 +103,13 @@ float ParticleSystem::Pick(const FloatRange& range) {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(_particles.size()) >= std::max(0, _settings.maxParticles)) return;
+    if (static_cast<int>(_particles.size()) >= std::max(0, _settings.maxParticles))
+        return;
     Particle p;
     glm::vec3 position(0.0f), direction(0, 0, 1);
     switch (_settings.shape) {
@@ -116,8 +130,10 @@ void ParticleSystem::EmitOne() {
         position = {d * std::cos(a), d * std::sin(a), 0.0f};
         const float spread = glm::radians(std::clamp(_settings.shapeAngle, 0.0f, 89.0f));
         // Particles from the rim lean out by the full angle, as a cone emitter does.
-        const float lean = _settings.shapeRadius > 0 ? spread * d / _settings.shapeRadius : Pick({0.0f, spread});
-        direction = glm::normalize(glm::vec3(std::sin(lean) * std::cos(a), std::sin(lean) * std::sin(a), std::cos(lean)));
+        const float lean =
+            _settings.shapeRadius > 0 ? spread * d / _settings.shapeRadius : Pick({0.0f, spread});
+        direction = glm::normalize(
+            glm::vec3(std::sin(lean) * std::cos(a), std::sin(lean) * std::sin(a), std::cos(lean)));
         break;
     }
     case ParticleShape::Box:
@@ -143,10 +159,12 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Step(float dt) {
-    if (dt <= 0.0f) return;
+    if (dt <= 0.0f)
+        return;
     // Age and move what is alive.
     glm::vec3 gravity(0.0f, -9.81f * _settings.gravityModifier, 0.0f);
-    if (_settings.simulationSpace == ParticleSpace::Local) gravity = GetTransform().InverseTransformDirection(gravity);
+    if (_settings.simulationSpace == ParticleSpace::Local)
+        gravity = GetTransform().InverseTransformDirection(gravity);
     const float drag = std::clamp(1.0f - _settings.drag * dt, 0.0f, 1.0f);
     for (Particle& p : _particles) {
         p.age += dt;
@@ -173,7 +191,8 @@ void ParticleSystem::Step(float dt) {
             _emitCarry -= static_cast<float>(count);
             Emit(count);
             for (const ParticleBurst& burst : _settings.bursts)
-                if (burst.time >= from && (burst.time < _time || (burst.time == 0.0f && from == 0.0f))) Emit(burst.count);
+                if (burst.time >= from && (burst.time < _time || (burst.time == 0.0f && from == 0.0f)))
+                    Emit(burst.count);
             if (_time >= duration - 1e-6f) {
                 if (_settings.looping) {
                     _time = 0.0f;
@@ -183,7 +202,8 @@ void ParticleSystem::Step(float dt) {
             }
         }
     }
-    if (_stopping && _particles.empty()) _playing = false;
+    if (_stopping && _particles.empty())
+        _playing = false;
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -196,19 +216,23 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 void ParticleSystem::OnEnable() {
-    if (_settings.playOnAwake && !_playing) Play(false);
+    if (_settings.playOnAwake && !_playing)
+        Play(false);
 }
 
 void ParticleSystem::LateUpdate() {
-    if (!_playing && _particles.empty()) return;
-    if (_paused) return;
+    if (!_playing && _particles.empty())
+        return;
+    if (_paused)
+        return;
     const engine::Time& clock = GetRuntime().GetTime();
     Step(_settings.useUnscaledTime ? clock.UnscaledDeltaTime() : clock.DeltaTime());
 }
 
 void ParticleSystem::BuildVertices(const glm::vec3& cameraRight, const glm::vec3& cameraUp,
                                    std::vector<UiVertex>& out) const {
-    if (_particles.empty()) return;
+    if (_particles.empty())
+        return;
     const bool local = _settings.simulationSpace == ParticleSpace::Local;
     const glm::mat4& m = GetTransform().LocalToWorldMatrix();
     const glm::vec4 tint = _material ? _material->Color() : glm::vec4(1.0f);

@@ -73,16 +73,16 @@ struct ParticleSettings {
     FloatRange startRotation = 0.0f; // degrees, around the view axis
     glm::vec4 startColorMin{1.0f};
     glm::vec4 startColorMax{1.0f};
-    float gravityModifier = 0.0f;    // times 9.81 m/s^2 downwards
-    float drag = 0.0f;               // fraction of speed lost per second
+    float gravityModifier = 0.0f; // times 9.81 m/s^2 downwards
+    float drag = 0.0f;            // fraction of speed lost per second
     int maxParticles = 1000;
     ParticleSpace simulationSpace = ParticleSpace::Local;
 
-    float rateOverTime = 10.0f;      // particles per second while emitting
+    float rateOverTime = 10.0f; // particles per second while emitting
     std::vector<ParticleBurst> bursts;
 
     ParticleShape shape = ParticleShape::Cone;
-    float shapeAngle = 25.0f;        // cone half-angle, degrees
+    float shapeAngle = 25.0f; // cone half-angle, degrees
     float shapeRadius = 1.0f;
     glm::vec3 boxSize{1.0f};
 
@@ -101,7 +101,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSystem();
     explicit ParticleSystem(ParticleSettings settings);
 
@@ -116,6 +116,9 @@ public:
     void Stop(bool withChildren = true, ParticleStop mode = ParticleStop::StopEmitting);
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
+    // Rewinds to time 0, clearing live particles, and plays (Play() on a playing system
+    // changes nothing, as in the game's engine).
+    void Restart(bool withChildren = true);
     // Emits count particles now, whether playing or not (outside the emission schedule).
     void Emit(int count);
     // Advances by seconds as if that much time passed (tests, warm starts).
@@ -136,17 +139,17 @@ public:
     void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 
     // Camera-facing quads in world space, appended to out.
-    void BuildVertices(const glm::vec3& cameraRight, const glm::vec3& cameraUp, std::vector<UiVertex>& out) const;
+    void BuildVertices(const glm::vec3& cameraRight, const glm::vec3& cameraUp,
+                       std::vector<UiVertex>& out) const;
 
     void OnEnable() override;
     void LateUpdate() override;
 
-private:
+  private:
     void Step(float dt);
     void EmitOne();
     float Pick(const FloatRange& range);
-    template <typename F>
-    void ForSelfAndChildren(bool withChildren, F&& f);
+    template <typename F> void ForSelfAndChildren(bool withChildren, F&& f);
 
     ParticleSettings _settings;
     std::shared_ptr<Material> _material;
@@ -154,9 +157,9 @@ private:
     bool _playing = false;
     bool _paused = false;
     bool _stopping = false;
-    float _time = 0.0f;        // into the cycle
+    float _time = 0.0f; // into the cycle
     float _delayLeft = 0.0f;
-    float _emitCarry = 0.0f;   // fractional particles owed by the rate
+    float _emitCarry = 0.0f; // fractional particles owed by the rate
     std::size_t _nextBurst = 0;
     // Its own stream, so effects never shift the game's random sequence.
     Random _random;

@@ -14,19 +14,23 @@ void QualitySettings::SetLevel(int level) {
         Log::Warning("quality: no level " + std::to_string(level) + "; clamped");
         level = std::clamp(level, 0, LevelCount() - 1);
     }
-    if (level == _level) return;
+    if (level == _level)
+        return;
     _level = level;
     _levelChanged.Invoke(level);
 }
 
-const QualityLevel& QualitySettings::Get(int level) const { return _levels[std::clamp(level, 0, LevelCount() - 1)]; }
+const QualityLevel& QualitySettings::Get(int level) const {
+    return _levels[std::clamp(level, 0, LevelCount() - 1)];
+}
 
 } // namespace engine
 
 namespace engine {
 
 void QualitySettings::Configure(int level, const QualityLevel& settings) {
-    if (level < 0 || level >= LevelCount()) return;
+    if (level < 0 || level >= LevelCount())
+        return;
     _levels[level] = settings;
 }
 

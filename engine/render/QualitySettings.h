@@ -17,12 +17,12 @@ struct QualityLevel {
     std::string name;
     int shadowResolution = 2048; // 0: no shadows
     bool softShadows = true;
-    float renderScale = 1.0f;    // 3D scene resolution relative to the window (UI stays sharp)
+    float renderScale = 1.0f; // 3D scene resolution relative to the window (UI stays sharp)
     int msaaSamples = 4;
 };
 
 class QualitySettings : public RuntimeSystem {
-public:
+  public:
     static constexpr int kHigh = 0;
     static constexpr int kMedium = 1;
     static constexpr int kLow = 2;
@@ -44,7 +44,7 @@ public:
 
     Event<int>& LevelChanged() { return _levelChanged; }
 
-private:
+  private:
     QualityLevel _levels[3];
     int _level = kHigh;
     int _targetFrameRate = -1;

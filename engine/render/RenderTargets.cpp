@@ -12,14 +12,20 @@
 
 namespace engine::detail {
 
-RenderTargets::~RenderTargets() { Release(); }
+RenderTargets::~RenderTargets() {
+    Release();
+}
 
 void RenderTargets::Free(Framebuffer& fb) {
     if (_context == GlContext::CurrentId() && _context != 0) {
-        if (fb.fbo) glDeleteFramebuffers(1, &fb.fbo);
-        if (fb.colourRb) glDeleteRenderbuffers(1, &fb.colourRb);
-        if (fb.colourTex) glDeleteTextures(1, &fb.colourTex);
-        if (fb.depthRb) glDeleteRenderbuffers(1, &fb.depthRb);
+        if (fb.fbo)
+            glDeleteFramebuffers(1, &fb.fbo);
+        if (fb.colourRb)
+            glDeleteRenderbuffers(1, &fb.colourRb);
+        if (fb.colourTex)
+            glDeleteTextures(1, &fb.colourTex);
+        if (fb.depthRb)
+            glDeleteRenderbuffers(1, &fb.depthRb);
     }
     fb = {};
 }
@@ -29,8 +35,10 @@ void RenderTargets::Release() {
     Free(_resolve);
     Free(_final);
     if (_context == GlContext::CurrentId() && _context != 0) {
-        if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
-        if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+        if (_shadowFbo)
+            glDeleteFramebuffers(1, &_shadowFbo);
+        if (_shadowTex)
+            glDeleteTextures(1, &_shadowTex);
     }
     _shadowFbo = _shadowTex = 0;
     _shadowSize = 0;
@@ -59,7 +67,8 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
     }
     glGenRenderbuffers(1, &fb.depthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x,
+                                     size.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -85,14 +94,17 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, std::max(0, static_cast<int>(maxSamples)));
     const float scale = std::clamp(renderScale, 0.25f, 1.0f);
-    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(finalSize) * scale)), glm::ivec2(1));
+    const glm::ivec2 sceneSize =
+        glm::max(glm::ivec2(glm::round(glm::vec2(finalSize) * scale)), glm::ivec2(1));
     _scaled = sceneSize != finalSize;
     bool ok = true;
-    if (_final.fbo == 0 || _final.size != finalSize) ok = Make(_final, finalSize, 0, true) && ok;
+    if (_final.fbo == 0 || _final.size != finalSize)
+        ok = Make(_final, finalSize, 0, true) && ok;
     if (_scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples)
         ok = Make(_scene, sceneSize, samples, false) && ok;
     if (_scaled && samples > 0) {
-        if (_resolve.fbo == 0 || _resolve.size != sceneSize) ok = Make(_resolve, sceneSize, 0, true) && ok;
+        if (_resolve.fbo == 0 || _resolve.size != sceneSize)
+            ok = Make(_resolve, sceneSize, 0, true) && ok;
     } else if (_resolve.fbo) {
         Free(_resolve);
     }
@@ -100,10 +112,14 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
 }
 
 bool RenderTargets::EnsureShadow(int resolution) {
-    if (resolution <= 0) return false;
-    if (_shadowFbo && _shadowSize == resolution) return true;
-    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
-    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    if (resolution <= 0)
+        return false;
+    if (_shadowFbo && _shadowSize == resolution)
+        return true;
+    if (_shadowFbo)
+        glDeleteFramebuffers(1, &_shadowFbo);
+    if (_shadowTex)
+        glDeleteTextures(1, &_shadowTex);
     _shadowSize = resolution;
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
@@ -139,8 +155,8 @@ void RenderTargets::ResolveSceneToFinal() {
     if (!_scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         return;
     }
     unsigned source = _scene.fbo;
@@ -148,14 +164,15 @@ void RenderTargets::ResolveSceneToFinal() {
         // Samples first at the same size (a multisampled blit cannot scale), then scale.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         source = _resolve.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
     glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                      GL_NEAREST);
 }
 
 } // namespace engine::detail

@@ -24,7 +24,7 @@ struct Framebuffer {
 };
 
 class RenderTargets {
-public:
+  public:
     RenderTargets() = default;
     ~RenderTargets();
     RenderTargets(const RenderTargets&) = delete;
@@ -46,7 +46,7 @@ public:
 
     void Release();
 
-private:
+  private:
     void Free(Framebuffer& fb);
     bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture);
 

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -21,6 +22,7 @@
 #include "engine/render/RenderShaders.h"
 #include "engine/render/RenderTargets.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/UiBatch.h"
@@ -37,16 +39,20 @@ void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
     planes[3] = t[3] - t[1];
     planes[4] = t[3] + t[2];
     planes[5] = t[3] - t[2];
-    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+    for (int i = 0; i < 6; ++i)
+        planes[i] /= glm::length(glm::vec3(planes[i]));
 }
 
 bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
     for (int i = 0; i < 6; ++i)
-        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius) return false;
+        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius)
+            return false;
     return true;
 }
 
-QualityLevel DefaultQuality() { return QualitySettings().Current(); }
+QualityLevel DefaultQuality() {
+    return QualitySettings().Current();
+}
 
 } // namespace
 
@@ -81,19 +87,24 @@ struct Renderer::Gpu {
             }
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 4; ++x)
-                stripe.SetPixel(x, y, {255, 255, 255,
-                                       static_cast<std::uint8_t>(std::lround(255 * std::sin(3.14159f * (y + 0.5f) / 32)))});
+                stripe.SetPixel(
+                    x, y,
+                    {255, 255, 255,
+                     static_cast<std::uint8_t>(std::lround(255 * std::sin(3.14159f * (y + 0.5f) / 32)))});
         glGenVertexArrays(1, &emptyVao);
         fallback.SetColor({0.8f, 0.8f, 0.8f, 1.0f});
     }
     ~Gpu() {
-        if (context == GlContext::CurrentId() && emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (context == GlContext::CurrentId() && emptyVao)
+            glDeleteVertexArrays(1, &emptyVao);
     }
 };
 
 Renderer::Renderer(Runtime& runtime) : _runtime(runtime) {}
 
-Renderer::~Renderer() { ReleaseGl(); }
+Renderer::~Renderer() {
+    ReleaseGl();
+}
 
 void Renderer::ReleaseGl() {
     _batch.reset();
@@ -107,18 +118,22 @@ Camera* Renderer::LastCamera() const {
 }
 
 void Renderer::Render(glm::ivec2 size) {
-    if (!GlContext::Available()) return;
-    if (_gpu && _gpu->context != GlContext::CurrentId()) ReleaseGl();
+    if (!GlContext::Available())
+        return;
+    if (_gpu && _gpu->context != GlContext::CurrentId())
+        ReleaseGl();
     if (!_gpu) {
         _gpu = std::make_unique<Gpu>();
         _batch = std::make_unique<UiBatch>(true);
     }
-    if (!_gpu->scene.Valid()) return; // compile error already logged
+    if (!_gpu->scene.Valid())
+        return; // compile error already logged
     _stats = {};
     size = glm::max(size, glm::ivec2(1));
     const auto* quality = _runtime.GetSystem<QualitySettings>();
     const QualityLevel level = quality ? quality->Current() : DefaultQuality();
-    if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples)) return;
+    if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples))
+        return;
     const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
     _stats.sceneSize = sceneSize;
 
@@ -147,7 +162,7 @@ void Renderer::Render(glm::ivec2 size) {
         _gpu->targets.EnsureShadow(level.shadowResolution)) {
         _shadowMode = (light->Shadows() == LightShadows::Soft && level.softShadows) ? 2 : 1;
         _shadowStrength = std::clamp(light->ShadowStrength(), 0.0f, 1.0f);
-        RenderShadowMap(*light, view, proj, aspect);
+        RenderShadowMap(*light, view, aspect);
         _shadowsThisFrame = true;
     }
     _stats.shadows = _shadowsThisFrame;
@@ -162,10 +177,11 @@ void Renderer::Render(glm::ivec2 size) {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     const CameraClear flags = camera ? camera->ClearFlags() : CameraClear::SolidColor;
     // Off-screen targets hold last frame's picture, so "nothing" still clears depth.
-    glClear(flags == CameraClear::SolidColor ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)
-                                             : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    glClear(flags == CameraClear::SolidColor
+                ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)
+                : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     if (camera) {
-        DrawScene(camera, sceneSize, view, proj);
+        DrawScene(camera, view, proj);
         const glm::mat4 world = glm::inverse(view);
         // Columns of the inverse view: camera right and up in world space (z is mirrored).
         DrawEffects(proj * view, _cameraPos, glm::vec3(world[0]), glm::vec3(world[1]));
@@ -188,20 +204,21 @@ void Renderer::Render(glm::ivec2 size) {
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
 
-    if (_present) Present(size);
+    if (_present)
+        Present(size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _hasFrame = true;
 }
 
-void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::mat4& proj, float aspect) {
-    (void)proj;
+void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect) {
     Camera* camera = Camera::Main(_runtime.GetScene());
     const float nearPlane = camera ? camera->NearClipPlane() : 0.3f;
     const float farPlane = std::min(camera ? camera->FarClipPlane() : 100.0f, _settings.shadowDistance);
     const float fov = camera ? camera->FieldOfView() : 60.0f;
     // A sphere around the camera's frustum slice: its size does not change as the camera
     // turns, so shadow texels stay put (no shimmering edges).
-    const glm::mat4 slice = glm::perspective(glm::radians(fov), aspect, nearPlane, std::max(farPlane, nearPlane + 0.1f));
+    const glm::mat4 slice =
+        glm::perspective(glm::radians(fov), aspect, nearPlane, std::max(farPlane, nearPlane + 0.1f));
     const glm::mat4 inv = glm::inverse(slice * view);
     glm::vec3 corners[8];
     glm::vec3 centre(0.0f);
@@ -212,7 +229,8 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::m
     }
     centre /= 8.0f;
     float radius = 0.0f;
-    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    for (const glm::vec3& c : corners)
+        radius = std::max(radius, glm::length(c - centre));
     radius = std::ceil(radius * 16.0f) / 16.0f;
 
     const glm::vec3 dir = light.Direction();
@@ -221,6 +239,8 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::m
     const int res = _gpu->targets.ShadowResolution();
     // Snap the centre to whole texels.
     const float texel = 2.0f * radius / static_cast<float>(res);
+    _shadowTexelWorld = texel;
+    _shadowBias = std::max(0.0f, light.ShadowBias());
     glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
     const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
     lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
@@ -242,14 +262,16 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::m
     shader.Set("u_lightViewProj", _lightViewProj);
     shader.Set("u_mainTex", 0);
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
-        if (!r->Enabled() || !r->CastShadows() || !r->GetMesh()) continue;
+        if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
+            continue;
         const Mesh& mesh = *r->GetMesh();
         const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
         shader.Set("u_model", model);
         const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
         for (std::size_t i = 0; i < slots; ++i) {
             const Material* m = r->GetSharedMaterial(i).get();
-            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)) continue;
+            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
+                continue;
             const bool cutout = m && m->Blend() == BlendMode::Cutout;
             shader.Set("u_cutout", cutout ? 1 : 0);
             if (cutout) {
@@ -264,7 +286,6 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, const glm::m
         ++_stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    (void)texel;
 }
 
 void Renderer::BindMaterial(const Material& material, bool receiveShadows) {
@@ -310,8 +331,7 @@ void Renderer::BindMaterial(const Material& material, bool receiveShadows) {
     }
 }
 
-void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& view, const glm::mat4& proj) {
-    (void)sceneSize;
+void Renderer::DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4& proj) {
     const glm::mat4 viewProj = proj * view;
     glm::vec4 planes[6];
     FrustumPlanes(viewProj, planes);
@@ -319,9 +339,11 @@ void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& 
 
     std::vector<DrawItem> opaque, transparent;
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
-        if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0) continue;
+        if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0)
+            continue;
         const int layer = r->GetGameObject().Layer();
-        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer)))
+            continue;
         const Bounds b = r->WorldBounds();
         const glm::vec3 centre = b.Centre();
         if (!SphereVisible(planes, centre, glm::length(b.Size()) * 0.5f)) {
@@ -334,7 +356,8 @@ void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& 
         const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
         for (std::size_t i = 0; i < slots; ++i) {
             const Material* m = r->GetSharedMaterial(i).get();
-            if (!m) m = &_gpu->fallback;
+            if (!m)
+                m = &_gpu->fallback;
             DrawItem item{r, r->GetMesh().get(), i, m, model, distance};
             if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
                 transparent.push_back(item);
@@ -353,8 +376,8 @@ void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& 
     s.Use();
     s.Set("u_viewProj", viewProj);
     s.Set("u_lightViewProj", _lightViewProj);
-    const float texel = _shadowsThisFrame ? 2.0f * _settings.shadowDistance / std::max(1, _gpu->targets.ShadowResolution()) : 0.0f;
-    s.Set("u_normalOffset", texel * 1.5f);
+    // Normal offset against acne: a texel and a half of the map, plus the light's own bias.
+    s.Set("u_normalOffset", _shadowsThisFrame ? _shadowTexelWorld * 1.5f + _shadowBias : 0.0f);
     s.Set("u_lightDir", _lightDir);
     s.Set("u_lightColor", _lightColour);
     s.Set("u_ambientSky", _settings.ambientSky);
@@ -373,7 +396,8 @@ void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& 
     glBindTexture(GL_TEXTURE_2D, _shadowsThisFrame ? _gpu->targets.ShadowTexture() : 0);
     if (!_shadowsThisFrame) {
         // The sampler must still be a depth texture with compare mode: bind the map if one exists.
-        if (_gpu->targets.ShadowTexture()) glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
+        if (_gpu->targets.ShadowTexture())
+            glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -392,8 +416,9 @@ void Renderer::DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& 
             item.mesh->Draw(item.subMesh);
             ++_stats.drawCalls;
             const auto& parts = item.mesh->SubMeshes();
-            _stats.triangles += parts.empty() ? item.mesh->TriangleCount()
-                                              : parts[std::min(item.subMesh, parts.size() - 1)].indexCount / 3;
+            _stats.triangles += parts.empty()
+                                    ? item.mesh->TriangleCount()
+                                    : parts[std::min(item.subMesh, parts.size() - 1)].indexCount / 3;
         }
     }
     glFrontFace(GL_CCW);
@@ -408,7 +433,8 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
     Scene& scene = _runtime.GetScene();
     std::vector<UiVertex> vertices;
     for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
-        if (!ps->Enabled() || ps->ParticleCount() == 0) continue;
+        if (!ps->Enabled() || ps->ParticleCount() == 0)
+            continue;
         vertices.clear();
         ps->BuildVertices(right, up, vertices);
         const Material* m = ps->GetSharedMaterial().get();
@@ -420,8 +446,42 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
         _stats.particles += ps->ParticleCount();
         ++_stats.drawCalls;
     }
+    // Sprites: one span per texture run, in scene order.
+    vertices.clear();
+    const Texture* spriteTexture = nullptr;
+    auto flushSprites = [&] {
+        if (vertices.empty())
+            return;
+        _batch->Begin(viewProj, {.depthTest = true});
+        _batch->AddTriangles(vertices, spriteTexture);
+        _batch->End();
+        ++_stats.drawCalls;
+        vertices.clear();
+    };
+    for (SpriteRenderer* sprite : scene.FindObjectsOfType<SpriteRenderer>()) {
+        if (!sprite->Enabled() || !sprite->GetSprite())
+            continue;
+        if (sprite->GetSprite()->texture != spriteTexture)
+            flushSprites();
+        spriteTexture = sprite->GetSprite()->texture;
+        sprite->BuildVertices(vertices);
+    }
+    flushSprites();
+    for (LineRenderer* line : scene.FindObjectsOfType<LineRenderer>()) {
+        if (!line->Enabled() || line->PositionCount() < 2)
+            continue;
+        vertices.clear();
+        line->BuildVertices(cameraPos, vertices);
+        const Material* m = line->GetSharedMaterial().get();
+        const auto tex = m ? m->GetTexture("_MainTex") : nullptr;
+        _batch->Begin(viewProj, {.depthTest = true, .additive = m && m->Blend() == BlendMode::Additive});
+        _batch->AddTriangles(vertices, tex ? tex.get() : &_gpu->white);
+        _batch->End();
+        ++_stats.drawCalls;
+    }
     for (TrailRenderer* trail : scene.FindObjectsOfType<TrailRenderer>()) {
-        if (!trail->Enabled() || trail->PositionCount() < 2) continue;
+        if (!trail->Enabled() || trail->PositionCount() < 2)
+            continue;
         vertices.clear();
         trail->BuildVertices(cameraPos, vertices);
         const Material* m = trail->GetSharedMaterial().get();
@@ -450,7 +510,8 @@ void Renderer::Present(glm::ivec2 size) {
 }
 
 bool Renderer::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    if (!_hasFrame || !_gpu || !GlContext::Available()) return false;
+    if (!_hasFrame || !_gpu || !GlContext::Available())
+        return false;
     const auto& final = _gpu->targets.Final();
     width = final.size.x;
     height = final.size.y;
@@ -462,7 +523,8 @@ bool Renderer::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& h
     rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) // GL rows start at the bottom
-        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row,
+                    &rgba[static_cast<std::size_t>(y) * row]);
     return true;
 }
 

@@ -56,7 +56,7 @@ struct RenderStats {
 };
 
 class Renderer : public RuntimeSystem, public OverlayRegistry {
-public:
+  public:
     explicit Renderer(Runtime& runtime);
     ~Renderer() override;
 
@@ -78,12 +78,12 @@ public:
     // Drops every GL object this renderer made; call before destroying the context.
     void ReleaseGl();
 
-private:
+  private:
     struct Gpu;
     struct DrawItem;
 
-    void DrawScene(Camera* camera, glm::ivec2 sceneSize, const glm::mat4& view, const glm::mat4& proj);
-    void RenderShadowMap(Light& light, const glm::mat4& view, const glm::mat4& proj, float aspect);
+    void DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4& proj);
+    void RenderShadowMap(Light& light, const glm::mat4& view, float aspect);
     void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
                      const glm::vec3& up);
     void BindMaterial(const Material& material, bool receiveShadows);
@@ -101,6 +101,8 @@ private:
     bool _shadowsThisFrame = false;
     int _shadowMode = 0;
     float _shadowStrength = 0.0f;
+    float _shadowTexelWorld = 0.0f; // world size of one shadow-map texel this frame
+    float _shadowBias = 0.0f;
     glm::vec3 _lightDir{0, -1, 0};
     glm::vec3 _lightColour{0.0f};
     glm::vec3 _cameraPos{0.0f};

@@ -26,8 +26,8 @@ unsigned Compile(std::string_view name, GLenum stage, std::string_view body) {
         std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
         Log::Error(std::string("shader ") + std::string(name) +
-                   (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + " failed to compile: " +
-                   log.data());
+                   (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " failed to compile: " + log.data());
         glDeleteShader(shader);
         return 0;
     }
@@ -45,8 +45,10 @@ Shader::Shader(std::string_view name, std::string_view vertexBody, std::string_v
     const unsigned vs = Compile(name, GL_VERTEX_SHADER, vertexBody);
     const unsigned fs = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
     if (vs == 0 || fs == 0) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
+        if (vs)
+            glDeleteShader(vs);
+        if (fs)
+            glDeleteShader(fs);
         return;
     }
     const GLuint program = glCreateProgram();
@@ -70,7 +72,9 @@ Shader::Shader(std::string_view name, std::string_view vertexBody, std::string_v
     _context = GlContext::CurrentId();
 }
 
-Shader::~Shader() { Release(); }
+Shader::~Shader() {
+    Release();
+}
 
 Shader::Shader(Shader&& other) noexcept
     : _program(std::exchange(other._program, 0)), _context(other._context),
@@ -87,23 +91,31 @@ Shader& Shader::operator=(Shader&& other) noexcept {
 }
 
 void Shader::Release() {
-    if (_program != 0 && _context == GlContext::CurrentId()) glDeleteProgram(_program);
+    if (_program != 0 && _context == GlContext::CurrentId())
+        glDeleteProgram(_program);
     _program = 0;
     _locations.clear();
 }
 
-void Shader::Use() const { glUseProgram(_program); }
+void Shader::Use() const {
+    glUseProgram(_program);
+}
 
 int Shader::Location(const char* uniform) {
     auto it = _locations.find(uniform);
-    if (it != _locations.end()) return it->second;
+    if (it != _locations.end())
+        return it->second;
     const int location = _program ? glGetUniformLocation(_program, uniform) : -1;
     _locations.emplace(uniform, location);
     return location;
 }
 
-void Shader::Set(const char* uniform, int value) { glUniform1i(Location(uniform), value); }
-void Shader::Set(const char* uniform, float value) { glUniform1f(Location(uniform), value); }
+void Shader::Set(const char* uniform, int value) {
+    glUniform1i(Location(uniform), value);
+}
+void Shader::Set(const char* uniform, float value) {
+    glUniform1f(Location(uniform), value);
+}
 void Shader::Set(const char* uniform, const glm::vec2& value) {
     glUniform2fv(Location(uniform), 1, glm::value_ptr(value));
 }

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Shader {
-public:
+  public:
     Shader() = default;
     // Needs a current GL context. A compile or link failure logs the driver's message once and
     // leaves the shader invalid (draws using it are skipped).
@@ -38,7 +38,7 @@ public:
     // The prefix added to every stage (exposed for tests that compile by hand).
     static std::string Prefix();
 
-private:
+  private:
     void Release();
     unsigned _program = 0;
     unsigned long long _context = 0;

@@ -14,7 +14,8 @@ constexpr int kAtlasWidth = 1024;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
@@ -23,25 +24,30 @@ int NextPowerOfTwo(int v) {
 const std::vector<std::string>& SpriteAtlas::BuiltInNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const SpriteDef& def : detail::BuiltInSpriteDefs()) out.push_back(def.name);
+        for (const SpriteDef& def : detail::BuiltInSpriteDefs())
+            out.push_back(def.name);
         return out;
     }();
     return names;
 }
 
-std::unique_ptr<SpriteAtlas> SpriteAtlas::BuildDefault() { return std::make_unique<SpriteAtlas>(); }
+std::unique_ptr<SpriteAtlas> SpriteAtlas::BuildDefault() {
+    return std::make_unique<SpriteAtlas>();
+}
 
 SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
     : _texture(1, 1, TextureFilter::Linear, false) {
     std::vector<SpriteDef> defs;
-    if (includeBuiltIns) defs = detail::BuiltInSpriteDefs();
-    for (SpriteDef& def : extra) defs.push_back(std::move(def));
+    if (includeBuiltIns)
+        defs = detail::BuiltInSpriteDefs();
+    for (SpriteDef& def : extra)
+        defs.push_back(std::move(def));
 
     // Keep the first of each name; a sprite must have a painter and a size.
     std::vector<SpriteDef> unique;
     for (SpriteDef& def : defs) {
-        const bool duplicate = std::any_of(unique.begin(), unique.end(),
-                                           [&](const SpriteDef& u) { return u.name == def.name; });
+        const bool duplicate =
+            std::any_of(unique.begin(), unique.end(), [&](const SpriteDef& u) { return u.name == def.name; });
         if (duplicate) {
             Log::Warning("sprite atlas: duplicate sprite name \"" + def.name + "\" ignored");
             continue;
@@ -59,7 +65,8 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return unique[a].size.y > unique[b].size.y; });
     int width = kAtlasWidth;
-    for (const SpriteDef& def : unique) width = std::max(width, NextPowerOfTwo(def.size.x + 2 * kPadding));
+    for (const SpriteDef& def : unique)
+        width = std::max(width, NextPowerOfTwo(def.size.x + 2 * kPadding));
     std::vector<glm::ivec2> positions(unique.size());
     int x = 0, y = 0, shelf = 0;
     for (std::size_t index : order) {
@@ -80,7 +87,8 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
     for (std::size_t i = 0; i < unique.size(); ++i) {
         const SpriteDef& def = unique[i];
         SpritePainter painter(def.size.x, def.size.y);
-        if (def.paint) def.paint(painter);
+        if (def.paint)
+            def.paint(painter);
         const glm::ivec2 at = positions[i];
         // Copy with edge extrusion into the padding, so bilinear sampling at a sprite's
         // edge never picks up its neighbour (or transparent black on solid sprites).
@@ -88,7 +96,8 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
             const int sy = std::clamp(py, 0, def.size.y - 1);
             for (int px = -kPadding; px < def.size.x + kPadding; ++px) {
                 const int sx = std::clamp(px, 0, def.size.x - 1);
-                const std::uint8_t* src = &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
+                const std::uint8_t* src =
+                    &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
                 std::uint8_t* dst = &pixels[(static_cast<std::size_t>(at.y + py) * width + at.x + px) * 4];
                 std::copy_n(src, 4, dst);
             }
@@ -115,19 +124,22 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
 }
 
 const Sprite& SpriteAtlas::Get(std::string_view name) const {
-    if (const Sprite* sprite = Find(name)) return *sprite;
+    if (const Sprite* sprite = Find(name))
+        return *sprite;
     if (std::find(_warned.begin(), _warned.end(), name) == _warned.end()) {
         _warned.emplace_back(name);
         Log::Warning("sprite atlas: no sprite named \"" + std::string(name) + "\"; using white");
     }
-    if (const Sprite* white = Find("white")) return *white;
+    if (const Sprite* white = Find("white"))
+        return *white;
     static const Sprite empty{};
     return empty;
 }
 
 std::vector<std::string> SpriteAtlas::Names() const {
     std::vector<std::string> names;
-    for (const Sprite& s : _sprites) names.push_back(s.name);
+    for (const Sprite& s : _sprites)
+        names.push_back(s.name);
     return names;
 }
 

@@ -33,10 +33,10 @@ namespace engine {
 
 struct Sprite {
     std::string name;
-    glm::ivec2 pixelSize{0};       // size of the picture in the atlas, pixels
-    glm::ivec2 atlasPosition{0};   // top-left pixel in the atlas (y down)
-    glm::vec4 border{0.0f};        // 9-slice insets in pixels: left, bottom, right, top (0: plain)
-    glm::vec2 uvTopLeft{0.0f};     // texture coordinates of the picture's corners
+    glm::ivec2 pixelSize{0};     // size of the picture in the atlas, pixels
+    glm::ivec2 atlasPosition{0}; // top-left pixel in the atlas (y down)
+    glm::vec4 border{0.0f};      // 9-slice insets in pixels: left, bottom, right, top (0: plain)
+    glm::vec2 uvTopLeft{0.0f};   // texture coordinates of the picture's corners
     glm::vec2 uvBottomRight{0.0f};
     const Texture* texture = nullptr; // the atlas texture
 
@@ -58,7 +58,7 @@ struct Sprite {
 // Anti-aliased shape painting into an RGBA picture (straight alpha, "over" compositing).
 // Coordinates are pixels with y DOWN from the picture's top-left, matching Texture rows.
 class SpritePainter {
-public:
+  public:
     SpritePainter(int width, int height); // starts fully transparent
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -84,10 +84,11 @@ public:
     // Vertical gradient from top colour to bottom colour, multiplied into existing pixels.
     void MultiplyVerticalGradient(glm::vec4 top, glm::vec4 bottom);
 
-private:
+  private:
     void Blend(int x, int y, glm::vec4 colour, float coverage);
     // Only pixels inside [min, max] (grown by one pixel for the anti-aliased rim) are visited.
-    void FillSdfIn(glm::vec2 min, glm::vec2 max, const std::function<float(glm::vec2)>& distance, glm::vec4 colour);
+    void FillSdfIn(glm::vec2 min, glm::vec2 max, const std::function<float(glm::vec2)>& distance,
+                   glm::vec4 colour);
     int _width, _height;
     std::vector<std::uint8_t> _pixels;
 };
@@ -100,7 +101,7 @@ struct SpriteDef {
 };
 
 class SpriteAtlas {
-public:
+  public:
     // Paints and packs every built-in sprite (CPU only, a few milliseconds).
     static std::unique_ptr<SpriteAtlas> BuildDefault();
     static const std::vector<std::string>& BuiltInNames();
@@ -122,7 +123,7 @@ public:
     Texture& GetTexture() { return _texture; }
     const Texture& GetTexture() const { return _texture; }
 
-private:
+  private:
     std::vector<Sprite> _sprites;
     std::unordered_map<std::string, std::size_t> _byName;
     Texture _texture;

@@ -14,12 +14,14 @@ Texture::Texture(int width, int height, TextureFilter filter, bool mipmaps)
     : _width(std::max(1, width)), _height(std::max(1, height)), _filter(filter), _mipmaps(mipmaps),
       _pixels(static_cast<std::size_t>(_width) * _height * 4, 0) {}
 
-Texture::~Texture() { ReleaseGl(); }
+Texture::~Texture() {
+    ReleaseGl();
+}
 
 Texture::Texture(Texture&& other) noexcept
     : _width(other._width), _height(other._height), _filter(other._filter), _mipmaps(other._mipmaps),
-      _dirty(other._dirty), _pixels(std::move(other._pixels)), _glName(std::exchange(other._glName, 0)),
-      _glContextId(std::exchange(other._glContextId, 0)) {
+      _repeat(other._repeat), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
+      _glName(std::exchange(other._glName, 0)), _glContextId(std::exchange(other._glContextId, 0)) {
     _glSize[0] = other._glSize[0];
     _glSize[1] = other._glSize[1];
 }
@@ -31,7 +33,9 @@ Texture& Texture::operator=(Texture&& other) noexcept {
         _height = other._height;
         _filter = other._filter;
         _mipmaps = other._mipmaps;
+        _repeat = other._repeat;
         _dirty = other._dirty;
+        _dirtyAll = true;
         _pixels = std::move(other._pixels);
         _glName = std::exchange(other._glName, 0);
         _glContextId = std::exchange(other._glContextId, 0);
@@ -42,18 +46,38 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 }
 
 glm::u8vec4 Texture::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return {0, 0, 0, 0};
     const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::SetPixel(int x, int y, glm::u8vec4 rgba) {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return;
     std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
     p[0] = rgba.r;
     p[1] = rgba.g;
     p[2] = rgba.b;
     p[3] = rgba.a;
+    MarkDirty(x, y, 1, 1);
+}
+
+void Texture::MarkDirty(int x, int y, int width, int height) {
+    const int x0 = std::clamp(x, 0, _width), y0 = std::clamp(y, 0, _height);
+    const int x1 = std::clamp(x + width, 0, _width), y1 = std::clamp(y + height, 0, _height);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!_dirty || (_dirtyRect[2] == 0 && _dirtyRect[3] == 0 && !_dirtyAll)) {
+        _dirtyRect[0] = x0;
+        _dirtyRect[1] = y0;
+        _dirtyRect[2] = x1;
+        _dirtyRect[3] = y1;
+    } else {
+        _dirtyRect[0] = std::min(_dirtyRect[0], x0);
+        _dirtyRect[1] = std::min(_dirtyRect[1], y0);
+        _dirtyRect[2] = std::max(_dirtyRect[2], x1);
+        _dirtyRect[3] = std::max(_dirtyRect[3], y1);
+    }
     _dirty = true;
 }
 
@@ -70,13 +94,14 @@ void Texture::Resize(int width, int height) {
     _pixels = std::move(next);
     _width = width;
     _height = height;
-    _dirty = true;
+    MarkDirty();
 }
 
 unsigned Texture::GlHandle() const {
     const std::uint64_t context = GlContext::CurrentId();
     assert(context != 0 && "Texture::GlHandle needs a current GL context (GlContext::OnCreated)");
-    if (context == 0) return 0;
+    if (context == 0)
+        return 0;
     if (_glName != 0 && _glContextId != context) {
         // Made in a context that is gone: the name means nothing here.
         _glName = 0;
@@ -85,7 +110,7 @@ unsigned Texture::GlHandle() const {
     if (_glName == 0) {
         glGenTextures(1, &_glName);
         _glContextId = context;
-        _dirty = true;
+        _dirty = _dirtyAll = true;
     }
     if (_dirty) {
         glBindTexture(GL_TEXTURE_2D, _glName);
@@ -95,9 +120,16 @@ unsigned Texture::GlHandle() const {
                          _pixels.data());
             _glSize[0] = _width;
             _glSize[1] = _height;
+        } else if (_dirtyAll) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            _pixels.data());
+            // A few new glyphs need not resend the whole cache.
+            const int x0 = _dirtyRect[0], y0 = _dirtyRect[1];
+            const int w = _dirtyRect[2] - x0, h = _dirtyRect[3] - y0;
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, _width);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            &_pixels[(static_cast<std::size_t>(y0) * _width + x0) * 4]);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         }
         const bool nearest = _filter == TextureFilter::Nearest;
         GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
@@ -107,9 +139,12 @@ unsigned Texture::GlHandle() const {
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLint wrap = _repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         _dirty = false;
+        _dirtyAll = false;
+        _dirtyRect[0] = _dirtyRect[1] = _dirtyRect[2] = _dirtyRect[3] = 0;
     }
     return _glName;
 }
@@ -128,7 +163,7 @@ void Texture::ReleaseGl() {
     _glName = 0;
     _glContextId = 0;
     _glSize[0] = _glSize[1] = 0;
-    _dirty = true;
+    _dirty = _dirtyAll = true;
 }
 
 } // namespace engine

@@ -20,8 +20,13 @@ enum class TextureFilter : int {
 };
 
 class Texture {
-public:
+  public:
     Texture(int width, int height, TextureFilter filter = TextureFilter::Linear, bool mipmaps = false);
+    // Tiling textures (the net pattern) repeat outside 0..1; the default clamps to the edge.
+    void SetRepeat(bool repeat) {
+        _repeat = repeat;
+        _dirty = true;
+    }
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -41,7 +46,12 @@ public:
     // Grows the picture to a new size, keeping the old pixels at the top-left; marks it dirty.
     void Resize(int width, int height);
     // Call after writing into Pixels(): the next bind uploads the whole picture again.
-    void MarkDirty() { _dirty = true; }
+    void MarkDirty() {
+        _dirty = true;
+        _dirtyAll = true;
+    }
+    // Only this rectangle changed (x right, y down, pixels): the next bind uploads just it.
+    void MarkDirty(int x, int y, int width, int height);
     bool Dirty() const { return _dirty; }
 
     // GL side. These need a current GL context (the window driver or a test's offscreen
@@ -52,16 +62,19 @@ public:
     // Drops the GL object (call before the context goes away); the CPU copy stays.
     void ReleaseGl();
 
-private:
+  private:
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;
     bool _mipmaps = false;
+    bool _repeat = false;
     mutable bool _dirty = true;
+    mutable bool _dirtyAll = true;
+    mutable int _dirtyRect[4] = {0, 0, 0, 0}; // x0, y0, x1, y1 when only part changed
     std::vector<std::uint8_t> _pixels;
     // The GL mirror is a cache of the CPU copy, so binding works on a const texture.
     mutable unsigned _glName = 0;
-    mutable int _glSize[2] = {0, 0};       // size of the GL storage, to know when to reallocate
+    mutable int _glSize[2] = {0, 0};        // size of the GL storage, to know when to reallocate
     mutable std::uint64_t _glContextId = 0; // context the GL object belongs to (0: none)
 };
 

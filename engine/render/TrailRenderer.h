@@ -17,7 +17,7 @@
 namespace engine {
 
 class TrailRenderer : public Component {
-public:
+  public:
     float Time() const { return _time; }
     void SetTime(float seconds) { _time = seconds; }
     float StartWidth() const { return _startWidth; }
@@ -51,7 +51,7 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Point {
         glm::vec3 position;
         double time; // scaled time it was added

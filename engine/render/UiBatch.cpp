@@ -51,8 +51,10 @@ void ClipEdge(const std::vector<UiVertex>& in, std::vector<UiVertex>& out, int a
         const UiVertex& b = in[(i + 1) % n];
         const float da = sign * (a.position[axis] - bound);
         const float db = sign * (b.position[axis] - bound);
-        if (da >= 0) out.push_back(a);
-        if ((da >= 0) != (db >= 0)) out.push_back(Lerp(a, b, da / (da - db)));
+        if (da >= 0)
+            out.push_back(a);
+        if ((da >= 0) != (db >= 0))
+            out.push_back(Lerp(a, b, da / (da - db)));
     }
 }
 
@@ -89,7 +91,8 @@ struct UiBatch::Gpu {
     }
     std::uint64_t context = GlContext::CurrentId();
     ~Gpu() {
-        if (context != GlContext::CurrentId()) return; // died with its context
+        if (context != GlContext::CurrentId())
+            return; // died with its context
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
     }
@@ -101,7 +104,8 @@ UiBatch::~UiBatch() = default;
 
 void UiBatch::Begin(const glm::mat4& transform, const UiBatchOptions& options) {
     assert(!_inSpan && "UiBatch::Begin called twice: call End() first");
-    if (_inSpan) End();
+    if (_inSpan)
+        End();
     _inSpan = true;
     UiSpan span;
     span.transform = transform;
@@ -190,17 +194,20 @@ void UiBatch::PushClipRect(const UiClipRect& rect) {
 
 void UiBatch::PopClipRect() {
     assert(!_clipStack.empty() && "UiBatch::PopClipRect without a matching PushClipRect");
-    if (!_clipStack.empty()) _clipStack.pop_back();
+    if (!_clipStack.empty())
+        _clipStack.pop_back();
 }
 
 std::optional<UiClipRect> UiBatch::CurrentClipRect() const {
-    if (_clipStack.empty()) return std::nullopt;
+    if (_clipStack.empty())
+        return std::nullopt;
     return _clipStack.back();
 }
 
 void UiBatch::Emit(const UiVertex* vertices, std::size_t count, const Texture* texture) {
     assert(_inSpan && "UiBatch: add geometry between Begin() and End()");
-    if (!_inSpan || count == 0) return;
+    if (!_inSpan || count == 0)
+        return;
     UiSpan& span = _spans.back();
     if (span.commands.empty() || span.commands.back().texture != texture) {
         span.commands.push_back({texture, span.vertices.size(), 0});
@@ -211,7 +218,8 @@ void UiBatch::Emit(const UiVertex* vertices, std::size_t count, const Texture* t
 
 void UiBatch::End() {
     assert(_inSpan && "UiBatch::End without Begin");
-    if (!_inSpan) return;
+    if (!_inSpan)
+        return;
     _inSpan = false;
     _clipStack.clear();
     UiSpan& span = _spans.back();
@@ -231,10 +239,13 @@ void UiBatch::Clear() {
 }
 
 void UiBatch::Flush(UiSpan& span) {
-    if (span.vertices.empty()) return;
-    if (!_gpu) _gpu = std::make_unique<Gpu>();
+    if (span.vertices.empty())
+        return;
+    if (!_gpu)
+        _gpu = std::make_unique<Gpu>();
     Gpu& gpu = *_gpu;
-    if (!gpu.shader.Valid()) return;
+    if (!gpu.shader.Valid())
+        return;
 
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);

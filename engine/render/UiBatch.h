@@ -67,7 +67,7 @@ struct UiBatchStats {
 };
 
 class UiBatch {
-public:
+  public:
     // gpu = false: record only (headless, tests). gpu = true: End() draws; needs a current GL
     // context at every End() call and at destruction.
     explicit UiBatch(bool gpu = false);
@@ -109,7 +109,7 @@ public:
 
     bool InSpan() const { return _inSpan; }
 
-private:
+  private:
     void Emit(const UiVertex* vertices, std::size_t count, const Texture* texture);
     void Flush(UiSpan& span);
 

@@ -40,6 +40,7 @@ void Read(const engine::JsonNode& node, PartDef& part) {
     engine::OptionalField(node, "scale", part.scale);
     if (node.Has("color")) engine::ColorField(node, "color", part.color);
     engine::OptionalField(node, "smoothness", part.smoothness);
+    engine::OptionalField(node, "castShadows", part.castShadows);
     engine::OptionalField(node, "tag", part.tag);
     engine::OptionalField(node, "layer", part.layer);
     engine::OptionalField(node, "camera", part.camera);
@@ -64,7 +65,8 @@ engine::GameObject& BuildPart(engine::Scene& scene, const PartDef& part, engine:
         auto material = std::make_shared<engine::Material>(part.name);
         material->SetColor(part.color);
         material->SetFloat("_Glossiness", part.smoothness);
-        object.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+        auto* renderer = object.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+        renderer->SetCastShadows(part.castShadows);
     }
     if (part.camera) {
         auto* camera = object.AddComponent<engine::Camera>();

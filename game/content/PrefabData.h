@@ -26,6 +26,7 @@ struct PartDef {
     glm::vec3 scale{1.0f};
     glm::vec4 color{1.0f};
     float smoothness = 0.3f;
+    bool castShadows = true; // large floors only receive shadows
     std::string tag;
     int layer = 0;
     bool camera = false;

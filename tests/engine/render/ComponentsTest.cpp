@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ TEST(Material, BaseColorAndColorAreOneProperty) {
     m.SetColor("_RimColor", {0, 1, 0, 1}); // a property of the game's own
     EXPECT_TRUE(m.HasProperty("_RimColor"));
     EXPECT_EQ(m.GetColor("_Unknown"), glm::vec4(1.0f));
+    Texture borrowed(2, 2);
+    m.SetBorrowedTexture("_MainTex", borrowed);
+    EXPECT_EQ(m.GetTexture("_BaseMap").get(), &borrowed);
     const auto copy = m.Clone();
     copy->SetColor({0, 0, 1, 1});
     EXPECT_EQ(m.Color(), glm::vec4(1, 0, 0, 1)) << "a clone shares nothing";
@@ -187,9 +191,15 @@ TEST(ParticleSystem, PlayOnAwakeStartsWhenEnabledAndPlayRewinds) {
     EXPECT_TRUE(ps->IsPlaying());
     h.driver.RunFrames(30);
     EXPECT_GT(ps->Time(), 0.4f);
+    ps->Play();
+    EXPECT_GT(ps->Time(), 0.4f) << "Play on a playing system changes nothing";
+    ps->Restart();
+    EXPECT_FLOAT_EQ(ps->Time(), 0.0f);
+    EXPECT_EQ(ps->ParticleCount(), 0u);
+    h.driver.RunFrames(30);
     ps->Stop();
     ps->Play();
-    EXPECT_FLOAT_EQ(ps->Time(), 0.0f);
+    EXPECT_FLOAT_EQ(ps->Time(), 0.0f) << "Play after Stop starts a new cycle";
     h.driver.RunFrames(150);
     EXPECT_FALSE(ps->IsEmitting()) << "a non-looping system ends after its duration";
 }
@@ -235,6 +245,100 @@ TEST(QualitySettings, LevelsClampAndNotify) {
     EXPECT_EQ(log.Count("no level 9"), 1u);
     q.SetTargetFrameRate(0);
     EXPECT_EQ(q.TargetFrameRate(), -1);
+}
+
+} // namespace
+} // namespace engine
+
+#include "engine/physics/Cloth.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ClothRenderer.h"
+
+namespace engine {
+namespace {
+
+TEST(ClothRenderer, NetMeshFollowsTheSimulatedNodes) {
+    Headless h;
+    h.runtime.AddSystem<PhysicsWorld>(h.runtime);
+    GameObject* ring = nullptr;
+    ClothRenderer* net = nullptr;
+    Cloth* cloth = nullptr;
+    {
+        Scene::BuildScope scope(h.scene);
+        ring = &h.scene.CreateGameObject("Ring");
+        ring->GetTransform().SetPosition({0, 3, 4});
+        cloth = ring->AddComponent<Cloth>();
+        ClothSettings s;
+        s.rows = 5;
+        s.columns = 10;
+        cloth->Configure(s);
+        net = ring->AddComponent<ClothRenderer>();
+    }
+    ASSERT_NE(net->GetMesh(), nullptr);
+    EXPECT_EQ(net->GetMesh()->VertexCount(), 5u * 11u);
+    EXPECT_EQ(net->GetSharedMaterial()->Cull(), CullMode::Off);
+    EXPECT_EQ(net->GetSharedMaterial()->Blend(), BlendMode::Cutout);
+
+    // Shake the ring sideways: the free rows swing, and the mesh must show where they went.
+    for (int i = 0; i < 30; ++i) {
+        ring->GetTransform().SetPosition({0.02f * i, 3, 4});
+        h.driver.Step();
+    }
+    const std::vector<glm::vec3> nodes = cloth->LocalNodePositions();
+    const auto& mesh = net->GetMesh()->Positions();
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 10; ++c)
+            ASSERT_NEAR(glm::length(mesh[r * 11 + c] - nodes[r * 10 + c]), 0.0f, 1e-5f);
+        ASSERT_NEAR(glm::length(mesh[r * 11 + 10] - nodes[r * 10]), 0.0f, 1e-5f);
+    }
+
+    // Reconfigured to another size: the mesh is rebuilt to match.
+    ClothSettings bigger;
+    bigger.rows = 6;
+    bigger.columns = 12;
+    cloth->Configure(bigger);
+    h.driver.Step();
+    EXPECT_EQ(net->GetMesh()->VertexCount(), 6u * 13u);
+}
+
+} // namespace
+} // namespace engine
+
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+TEST(LineAndSpriteRenderers, BuildGeometryWhereTheirObjectIs) {
+    Headless h;
+    auto& go = h.scene.CreateGameObject("guide");
+    go.GetTransform().SetPosition({0, 0, 10});
+    auto* line = go.AddComponent<LineRenderer>();
+    line->SetPositions({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}});
+    line->SetWidth(0.2f, 0.0f);
+    std::vector<UiVertex> strip;
+    line->BuildVertices({0, 1, -5}, strip);
+    ASSERT_EQ(strip.size(), 12u);
+    EXPECT_NEAR(strip[0].position.z, 0.0f, 1e-5f) << "world-space points ignore the object";
+    EXPECT_NEAR(std::abs(strip[0].position.x - strip[1].position.x), 0.2f, 1e-5f)
+        << "full width at the start";
+    line->SetUseWorldSpace(false);
+    strip.clear();
+    line->BuildVertices({0, 1, -5}, strip);
+    EXPECT_NEAR(strip[0].position.z, 10.0f, 1e-5f);
+
+    SpriteAtlas atlas;
+    auto* sprite = go.AddComponent<SpriteRenderer>();
+    std::vector<UiVertex> quad;
+    sprite->BuildVertices(quad);
+    EXPECT_TRUE(quad.empty()) << "no sprite, nothing drawn";
+    sprite->SetSprite(atlas.Find("coin"));
+    sprite->SetPixelsPerUnit(128);
+    sprite->BuildVertices(quad);
+    ASSERT_EQ(quad.size(), 6u);
+    EXPECT_NEAR(quad[1].position.x - quad[0].position.x, 1.0f, 1e-5f) << "128 px at 128 px per unit";
+    EXPECT_EQ(quad[0].uv, atlas.Get("coin").UvAt({0, 0}));
 }
 
 } // namespace

@@ -14,9 +14,10 @@ bool HaveSystemFonts() {
 }
 
 class SystemFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!HaveSystemFonts()) GTEST_SKIP() << "fonts-dejavu-core / fonts-droid-fallback not installed";
+        if (!HaveSystemFonts())
+            GTEST_SKIP() << "fonts-dejavu-core / fonts-droid-fallback not installed";
         font = Font::LoadDefault();
     }
     std::unique_ptr<Font> font;
@@ -73,7 +74,8 @@ TEST_F(SystemFont, GlyphBitmapsLandInTheCacheTextureAtTheirUvs) {
     EXPECT_EQ(bottomRight - topLeft, glm::ivec2(g.size));
     int ink = 0;
     for (int y = topLeft.y; y < bottomRight.y; ++y)
-        for (int x = topLeft.x; x < bottomRight.x; ++x) ink += tex.PixelAt(x, y).a > 200;
+        for (int x = topLeft.x; x < bottomRight.x; ++x)
+            ink += tex.PixelAt(x, y).a > 200;
     EXPECT_GT(ink, 50);
     EXPECT_TRUE(tex.Dirty()) << "uploads on the next bind";
 }
@@ -83,14 +85,16 @@ TEST_F(SystemFont, AFullCacheGrowsThenClearsWithoutLosingGlyphs) {
     options.cacheSize = 64;
     Font small(options);
     const auto gen0 = small.Generation();
-    for (char32_t c = U'A'; c <= U'Z'; ++c) small.GetGlyph(c, 40);
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+        small.GetGlyph(c, 40);
     EXPECT_GT(small.Generation(), gen0);
     // Whatever happened, the latest glyph is still readable at its uvs.
     const Glyph z = small.GetGlyph(U'Z', 40);
     const glm::ivec2 at(z.uvTopLeft * glm::vec2(small.GetTexture().Size()));
     int ink = 0;
     for (int y = 0; y < static_cast<int>(z.size.y); ++y)
-        for (int x = 0; x < static_cast<int>(z.size.x); ++x) ink += small.GetTexture().PixelAt(at.x + x, at.y + y).a > 200;
+        for (int x = 0; x < static_cast<int>(z.size.x); ++x)
+            ink += small.GetTexture().PixelAt(at.x + x, at.y + y).a > 200;
     EXPECT_GT(ink, 20);
 }
 
@@ -116,7 +120,10 @@ TEST(Font, MissingFontsWarnOnceAndStillMeasure) {
 TEST(Font, DecodeUtf8ReplacesInvalidBytes) {
     EXPECT_EQ(Font::DecodeUtf8("A\xC3\xA9\xE4\xB8\xAD"), std::u32string(U"Aé中"));
     EXPECT_EQ(Font::DecodeUtf8("\xF0\x9F\x8F\x80"), std::u32string(U"\U0001F3C0"));
-    EXPECT_EQ(Font::DecodeUtf8("\xFF" "a"), std::u32string(U"\uFFFD" "a"));
+    EXPECT_EQ(Font::DecodeUtf8("\xFF"
+                               "a"),
+              std::u32string(U"\uFFFD"
+                             "a"));
     EXPECT_EQ(Font::DecodeUtf8("\xE4\xB8"), std::u32string(U"\uFFFD\uFFFD")) << "truncated sequence";
     EXPECT_EQ(Font::DecodeUtf8("\xC0\x80"), std::u32string(U"\uFFFD\uFFFD")) << "overlong NUL";
     EXPECT_EQ(Font::DecodeUtf8("\xED\xA0\x80").front(), U'\uFFFD') << "surrogate";

@@ -36,8 +36,10 @@ bool ClosedAndConsistent(const Mesh& mesh, std::string* why) {
     const auto& idx = mesh.Indices();
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         Key k[3] = {key(p[idx[t]]), key(p[idx[t + 1]]), key(p[idx[t + 2]])};
-        if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) continue;
-        for (int e = 0; e < 3; ++e) directed[{k[e], k[(e + 1) % 3]}] += 1;
+        if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2])
+            continue;
+        for (int e = 0; e < 3; ++e)
+            directed[{k[e], k[(e + 1) % 3]}] += 1;
     }
     for (const auto& [edge, count] : directed) {
         if (count != 1) {
@@ -55,7 +57,7 @@ bool ClosedAndConsistent(const Mesh& mesh, std::string* why) {
 struct ShapeCase {
     const char* name;
     std::function<std::shared_ptr<Mesh>()> make;
-    float volume; // analytic, of the smooth shape
+    float volume;    // analytic, of the smooth shape
     float tolerance; // relative, for the faceted approximation
 };
 
@@ -66,9 +68,11 @@ TEST_P(ClosedShapes, AreClosedOutwardWithUnitNormalsAndRightVolume) {
     auto mesh = c.make();
     ASSERT_GT(mesh->VertexCount(), 0u);
     ASSERT_EQ(mesh->Indices().size() % 3, 0u);
-    for (std::uint32_t i : mesh->Indices()) ASSERT_LT(i, mesh->VertexCount());
+    for (std::uint32_t i : mesh->Indices())
+        ASSERT_LT(i, mesh->VertexCount());
     ASSERT_EQ(mesh->Normals().size(), mesh->VertexCount());
-    for (const glm::vec3& n : mesh->Normals()) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (const glm::vec3& n : mesh->Normals())
+        ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 
     std::string why;
     EXPECT_TRUE(ClosedAndConsistent(*mesh, &why)) << c.name << ": " << why;
@@ -80,20 +84,27 @@ TEST_P(ClosedShapes, AreClosedOutwardWithUnitNormalsAndRightVolume) {
     const auto& idx = mesh->Indices();
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         const glm::vec3 face = glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]);
-        if (glm::length(face) < 1e-7f) continue;
-        for (int k = 0; k < 3; ++k) ASSERT_GT(glm::dot(face, n[idx[t + k]]), 0.0f) << c.name << " triangle " << t / 3;
+        if (glm::length(face) < 1e-7f)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_GT(glm::dot(face, n[idx[t + k]]), 0.0f) << c.name << " triangle " << t / 3;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, ClosedShapes,
-    ::testing::Values(ShapeCase{"box", [] { return MeshFactory::Box({1, 2, 3}); }, 6.0f, 1e-4f},
-                      ShapeCase{"sphere", [] { return MeshFactory::Sphere(0.5f, 48, 24); }, 4.0f / 3 * kPi * 0.125f, 0.02f},
-                      ShapeCase{"cylinder", [] { return MeshFactory::Cylinder(0.5f, 2.0f, 48); }, kPi * 0.25f * 2, 0.01f},
-                      ShapeCase{"capsule", [] { return MeshFactory::Capsule(0.5f, 2.0f, 48, 12); },
-                                kPi * 0.25f * 1.0f + 4.0f / 3 * kPi * 0.125f, 0.02f},
-                      ShapeCase{"torus", [] { return MeshFactory::Torus(0.5f, 0.1f, 64, 24); },
-                                2 * kPi * kPi * 0.5f * 0.01f, 0.02f}),
+    ::testing::Values(
+        ShapeCase{"box",
+                  [] {
+                      return MeshFactory::Box({1, 2, 3});
+                  },
+                  6.0f, 1e-4f},
+        ShapeCase{"sphere", [] { return MeshFactory::Sphere(0.5f, 48, 24); }, 4.0f / 3 * kPi * 0.125f, 0.02f},
+        ShapeCase{"cylinder", [] { return MeshFactory::Cylinder(0.5f, 2.0f, 48); }, kPi * 0.25f * 2, 0.01f},
+        ShapeCase{"capsule", [] { return MeshFactory::Capsule(0.5f, 2.0f, 48, 12); },
+                  kPi * 0.25f * 1.0f + 4.0f / 3 * kPi * 0.125f, 0.02f},
+        ShapeCase{"torus", [] { return MeshFactory::Torus(0.5f, 0.1f, 64, 24); }, 2 * kPi* kPi * 0.5f * 0.01f,
+                  0.02f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshFactory, FlatShapesFaceTheirDocumentedWayAndMatchTheEngineSizes) {
@@ -108,7 +119,8 @@ TEST(MeshFactory, FlatShapesFaceTheirDocumentedWayAndMatchTheEngineSizes) {
         const auto& p = m->Positions();
         const auto& idx = m->Indices();
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            const glm::vec3 face = glm::normalize(glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]));
+            const glm::vec3 face =
+                glm::normalize(glm::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]));
             EXPECT_NEAR(glm::dot(face, expected), 1.0f, 1e-5f) << m->Name();
         }
     }
@@ -131,15 +143,18 @@ TEST(MeshFactory, NetGridFollowsNodesIncludingItsSeam) {
     // Push every node outwards by 0.1 and drop the whole net by 1 m.
     std::vector<glm::vec3> nodes;
     for (int r = 0; r < def.rows; ++r)
-        for (int c = 0; c < def.columns; ++c) nodes.push_back(net->Positions()[r * 9 + c] * 1.5f - glm::vec3(0, 1, 0));
+        for (int c = 0; c < def.columns; ++c)
+            nodes.push_back(net->Positions()[r * 9 + c] * 1.5f - glm::vec3(0, 1, 0));
     const auto versionBefore = net->Version();
     MeshFactory::UpdateNetGrid(*net, def, nodes);
     EXPECT_GT(net->Version(), versionBefore);
     for (int r = 0; r < def.rows; ++r) {
-        for (int c = 0; c < def.columns; ++c) EXPECT_EQ(net->Positions()[r * 9 + c], nodes[r * 8 + c]);
+        for (int c = 0; c < def.columns; ++c)
+            EXPECT_EQ(net->Positions()[r * 9 + c], nodes[r * 8 + c]);
         EXPECT_EQ(net->Positions()[r * 9 + 8], nodes[r * 8]) << "seam vertex of ring " << r;
     }
-    for (const glm::vec3& n : net->Normals()) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (const glm::vec3& n : net->Normals())
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     // Welded seam: the seam vertex and column 0 share one normal (no crease down the net).
     EXPECT_EQ(net->Normals()[2 * 9 + 8], net->Normals()[2 * 9]);
 
@@ -158,7 +173,8 @@ TEST(Mesh, SubMeshesCoverTheirRangesAndNormalsRecompute) {
     EXPECT_EQ(mesh.SubMeshes()[1].firstIndex, 3u);
     EXPECT_EQ(mesh.SubMeshes()[1].indexCount, 3u);
     mesh.RecalculateNormals();
-    for (const glm::vec3& n : mesh.Normals()) EXPECT_NEAR(n.z, 1.0f, 1e-6f);
+    for (const glm::vec3& n : mesh.Normals())
+        EXPECT_NEAR(n.z, 1.0f, 1e-6f);
     EXPECT_EQ(mesh.GetBounds().max, glm::vec3(1, 1, 0));
 }
 

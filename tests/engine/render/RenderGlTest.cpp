@@ -34,13 +34,17 @@ struct Frame {
         const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
-    glm::ivec3 At(glm::vec3 screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    glm::ivec3 At(glm::vec3 screen) const {
+        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
 };
 
-int Brightness(glm::ivec3 c) { return c.r + c.g + c.b; }
+int Brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
 
 class RenderGl : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         WindowOptions options;
@@ -49,7 +53,8 @@ protected:
         options.hidden = true;
         options.vsync = false;
         window = Window::Create(options, &error).release();
-        if (!window) skipReason = error;
+        if (!window)
+            skipReason = error;
     }
     static void TearDownTestSuite() {
         delete window;
@@ -57,7 +62,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!window) GTEST_SKIP() << "no GL context: " << skipReason;
+        if (!window)
+            GTEST_SKIP() << "no GL context: " << skipReason;
         runtime = std::make_unique<Runtime>();
         runtime->GetScreen().width = kWidth;
         runtime->GetScreen().height = kHeight;
@@ -67,7 +73,8 @@ protected:
         BuildScene();
     }
     void TearDown() override {
-        if (renderer) renderer->ReleaseGl();
+        if (renderer)
+            renderer->ReleaseGl();
         runtime.reset();
     }
 
@@ -109,7 +116,8 @@ protected:
         Frame f;
         EXPECT_TRUE(renderer->ReadLastFrame(f.rgba, f.width, f.height));
         if (const char* dump = std::getenv("DRIBBLON_RENDER_DUMP")) {
-            WritePng(std::string(dump) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+            WritePng(std::string(dump) + "/" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
                      f.width, f.height, f.rgba);
         }
         return f;
@@ -135,7 +143,8 @@ TEST_F(RenderGl, LitSceneHasClearCornersLitTopDarkFrontAndAShadow) {
     ASSERT_EQ(f.height, kHeight);
     const glm::ivec3 clear(glm::round(glm::vec3(kClear) * 255.0f));
     for (glm::ivec2 corner : {glm::ivec2(0, 0), {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
-        EXPECT_LE(glm::length(glm::vec3(f.At(corner.x, corner.y) - clear)), 3.0f) << corner.x << "," << corner.y;
+        EXPECT_LE(glm::length(glm::vec3(f.At(corner.x, corner.y) - clear)), 3.0f)
+            << corner.x << "," << corner.y;
 
     const glm::ivec3 top = f.At(ScreenOf({0, 1.0f, 0.1f}));
     const glm::ivec3 front = f.At(ScreenOf({0, 0.5f, -0.5f}));
@@ -193,7 +202,8 @@ TEST_F(RenderGl, OverlaysDrawOnTopAtFullResolution) {
         const Sprite& white = atlas.Get("white");
         batch.AddRect({10, 10}, {50, 30}, white.UvAt({0.5f, 0.5f}), white.UvAt({0.5f, 0.5f}), {1, 0, 1, 1},
                       white.texture);
-        batch.AddRect({60, 10}, {100, 30}, {0, 0}, {1, 1}, {1, 1, 0, 0.5f}, nullptr); // half-transparent yellow
+        batch.AddRect({60, 10}, {100, 30}, {0, 0}, {1, 1}, {1, 1, 0, 0.5f},
+                      nullptr); // half-transparent yellow
         batch.End();
     });
     const Frame f = Draw();
@@ -251,6 +261,61 @@ TEST_F(RenderGl, DynamicMeshesRedrawWhenTheirVerticesMove) {
         }
     MeshFactory::UpdateNetGrid(*net, def, nodes);
     EXPECT_LT(Brightness(Draw().At(probe)), 500);
+}
+
+} // namespace
+} // namespace engine
+
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+TEST_F(RenderGl, SpritesInTheSceneShowTheirAtlasPicture) {
+    SpriteAtlas atlas;
+    auto& go = runtime->GetScene().CreateGameObject("Sign");
+    go.GetTransform().SetPosition({-1.3f, 1.6f, 0});
+    auto* sprite = go.AddComponent<SpriteRenderer>();
+    sprite->SetSprite(atlas.Find("btn_med_green_30px"));
+    sprite->SetPixelsPerUnit(96);
+    const glm::ivec3 c = Draw().At(ScreenOf({-1.3f, 1.6f, 0}));
+    EXPECT_GT(c.g, c.r + 80);
+    EXPECT_GT(c.g, c.b + 40);
+}
+
+} // namespace
+} // namespace engine
+
+#include "engine/render/Font.h"
+
+namespace engine {
+namespace {
+
+// Glyphs added after the cache texture was first uploaded arrive through partial uploads;
+// a wrong offset or row length would draw them as garbage or nothing.
+TEST_F(RenderGl, GlyphsAddedLaterReachTheGpu) {
+    auto font = Font::LoadDefault();
+    if (!font->HasAnyFace()) GTEST_SKIP() << "no system font";
+    std::u32string text = U"I";
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        batch.Begin(glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
+        float pen = 20;
+        for (char32_t c : text) {
+            const Glyph g = font->GetGlyph(c, 60, true);
+            batch.AddRect({pen + g.bearing.x, 40 + g.bearing.y - g.size.y}, {pen + g.bearing.x + g.size.x, 40 + g.bearing.y},
+                          {g.uvTopLeft.x, g.uvBottomRight.y}, {g.uvBottomRight.x, g.uvTopLeft.y}, {1, 1, 1, 1},
+                          &font->GetTexture());
+            pen += g.advance;
+        }
+        batch.End();
+    });
+    Draw();
+    text = U"I\u2588"; // a full block: solid ink over its whole box
+    const Glyph block = font->GetGlyph(U'\u2588', 60, true);
+    const float x = 20 + font->GetGlyph(U'I', 60, true).advance + block.bearing.x + block.size.x / 2;
+    const float y = 40 + block.bearing.y - block.size.y / 2;
+    const Frame f = Draw();
+    EXPECT_GT(Brightness(f.At(static_cast<int>(x), static_cast<int>(y))), 740);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class DefaultAtlas : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { atlas = SpriteAtlas::BuildDefault().release(); }
     static void TearDownTestSuite() {
         delete atlas;
@@ -23,14 +23,16 @@ SpriteAtlas* DefaultAtlas::atlas = nullptr;
 
 TEST_F(DefaultAtlas, HoldsEverySpriteTheGameLooksUpByName) {
     // Names the game's screens and texts use, plus the shapes the UI draws with.
-    for (const char* name : {"white", "circle", "coin", "cash", "ball", "ball_fail", "settings", "star", "shine",
-                             "ic_sound_on", "ic_sound_off", "ic_music_on", "ic_music_off", "ic_vibro_on",
-                             "ic_vibro_off", "btn_med_green_30px", "btn_med_gray_30px", "rounded_30px", "bar_fill"}) {
+    for (const char* name :
+         {"white", "circle", "coin", "cash", "ball", "ball_fail", "settings", "star", "shine", "ic_sound_on",
+          "ic_sound_off", "ic_music_on", "ic_music_off", "ic_vibro_on", "ic_vibro_off", "btn_med_green_30px",
+          "btn_med_gray_30px", "rounded_30px", "bar_fill"}) {
         const Sprite* s = atlas->Find(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_EQ(s->texture, &atlas->GetTexture()) << name;
     }
-    for (const std::string& name : SpriteAtlas::BuiltInNames()) EXPECT_TRUE(atlas->Has(name)) << name;
+    for (const std::string& name : SpriteAtlas::BuiltInNames())
+        EXPECT_TRUE(atlas->Has(name)) << name;
 }
 
 TEST_F(DefaultAtlas, SpritesDoNotOverlapAndStayInsideTheTexture) {
@@ -44,7 +46,8 @@ TEST_F(DefaultAtlas, SpritesDoNotOverlapAndStayInsideTheTexture) {
         EXPECT_LE(a.atlasPosition.y + a.pixelSize.y, size.y) << a.name;
         // The uvs describe exactly the pixel rectangle.
         EXPECT_FLOAT_EQ(a.uvTopLeft.x * size.x, static_cast<float>(a.atlasPosition.x)) << a.name;
-        EXPECT_FLOAT_EQ(a.uvBottomRight.y * size.y, static_cast<float>(a.atlasPosition.y + a.pixelSize.y)) << a.name;
+        EXPECT_FLOAT_EQ(a.uvBottomRight.y * size.y, static_cast<float>(a.atlasPosition.y + a.pixelSize.y))
+            << a.name;
         // 9-slice insets fit inside the sprite.
         EXPECT_LE(a.border.x + a.border.z, static_cast<float>(a.pixelSize.x)) << a.name;
         EXPECT_LE(a.border.y + a.border.w, static_cast<float>(a.pixelSize.y)) << a.name;
@@ -87,8 +90,8 @@ TEST_F(DefaultAtlas, UvAtMeasuresFromTheBottomLeftOfThePicture) {
     const Sprite& s = atlas->Get("coin");
     glm::vec2 c[4];
     s.Corners(c);
-    EXPECT_EQ(c[0], glm::vec2(s.uvTopLeft.x, s.uvBottomRight.y));   // bottom-left
-    EXPECT_EQ(c[2], glm::vec2(s.uvBottomRight.x, s.uvTopLeft.y));   // top-right
+    EXPECT_EQ(c[0], glm::vec2(s.uvTopLeft.x, s.uvBottomRight.y)); // bottom-left
+    EXPECT_EQ(c[2], glm::vec2(s.uvBottomRight.x, s.uvTopLeft.y)); // top-right
     EXPECT_EQ(s.UvAt({0.5f, 0.5f}), (s.uvTopLeft + s.uvBottomRight) * 0.5f);
 }
 
@@ -112,7 +115,8 @@ TEST(SpriteAtlas, ExtraSpritesArePackedAndDuplicatesKeepTheFirst) {
     const Sprite* logo = atlas.Find("team_logo");
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->pixelSize, glm::ivec2(40, 20));
-    EXPECT_EQ(atlas.GetTexture().PixelAt(logo->atlasPosition.x + 3, logo->atlasPosition.y + 3), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(atlas.GetTexture().PixelAt(logo->atlasPosition.x + 3, logo->atlasPosition.y + 3),
+              glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(atlas.Get("coin").pixelSize, glm::ivec2(128, 128)); // the built-in one
     EXPECT_EQ(log.Count("duplicate sprite name \"coin\""), 1u);
 }
@@ -124,7 +128,8 @@ TEST(SpritePainter, CoverageIsAntiAliasedAtEdgesAndSolidInside) {
     EXPECT_FLOAT_EQ(p.At(0, 0).a, 0.0f);
     // Somewhere along the rim a pixel is partly covered.
     bool partial = false;
-    for (int x = 0; x < 32; ++x) partial |= p.At(x, 16).a > 0.05f && p.At(x, 16).a < 0.95f;
+    for (int x = 0; x < 32; ++x)
+        partial |= p.At(x, 16).a > 0.05f && p.At(x, 16).a < 0.95f;
     EXPECT_TRUE(partial);
     p.EraseSdf([](glm::vec2 q) { return glm::length(q - glm::vec2(16, 16)) - 4.0f; });
     EXPECT_FLOAT_EQ(p.At(16, 16).a, 0.0f);

@@ -40,7 +40,8 @@ TEST(UiBatch, QuadsAreTwoCounterClockwiseTrianglesFromTheBottomLeft) {
     const auto& v = batch.Spans()[0].vertices;
     ASSERT_EQ(v.size(), 6u);
     for (int t = 0; t < 2; ++t) {
-        const glm::vec3 e1 = v[t * 3 + 1].position - v[t * 3].position, e2 = v[t * 3 + 2].position - v[t * 3].position;
+        const glm::vec3 e1 = v[t * 3 + 1].position - v[t * 3].position,
+                        e2 = v[t * 3 + 2].position - v[t * 3].position;
         EXPECT_GT(e1.x * e2.y - e1.y * e2.x, 0.0f);
     }
     EXPECT_EQ(v[0].colour, glm::vec4(1, 0, 0, 1));
@@ -50,7 +51,7 @@ TEST(UiBatch, ClipRectCutsGeometryAndInterpolatesUvs) {
     UiBatch batch;
     batch.Begin(glm::mat4(1.0f));
     batch.PushClipRect({{0, 0}, {5, 10}});
-    batch.AddRect({0, 0}, {10, 10}, {0, 0}, {1, 1}, glm::vec4(1.0f), nullptr); // half inside
+    batch.AddRect({0, 0}, {10, 10}, {0, 0}, {1, 1}, glm::vec4(1.0f), nullptr);  // half inside
     batch.AddRect({20, 0}, {30, 10}, {0, 0}, {1, 1}, glm::vec4(1.0f), nullptr); // fully outside
     batch.PushClipRect({{2, 0}, {20, 10}}); // nested: intersects to x 2..5
     EXPECT_EQ(batch.CurrentClipRect()->min.x, 2.0f);
@@ -78,7 +79,9 @@ TEST(UiBatch, TrianglesClipToo) {
     UiBatch batch;
     batch.Begin(glm::mat4(1.0f));
     batch.PushClipRect({{0, 0}, {1, 1}});
-    const UiVertex tri[4] = {{{0, 0, 0}, {}, glm::vec4(1)}, {{2, 0, 0}, {}, glm::vec4(1)}, {{0, 2, 0}, {}, glm::vec4(1)},
+    const UiVertex tri[4] = {{{0, 0, 0}, {}, glm::vec4(1)},
+                             {{2, 0, 0}, {}, glm::vec4(1)},
+                             {{0, 2, 0}, {}, glm::vec4(1)},
                              {{9, 9, 0}, {}, glm::vec4(1)}}; // the 4th vertex is not a whole triangle
     batch.AddTriangles(tri, nullptr);
     batch.End();
@@ -93,8 +96,10 @@ TEST(Overlay, DrawersRunInOrderAndStopWhenTheirConnectionGoes) {
     OverlayRegistry registry;
     std::vector<int> calls;
     UiBatch batch;
-    OverlayConnection late = registry.AddOverlayDrawer([&](UiBatch&, const OverlayContext&) { calls.push_back(10); }, 10);
-    OverlayConnection first = registry.AddOverlayDrawer([&](UiBatch&, const OverlayContext&) { calls.push_back(0); }, 0);
+    OverlayConnection late =
+        registry.AddOverlayDrawer([&](UiBatch&, const OverlayContext&) { calls.push_back(10); }, 10);
+    OverlayConnection first =
+        registry.AddOverlayDrawer([&](UiBatch&, const OverlayContext&) { calls.push_back(0); }, 0);
     OverlayConnection self;
     self = registry.AddOverlayDrawer(
         [&](UiBatch&, const OverlayContext&) {

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the Cloth on the same object (the basket net) as a mesh that follows the cloth's
+// nodes every frame. The net look is a white string pattern, one diamond per cloth cell,
+// alpha-cut and double-sided; SetSharedMaterial replaces it (keep CullMode::Off).
+//
+// The mesh lives in the object's local space (the cloth reports its nodes there), so the
+// renderer draws it with the object's transform like any other mesh.
+#include <memory>
+
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+class Texture;
+
+class ClothRenderer : public MeshRenderer {
+  public:
+    ClothRenderer();
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // The shared default net material (white strings, cutout, double-sided).
+    static std::shared_ptr<Material> DefaultNetMaterial();
+
+  private:
+    void Rebuild();
+
+    NetGridDef _def;
+    int _nodeCount = -1;
+};
+
+} // namespace engine
