@@ -11,6 +11,7 @@ Runtime::Runtime(RuntimeConfig config) : _config(config), _random(config.seed) {
 
 Runtime::~Runtime() {
     // Components unhook from systems in their OnDisable/OnDestroy, so the scene goes first.
+    _scene->DestroyAll(); // OnDisable/OnDestroy hooks may still search the scene
     _scene.reset();
     _systems.clear();
 }

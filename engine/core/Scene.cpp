@@ -22,7 +22,9 @@ void CollectComponents(GameObject& object, std::vector<std::shared_ptr<Component
 
 Scene::Scene(Runtime& runtime) : _runtime(runtime) {}
 
-Scene::~Scene() {
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::DestroyAll() {
     while (!_roots.empty()) DestroyImmediate(*_roots.back());
 }
 

@@ -35,6 +35,8 @@ public:
     void Destroy(Component& component, float delaySeconds = 0.0f);
     void DestroyImmediate(GameObject& object);
     void DestroyImmediate(Component& component);
+    // Destroys every object at once (the runtime's teardown); hooks may still use the scene.
+    void DestroyAll();
 
     // While a build scope lives, new components wait; when the outermost scope closes, every
     // object built in it gets Awake and OnEnable before anything gets Start (a scene load).

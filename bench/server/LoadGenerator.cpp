@@ -1,0 +1,421 @@
+// Load generator for dribblon-server, run as its own process against a server on loopback.
+// Creates 2N accounts (measuring device authentications per second), pairs them into N
+// private matches over 2N WebSockets, and once the matches play sends one shot per second
+// per player. Because the server relays each shot exactly once and in order, the k-th shot
+// arriving in a player's ticks is the k-th shot the opponent sent: latency is arrival minus
+// send time. Reports p50/p99 latency and the server's CPU and memory (from /proc) as JSON.
+#include <utility> // Asio's awaitable uses std::exchange without including it
+
+#include "server/protocol/Base64.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using asio::awaitable;
+using asio::use_awaitable;
+
+namespace {
+
+struct Options {
+    uint16_t port = 7350;
+    int matches = 100;    // N; 2N players
+    double seconds = 20;  // measurement window once every match plays
+    int httpWorkers = 16; // concurrent HTTP connections for the set-up calls
+    int serverPid = 0;    // for CPU and memory figures
+    int threads = 4;      // I/O threads of the generator itself
+    std::string serverKey = "defaultkey";
+};
+
+constexpr int MAX_MATCHES = 2000; // bounded: never more sockets than this allows
+
+struct ProcSample {
+    double cpuSeconds = 0;
+    long rssKb = 0;
+    long peakKb = 0;
+};
+
+ProcSample SampleProcess(int pid) {
+    ProcSample s;
+    if (pid <= 0)
+        return s;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t close = text.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        std::vector<std::string> v;
+        while (fields >> field)
+            v.push_back(field);
+        // After the name: state is field 3; utime and stime are fields 14 and 15.
+        if (v.size() > 13)
+            s.cpuSeconds = (std::stod(v[11]) + std::stod(v[12])) / double(sysconf(_SC_CLK_TCK));
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            s.rssKb = std::stol(line.substr(6));
+        if (line.rfind("VmHWM:", 0) == 0)
+            s.peakKb = std::stol(line.substr(6));
+    }
+    return s;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// One I/O thread with the matches it drives; both players of a match share a shard, so the
+// send times one records and the other consumes never cross threads.
+struct Shard {
+    asio::io_context io{1};
+    std::vector<double> latencies; // milliseconds, inside the window only
+    std::atomic<long> shotsSent{0};
+    std::mt19937 random;
+    std::thread thread;
+};
+
+struct Player {
+    Shard* shard = nullptr;
+    std::string deviceId;
+    std::string userId;
+    std::string token;
+    std::string matchId;
+    Player* opponent = nullptr;
+    std::deque<Clock::time_point> sentShots; // popped by the opponent's reader
+    bool playing = false;
+    bool failed = false;
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
+};
+
+struct Run {
+    Options options;
+    asio::io_context io{1}; // set-up calls
+    tcp::endpoint server;
+    std::vector<Player> players;
+    std::vector<std::unique_ptr<Shard>> shards;
+    std::atomic<bool> measuring{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<int> playing{0};
+    std::atomic<int> failures{0};
+};
+
+awaitable<json> HttpCall(beast::tcp_stream& stream, http::verb verb, const std::string& target,
+                         const std::string& body, const std::string& authorization) {
+    http::request<http::string_body> request(verb, target, 11);
+    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::authorization, authorization);
+    request.set(http::field::content_type, "application/json");
+    request.keep_alive(true);
+    request.body() = body;
+    request.prepare_payload();
+    stream.expires_after(std::chrono::seconds(30));
+    co_await http::async_write(stream, request, use_awaitable);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    co_await http::async_read(stream, buffer, response, use_awaitable);
+    if (response.result_int() != 200)
+        throw std::runtime_error(target + " -> " + std::to_string(response.result_int()) + " " +
+                                 response.body());
+    co_return json::parse(response.body());
+}
+
+std::string ClaimOf(const std::string& token, const char* key) {
+    size_t a = token.find('.');
+    size_t b = token.find('.', a + 1);
+    auto claims = protocol::Base64Decode(token.substr(a + 1, b - a - 1));
+    return json::parse(claims.value_or("{}")).value(key, "");
+}
+
+// Worker `w` of `workers`: authenticates every player whose index is w modulo workers.
+awaitable<void> AuthenticateShare(Run& run, int w) {
+    beast::tcp_stream stream(run.io);
+    co_await stream.async_connect(run.server, use_awaitable);
+    std::string basic = "Basic " + protocol::Base64Encode(run.options.serverKey + ":");
+    for (size_t i = size_t(w); i < run.players.size(); i += size_t(run.options.httpWorkers)) {
+        Player& p = run.players[i];
+        // Built outside the co_await: GCC 12 mishandles literal temporaries inside it.
+        std::string target = "/v2/account/authenticate/device?create=true";
+        std::string body = json{{"id", p.deviceId}}.dump();
+        json answer = co_await HttpCall(stream, http::verb::post, target, body, basic);
+        p.token = answer["token"];
+        p.userId = ClaimOf(p.token, "uid");
+    }
+}
+
+awaitable<void> CreateMatches(Run& run, int w) {
+    beast::tcp_stream stream(run.io);
+    co_await stream.async_connect(run.server, use_awaitable);
+    for (size_t m = size_t(w); m < run.players.size() / 2; m += size_t(run.options.httpWorkers)) {
+        Player& a = run.players[2 * m];
+        std::string target = "/v2/rpc/create_private_match";
+        std::string body = json("{}").dump();
+        std::string bearer = "Bearer " + a.token;
+        json answer = co_await HttpCall(stream, http::verb::post, target, body, bearer);
+        std::string matchId = json::parse(answer["payload"].get<std::string>())["matchId"];
+        a.matchId = matchId;
+        run.players[2 * m + 1].matchId = matchId;
+    }
+}
+
+std::string MatchDataText(const json& envelope, int64_t& opCode) {
+    const json& m = envelope["match_data"];
+    opCode = std::stoll(m.value("op_code", "0"));
+    return protocol::Base64Decode(m.value("data", "")).value_or("");
+}
+
+awaitable<void> Shooter(Run& run, Player& p) {
+    Shard& shard = *p.shard;
+    asio::steady_timer timer(shard.io);
+    std::uniform_real_distribution<double> offset(0, 1);
+    auto next = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(offset(shard.random)));
+    std::string data =
+        protocol::Base64Encode(R"({"EventId":"ScoreBoardUpdate","type":"SUCCESS","hitPoint":"Hit5"})");
+    std::string text =
+        json{{"match_data_send", {{"match_id", p.matchId}, {"op_code", "1001"}, {"data", data}}}}.dump();
+    while (!run.stopping && !p.failed) {
+        timer.expires_at(next);
+        co_await timer.async_wait(use_awaitable);
+        if (run.stopping)
+            break;
+        p.sentShots.push_back(Clock::now());
+        ++shard.shotsSent;
+        co_await p.ws->async_write(asio::buffer(text), use_awaitable);
+        next += std::chrono::seconds(1);
+    }
+}
+
+awaitable<void> PlayerSession(Run& run, Player& p) {
+    try {
+        p.ws = std::make_unique<websocket::stream<beast::tcp_stream>>(p.shard->io);
+        co_await beast::get_lowest_layer(*p.ws).async_connect(run.server, use_awaitable);
+        beast::get_lowest_layer(*p.ws).expires_never();
+        co_await p.ws->async_handshake("127.0.0.1", "/ws?lang=en&status=false&token=" + p.token,
+                                       use_awaitable);
+        p.ws->text(true);
+        std::string join = json{{"cid", "1"}, {"match_join", {{"match_id", p.matchId}}}}.dump();
+        co_await p.ws->async_write(asio::buffer(join), use_awaitable);
+
+        beast::flat_buffer buffer;
+        while (!run.stopping) {
+            co_await p.ws->async_read(buffer, use_awaitable);
+            auto arrived = Clock::now();
+            json envelope = json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+            buffer.consume(buffer.size());
+            if (envelope.contains("error"))
+                throw std::runtime_error("server error: " + envelope.dump());
+            if (!envelope.contains("match_data"))
+                continue;
+            int64_t op = 0;
+            json payload = json::parse(MatchDataText(envelope, op), nullptr, false);
+            if (op == 1 && payload.value("matchState", "") == "Match" && !p.playing) {
+                p.playing = true;
+                ++run.playing;
+                asio::co_spawn(p.shard->io, Shooter(run, p), asio::detached);
+            } else if (op == 5) {
+                for (size_t k = 0; k < payload["shoots"].size(); ++k) {
+                    auto& queue = p.opponent->sentShots;
+                    if (queue.empty())
+                        throw std::runtime_error("a shot arrived that was never sent");
+                    double ms = std::chrono::duration<double, std::milli>(arrived - queue.front()).count();
+                    queue.pop_front();
+                    if (run.measuring)
+                        p.shard->latencies.push_back(ms);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        if (!run.stopping) {
+            if (run.failures < 5)
+                std::cerr << "player " << p.deviceId << ": " << e.what() << "\n";
+            ++run.failures;
+            p.failed = true;
+        }
+    }
+}
+
+template <class F> void RunWorkers(Run& run, int workers, F work) {
+    int remaining = workers;
+    std::string error;
+    for (int w = 0; w < workers; ++w) {
+        asio::co_spawn(run.io, work(run, w), [&](std::exception_ptr e) {
+            if (e && error.empty()) {
+                try {
+                    std::rethrow_exception(e);
+                } catch (const std::exception& ex) {
+                    error = ex.what();
+                }
+            }
+            --remaining;
+        });
+    }
+    while (remaining > 0)
+        run.io.run_one();
+    if (!error.empty())
+        throw std::runtime_error(error);
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        std::string value = argv[i + 1];
+        if (flag == "--port")
+            o.port = uint16_t(std::stoi(value));
+        else if (flag == "--matches")
+            o.matches = std::stoi(value);
+        else if (flag == "--seconds")
+            o.seconds = std::stod(value);
+        else if (flag == "--server-pid")
+            o.serverPid = std::stoi(value);
+        else if (flag == "--threads")
+            o.threads = std::stoi(value);
+        else if (flag == "--http-workers")
+            o.httpWorkers = std::stoi(value);
+        else
+            return false;
+    }
+    if (const char* key = std::getenv("DRIBBLON_SERVER_KEY"))
+        o.serverKey = key;
+    return o.matches > 0 && o.matches <= MAX_MATCHES && o.seconds > 0 && o.seconds <= 300 &&
+           o.httpWorkers > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    if (!ParseOptions(argc, argv, run.options) || argc % 2 == 0) {
+        std::cerr << "usage: dribblon-server-load --port N [--matches N<=" << MAX_MATCHES
+                  << "] [--seconds S<=300] [--server-pid PID] [--threads N] [--http-workers N]\n";
+        return 2;
+    }
+    run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), run.options.port);
+    const int players = 2 * run.options.matches;
+    std::string tag =
+        std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count() % 1000000);
+    for (int t = 0; t < run.options.threads; ++t) {
+        run.shards.push_back(std::make_unique<Shard>());
+        run.shards.back()->random.seed(uint32_t(12345 + t));
+    }
+    run.players.resize(size_t(players));
+    for (int i = 0; i < players; ++i)
+        run.players[size_t(i)].deviceId = "bench-" + tag + "-" + std::to_string(i);
+    for (int m = 0; m < run.options.matches; ++m) {
+        Player& a = run.players[size_t(2 * m)];
+        Player& b = run.players[size_t(2 * m + 1)];
+        a.opponent = &b;
+        b.opponent = &a;
+        a.shard = b.shard = run.shards[size_t(m % run.options.threads)].get();
+    }
+
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    auto stopShards = [&] {
+        run.stopping = true;
+        guards.clear();
+        for (auto& shard : run.shards) {
+            shard->io.stop();
+            if (shard->thread.joinable())
+                shard->thread.join();
+        }
+    };
+    try {
+        auto authStart = Clock::now();
+        RunWorkers(run, run.options.httpWorkers, AuthenticateShare);
+        double authSeconds = std::chrono::duration<double>(Clock::now() - authStart).count();
+        RunWorkers(run, run.options.httpWorkers, CreateMatches);
+
+        for (auto& p : run.players)
+            asio::co_spawn(p.shard->io, PlayerSession(run, p), asio::detached);
+        for (auto& shard : run.shards) {
+            guards.push_back(asio::make_work_guard(shard->io));
+            shard->thread = std::thread([s = shard.get()] { s->io.run(); });
+        }
+        auto setupDeadline = Clock::now() + std::chrono::seconds(60);
+        while (run.playing < players && run.failures == 0 && Clock::now() < setupDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (run.playing < players)
+            throw std::runtime_error("only " + std::to_string(run.playing.load()) + " of " +
+                                     std::to_string(players) + " players reached the match");
+
+        // Let every shooter settle into its one-per-second rhythm before measuring.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ProcSample before = SampleProcess(run.options.serverPid);
+        ProcSample selfBefore = SampleProcess(::getpid());
+        long sentBefore = 0;
+        for (auto& shard : run.shards)
+            sentBefore += shard->shotsSent;
+        auto windowStart = Clock::now();
+        run.measuring = true;
+        std::this_thread::sleep_for(std::chrono::duration<double>(run.options.seconds));
+        run.measuring = false;
+        double window = std::chrono::duration<double>(Clock::now() - windowStart).count();
+        ProcSample after = SampleProcess(run.options.serverPid);
+        ProcSample selfAfter = SampleProcess(::getpid());
+        long sentAfter = 0;
+        for (auto& shard : run.shards)
+            sentAfter += shard->shotsSent;
+        stopShards();
+
+        std::vector<double> latencies;
+        for (auto& shard : run.shards)
+            latencies.insert(latencies.end(), shard->latencies.begin(), shard->latencies.end());
+        json report = {
+            {"matches", run.options.matches},
+            {"sockets", players},
+            {"auth_per_second", double(players) / authSeconds},
+            {"window_seconds", window},
+            {"shots_sent", sentAfter - sentBefore},
+            {"shots_measured", latencies.size()},
+            {"latency_ms_p50", Percentile(latencies, 0.50)},
+            {"latency_ms_p99", Percentile(latencies, 0.99)},
+            {"latency_ms_max", Percentile(latencies, 1.0)},
+            {"server_cpu_percent",
+             run.options.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / window : 0.0},
+            {"server_rss_mb", double(after.rssKb) / 1024.0},
+            {"server_peak_rss_mb", double(after.peakKb) / 1024.0},
+            {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / window},
+            {"failures", run.failures.load()},
+        };
+        std::cout << report.dump() << std::endl;
+        // Thousands of suspended socket coroutines would only be torn down to be thrown away.
+        std::_Exit(run.failures == 0 ? 0 : 1);
+    } catch (const std::exception& e) {
+        std::cerr << "load: " << e.what() << "\n";
+        stopShards();
+        std::cerr.flush();
+        std::_Exit(1);
+    }
+}

@@ -1,0 +1,483 @@
+#include "server/GameServer.h"
+
+#include "engine/core/Log.h"
+#include "server/HttpApi.h"
+#include "server/MatchRegistry.h"
+#include "server/RealtimeHub.h"
+#include "server/RpcHandlers.h"
+#include "server/Storage.h"
+#include "server/TokenSigner.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <deque>
+#include <unordered_map>
+
+namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = beast::error_code;
+
+namespace {
+constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
+constexpr size_t HEADER_LIMIT = 16 * 1024;
+// Matches are updated this often; each sends its own ticks when they fall due.
+constexpr double UPDATE_PERIOD = 0.01;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string PeerOf(const tcp::socket& socket) {
+    error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    return ec ? std::string("unknown")
+              : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+} // namespace
+
+class Connection {
+  public:
+    virtual ~Connection() = default;
+    virtual void Shutdown() = 0;
+};
+
+struct GameServer::Impl {
+    ServerSettings settings;
+    std::unique_ptr<Storage> storage;
+    TokenSigner signer;
+    RealtimeHub hub;
+    MatchRegistry matches;
+    RpcHandlers rpcs;
+    HttpApi api;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+    bool stopping = false;
+    // Declared last, destroyed first: pending handlers go before the state they touch.
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    asio::steady_timer tickTimer{io};
+    asio::steady_timer stopTimer{io};
+    asio::signal_set signals{io};
+    std::chrono::steady_clock::time_point nextTick;
+
+    Impl(ServerSettings s, std::unique_ptr<Storage> store)
+        : settings(std::move(s)), storage(std::move(store)), signer(settings.tokenSecret),
+          hub(SteadySeconds,
+              [this](const std::string& userId, int32_t points) {
+                  if (points > 0)
+                      storage->AddScore(userId, points);
+              }),
+          matches(MatchConfigOf(settings), settings.nodeName, hub),
+          rpcs(*storage, matches, settings, SteadySeconds,
+               [this](const NotificationRecord& n) { hub.Deliver(n); }),
+          api(settings, *storage, signer, rpcs) {
+        hub.Attach(matches, rpcs);
+    }
+    // Connections torn down with the I/O context must not start new writes.
+    ~Impl() { stopping = true; }
+
+    static MatchConfig MatchConfigOf(const ServerSettings& s) {
+        MatchConfig c;
+        c.tickRate = s.tickRate;
+        c.matchSeconds = s.matchSeconds;
+        c.startingSeconds = s.startingSeconds;
+        c.resultSeconds = s.resultSeconds;
+        c.lobbyBotSeconds = s.lobbyBotSeconds;
+        c.shotsPerSecond = s.shotsPerSecond;
+        c.shotBurst = s.shotBurst;
+        c.botMinInterval = s.botMinInterval;
+        c.botMaxInterval = s.botMaxInterval;
+        return c;
+    }
+
+    void Accept();
+    void ScheduleTick();
+    void Stop();
+    void Track(const std::shared_ptr<Connection>& c) { connections[c.get()] = c; }
+    void Untrack(Connection* c) {
+        connections.erase(c);
+        if (stopping && connections.empty())
+            io.stop();
+    }
+};
+
+// --- WebSocket session -------------------------------------------------------------------
+
+class WsSession : public Connection,
+                  public RealtimeConnection,
+                  public std::enable_shared_from_this<WsSession> {
+  public:
+    WsSession(GameServer::Impl& server, tcp::socket socket, TokenClaims user)
+        : _server(server), _ws(std::move(socket)), _user(std::move(user)) {}
+
+    ~WsSession() override {
+        NotifyClosed("connection dropped");
+        _server.Untrack(this);
+    }
+
+    void Start(http::request<http::string_body> request) {
+        _peer = PeerOf(beast::get_lowest_layer(_ws).socket());
+        beast::get_lowest_layer(_ws).expires_never();
+        // The transport pings when idle and drops a peer that stays silent.
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::seconds(10);
+        timeout.idle_timeout = std::chrono::seconds(30);
+        timeout.keep_alive_pings = true;
+        _ws.set_option(timeout);
+        _ws.read_message_max(_server.settings.maxMessageBytes);
+        _ws.text(true);
+        _ws.async_accept(request, [self = shared_from_this()](error_code ec) { self->OnAccept(ec); });
+    }
+
+    void SendText(std::string text) override {
+        if (_closing || !_open || _server.stopping)
+            return;
+        if (_queue.size() >= _server.settings.maxOutgoingMessages) {
+            engine::Log::Warning("socket " + _sessionId +
+                                 ": outgoing queue full; disconnecting a slow client");
+            Disconnect("outgoing queue full");
+            return;
+        }
+        _queue.push_back(std::move(text));
+        if (!_writing)
+            Write();
+    }
+
+    void Disconnect(std::string_view reason) override {
+        if (_closing)
+            return;
+        _closing = true;
+        _closeReason = std::string(reason);
+        // Keep only the message in flight; the rest would only delay the close.
+        if (_writing) {
+            _queue.erase(_queue.begin() + 1, _queue.end());
+        } else {
+            _queue.clear();
+            Close();
+        }
+    }
+
+    void Shutdown() override {
+        if (_open) {
+            Disconnect("server shutting down");
+        } else {
+            error_code ec;
+            beast::get_lowest_layer(_ws).socket().close(ec);
+        }
+    }
+
+  private:
+    void OnAccept(error_code ec) {
+        if (ec) {
+            engine::Log::Warning("websocket handshake from " + _peer + " failed: " + ec.message());
+            return;
+        }
+        _open = true;
+        _sessionId = _server.hub.Open(_user, *this, _peer);
+        Read();
+    }
+
+    void Read() {
+        _ws.async_read(_buffer, [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(error_code ec) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) {
+                engine::Log::Warning("socket " + _sessionId + ": message over the size limit; closing");
+            }
+            NotifyClosed(ec == websocket::error::closed ? "closed by peer" : ec.message());
+            return;
+        }
+        std::string text = beast::buffers_to_string(_buffer.data());
+        _buffer.consume(_buffer.size());
+        _server.hub.OnText(_sessionId, text);
+        if (!_closing)
+            Read();
+    }
+
+    void Write() {
+        _writing = true;
+        _ws.async_write(asio::buffer(_queue.front()),
+                        [self = shared_from_this()](error_code ec, size_t) { self->OnWrite(ec); });
+    }
+
+    void OnWrite(error_code ec) {
+        _writing = false;
+        if (!_queue.empty())
+            _queue.pop_front();
+        if (ec) {
+            _closing = true;
+            _queue.clear();
+            error_code ignored;
+            beast::get_lowest_layer(_ws).socket().close(ignored);
+            NotifyClosed("write failed: " + ec.message());
+            return;
+        }
+        if (!_queue.empty()) {
+            Write();
+        } else if (_closing) {
+            Close();
+        }
+    }
+
+    void Close() {
+        // The stream's handshake timeout also bounds the close handshake.
+        _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
+                        [self = shared_from_this()](error_code) {
+                            error_code ignored;
+                            beast::get_lowest_layer(self->_ws).socket().close(ignored);
+                            self->NotifyClosed(self->_closeReason);
+                        });
+    }
+
+    void NotifyClosed(const std::string& reason) {
+        if (!_open || _notified)
+            return;
+        _notified = true;
+        _closing = true;
+        _server.hub.Close(_sessionId, reason);
+    }
+
+    GameServer::Impl& _server;
+    websocket::stream<beast::tcp_stream> _ws;
+    TokenClaims _user;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _queue;
+    std::string _sessionId;
+    std::string _peer;
+    std::string _closeReason;
+    bool _open = false;
+    bool _writing = false;
+    bool _closing = false;
+    bool _notified = false;
+};
+
+// --- HTTP session --------------------------------------------------------------------------
+
+class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
+  public:
+    HttpSession(GameServer::Impl& server, tcp::socket socket) : _server(server), _stream(std::move(socket)) {}
+    ~HttpSession() override { _server.Untrack(this); }
+
+    void Start() { Read(); }
+
+    void Shutdown() override {
+        error_code ec;
+        _stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        _stream.close();
+    }
+
+  private:
+    void Read() {
+        _parser.emplace();
+        _parser->body_limit(_server.settings.maxBodyBytes);
+        _parser->header_limit(HEADER_LIMIT);
+        _stream.expires_after(HTTP_TIMEOUT);
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(error_code ec) {
+        if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
+            ec == beast::error::timeout || _server.stopping) {
+            return Shutdown();
+        }
+        if (ec == http::error::body_limit) {
+            engine::Log::Warning("http: request body over the limit; rejected");
+            return Reply(413, R"({"code":3,"message":"Request body too large"})", false);
+        }
+        if (ec == http::error::header_limit) {
+            engine::Log::Warning("http: request headers over the limit; rejected");
+            return Reply(431, R"({"code":3,"message":"Request headers too large"})", false);
+        }
+        if (ec) {
+            if (ec != asio::error::connection_reset && ec != asio::error::eof) {
+                engine::Log::Warning("http: bad request: " + ec.message());
+                return Reply(400, R"({"code":3,"message":"Malformed request"})", false);
+            }
+            return Shutdown();
+        }
+        auto& request = _parser->get();
+        std::string target(request.target());
+        if (websocket::is_upgrade(request))
+            return Upgrade(target);
+
+        HttpRequest r{std::string(request.method_string()), target,
+                      std::string(request[http::field::authorization]), request.body()};
+        HttpResponse response = _server.api.Handle(r);
+        if (response.status >= 400) {
+            // The path only: a query may carry credentials.
+            engine::Log::Warning("http " + r.method + " " + target.substr(0, target.find('?')) + " -> " +
+                                 std::to_string(response.status));
+        }
+        Reply(response.status, std::move(response.body), request.keep_alive());
+    }
+
+    void Upgrade(const std::string& target) {
+        auto parsed = ParseTarget(target);
+        if (!parsed || parsed->path != "/ws") {
+            return Reply(404, R"({"code":5,"message":"Not Found"})", false);
+        }
+        if (auto format = parsed->query.find("format");
+            format != parsed->query.end() && format->second != "json") {
+            return Reply(400, "Unsupported format", false, "text/plain");
+        }
+        auto token = parsed->query.find("token");
+        std::optional<TokenClaims> user;
+        if (token != parsed->query.end())
+            user = _server.api.VerifySession(token->second);
+        if (!user) {
+            engine::Log::Warning("websocket upgrade without a valid session token; rejected");
+            return Reply(401, "Missing or invalid token", false, "text/plain");
+        }
+        _stream.expires_never();
+        auto session = std::make_shared<WsSession>(_server, _stream.release_socket(), std::move(*user));
+        _server.Track(session);
+        session->Start(_parser->release());
+    }
+
+    void Reply(int status, std::string body, bool keepAlive, const char* contentType = "application/json") {
+        auto response = std::make_shared<http::response<http::string_body>>(http::status(status), 11);
+        response->set(http::field::server, "dribblon-server");
+        response->set(http::field::content_type, contentType);
+        response->keep_alive(keepAlive && !_server.stopping);
+        response->body() = std::move(body);
+        response->prepare_payload();
+        http::async_write(_stream, *response, [self = shared_from_this(), response](error_code ec, size_t) {
+            if (ec || !response->keep_alive())
+                return self->Shutdown();
+            self->Read();
+        });
+    }
+
+    GameServer::Impl& _server;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+};
+
+// --- server --------------------------------------------------------------------------------
+
+void GameServer::Impl::Accept() {
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (ec == asio::error::operation_aborted || stopping)
+                return;
+            engine::Log::Warning("accept failed: " + ec.message());
+        } else {
+            socket.set_option(tcp::no_delay(true), ec);
+            auto session = std::make_shared<HttpSession>(*this, std::move(socket));
+            Track(session);
+            session->Start();
+        }
+        if (!stopping)
+            Accept();
+    });
+}
+
+void GameServer::Impl::ScheduleTick() {
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::min(1.0 / settings.tickRate, UPDATE_PERIOD)));
+    nextTick += period;
+    auto now = std::chrono::steady_clock::now();
+    if (nextTick < now)
+        nextTick = now; // after a stall, tick at once rather than in a burst
+    tickTimer.expires_at(nextTick);
+    tickTimer.async_wait([this](error_code ec) {
+        if (ec || stopping)
+            return;
+        matches.Tick(SteadySeconds());
+        ScheduleTick();
+    });
+}
+
+void GameServer::Impl::Stop() {
+    if (stopping)
+        return;
+    stopping = true;
+    engine::Log::Info("shutting down");
+    error_code ec;
+    acceptor.close(ec);
+    tickTimer.cancel();
+    signals.cancel();
+    auto live = connections;
+    for (auto& [ptr, weak] : live) {
+        if (auto c = weak.lock())
+            c->Shutdown();
+    }
+    if (connections.empty())
+        return io.stop();
+    // Peers that never answer the close handshake must not hold the process.
+    stopTimer.expires_after(std::chrono::seconds(2));
+    stopTimer.async_wait([this](error_code) { io.stop(); });
+}
+
+GameServer::GameServer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+GameServer::~GameServer() = default;
+
+std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::string& error) {
+    if (!ResolveTokenSecret(settings, error))
+        return nullptr;
+    auto storage = Storage::Open(settings.dataDir + "/dribblon.db", error);
+    if (!storage)
+        return nullptr;
+    auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage));
+    error_code ec;
+    auto address = asio::ip::make_address(impl->settings.address, ec);
+    if (ec) {
+        error = "bad listen address " + impl->settings.address;
+        return nullptr;
+    }
+    tcp::endpoint endpoint(address, impl->settings.port);
+    impl->acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        impl->acceptor.bind(endpoint, ec);
+    if (!ec)
+        impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + impl->settings.address + ":" + std::to_string(impl->settings.port) +
+                ": " + ec.message();
+        return nullptr;
+    }
+    return std::unique_ptr<GameServer>(new GameServer(std::move(impl)));
+}
+
+uint16_t GameServer::Port() const {
+    error_code ec;
+    return _impl->acceptor.local_endpoint(ec).port();
+}
+
+void GameServer::HandleSignals() {
+    _impl->signals.add(SIGINT);
+    _impl->signals.add(SIGTERM);
+    _impl->signals.async_wait([impl = _impl.get()](error_code ec, int signal) {
+        if (ec)
+            return;
+        engine::Log::Info("signal " + std::to_string(signal) + " received");
+        impl->Stop();
+    });
+}
+
+void GameServer::Run() {
+    _impl->Accept();
+    _impl->nextTick = std::chrono::steady_clock::now();
+    _impl->ScheduleTick();
+    _impl->io.run();
+}
+
+void GameServer::Stop() {
+    asio::post(_impl->io, [impl = _impl.get()] { impl->Stop(); });
+}
+
+} // namespace server

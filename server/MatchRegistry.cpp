@@ -1,0 +1,72 @@
+#include "server/MatchRegistry.h"
+
+#include "server/Crypto.h"
+
+#include <cstring>
+
+namespace server {
+
+MatchRegistry::MatchRegistry(const MatchConfig& config, std::string nodeName, MatchSink& sink)
+    : _config(config), _nodeName(std::move(nodeName)), _sink(sink) {
+    std::string seed = RandomBytes(4);
+    uint32_t value = 0;
+    std::memcpy(&value, seed.data(), sizeof value);
+    _seeds.seed(value);
+}
+
+SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
+    std::string id = NewUuid() + "." + _nodeName;
+    auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()));
+    SocialMatch& ref = *match;
+    _matches.emplace(id, std::move(match));
+    return ref;
+}
+
+const std::string& MatchRegistry::FindOrCreatePublic(const std::string& userId, double now) {
+    SocialMatch* best = nullptr;
+    for (auto& [id, match] : _matches) {
+        if (match->IsWaitingIn(userId))
+            return match->Id(); // searching again while waiting
+    }
+    for (auto& [id, match] : _matches) {
+        if (!match->IsOpenFor(userId, now))
+            continue;
+        if (match->HasWaitingHuman()) {
+            best = match.get();
+            break;
+        }
+        if (!best)
+            best = match.get();
+    }
+    if (!best)
+        best = &Create(true, now);
+    best->Reserve(userId, now);
+    return best->Id();
+}
+
+const std::string& MatchRegistry::CreatePrivate(double now) {
+    return Create(false, now).Id();
+}
+
+SocialMatch* MatchRegistry::Find(const std::string& matchId) {
+    auto it = _matches.find(matchId);
+    return it == _matches.end() || it->second->Finished() ? nullptr : it->second.get();
+}
+
+bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
+    size_t dot = matchId.find('.');
+    return dot == 36 && IsUuid(std::string_view(matchId).substr(0, 36)) && matchId.size() > 37;
+}
+
+void MatchRegistry::Tick(double now) {
+    for (auto it = _matches.begin(); it != _matches.end();) {
+        it->second->Update(now);
+        if (it->second->Finished()) {
+            it = _matches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace server

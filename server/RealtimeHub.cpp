@@ -1,0 +1,307 @@
+#include "server/RealtimeHub.h"
+
+#include "engine/core/Log.h"
+#include "server/Crypto.h"
+#include "server/MatchRegistry.h"
+#include "server/RpcHandlers.h"
+#include "server/protocol/Base64.h"
+#include "server/protocol/WireJson.h"
+
+#include <initializer_list>
+
+namespace server {
+
+using nlohmann::json;
+
+namespace {
+
+enum class Kind { String, Int64, Bool, Bytes, StringMap, PresenceList };
+
+struct FieldRule {
+    const char* name; // snake_case
+    Kind kind;
+};
+
+bool KindMatches(const json& v, Kind kind) {
+    if (v.is_null())
+        return true;
+    switch (kind) {
+    case Kind::String:
+        return v.is_string();
+    case Kind::Int64:
+        return protocol::ReadInt64(v).has_value();
+    case Kind::Bool:
+        return v.is_boolean();
+    case Kind::Bytes:
+        return v.is_string() && protocol::Base64Decode(v.get_ref<const std::string&>()).has_value();
+    case Kind::StringMap:
+        if (!v.is_object())
+            return false;
+        for (const auto& [k, value] : v.items()) {
+            if (!value.is_string())
+                return false;
+        }
+        return true;
+    case Kind::PresenceList:
+        if (!v.is_array())
+            return false;
+        for (const auto& p : v) {
+            protocol::Presence presence;
+            if (!protocol::FromWire(p, presence))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Every field known and of its type, as the protocol's strict JSON reader demands.
+bool FieldsValid(const json& body, std::initializer_list<FieldRule> rules) {
+    if (!body.is_object())
+        return body.is_null();
+    for (const auto& [key, value] : body.items()) {
+        std::string snake = protocol::SnakeCase(key);
+        const FieldRule* rule = nullptr;
+        for (const auto& r : rules) {
+            if (snake == r.name)
+                rule = &r;
+        }
+        if (!rule || !KindMatches(value, rule->kind))
+            return false;
+    }
+    return true;
+}
+
+std::string StringField(const json& body, const char* name) {
+    const json* v = protocol::FindField(body, name);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::string WithCid(const std::string& cid, json envelope) {
+    if (!cid.empty())
+        envelope["cid"] = cid;
+    return protocol::Dump(envelope);
+}
+
+constexpr std::string_view MESSAGE_KEYS[] = {"match_join", "match_leave", "match_data_send",
+                                             "ping",       "pong",        "rpc"};
+
+} // namespace
+
+RealtimeHub::RealtimeHub(Clock clock, Scored scored) : _clock(std::move(clock)), _scored(std::move(scored)) {}
+
+void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
+    _matches = &matches;
+    _rpcs = &rpcs;
+}
+
+std::string RealtimeHub::Open(const TokenClaims& user, RealtimeConnection& connection,
+                              const std::string& peer) {
+    std::string id = NewUuid();
+    _sessions.emplace(id, Session{user.userId, user.username, &connection, {}, false});
+    _sessionsOfUser.emplace(user.userId, id);
+    engine::Log::Info("socket " + id + " opened by user " + user.userId + " from " + peer);
+    return id;
+}
+
+void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
+    auto it = _sessions.find(sessionId);
+    if (it == _sessions.end())
+        return;
+    Session session = std::move(it->second);
+    _sessions.erase(it);
+    for (auto [u, end] = _sessionsOfUser.equal_range(session.userId); u != end; ++u) {
+        if (u->second == sessionId) {
+            _sessionsOfUser.erase(u);
+            break;
+        }
+    }
+    double now = _clock();
+    for (const auto& matchId : session.matches) {
+        if (SocialMatch* match = _matches->Find(matchId))
+            match->Leave(sessionId, now);
+    }
+    engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
+}
+
+void RealtimeHub::SendToSession(const std::string& sessionId, const std::string& envelope) {
+    auto it = _sessions.find(sessionId);
+    if (it != _sessions.end())
+        it->second.connection->SendText(envelope);
+}
+
+void RealtimeHub::Deliver(const NotificationRecord& n) {
+    json item = {
+        {"id", n.id},        {"subject", n.subject},    {"content", n.content},
+        {"code", n.code},    {"sender_id", n.senderId}, {"create_time", protocol::Rfc3339(n.createTime)},
+        {"persistent", true}};
+    std::string envelope = protocol::Dump(json{{"notifications", {{"notifications", json::array({item})}}}});
+    for (auto [u, end] = _sessionsOfUser.equal_range(n.userId); u != end; ++u)
+        SendToSession(u->second, envelope);
+}
+
+void RealtimeHub::Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
+                       const std::string& message, bool close) {
+    session.connection->SendText(WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
+    if (close) {
+        engine::Log::Warning("socket " + sessionId + ": " + message + " Closing.");
+        session.connection->Disconnect(message);
+    }
+}
+
+void RealtimeHub::Malformed(Session& session, const std::string& sessionId, std::string_view what) {
+    engine::Log::Warning("socket " + sessionId + ": received malformed payload (" + std::string(what) + ")");
+    session.connection->Disconnect("received malformed payload");
+}
+
+void RealtimeHub::OnText(const std::string& sessionId, std::string_view text) {
+    auto it = _sessions.find(sessionId);
+    if (it == _sessions.end())
+        return;
+    Session& session = it->second;
+
+    json envelope = json::parse(text, nullptr, false);
+    if (!envelope.is_object())
+        return Malformed(session, sessionId, "not a JSON object");
+    std::string cid;
+    std::string key;
+    const json* body = nullptr;
+    for (const auto& [k, value] : envelope.items()) {
+        if (k == "cid") {
+            if (!value.is_string())
+                return Malformed(session, sessionId, "cid is not a string");
+            cid = value.get<std::string>();
+            continue;
+        }
+        if (body)
+            return Malformed(session, sessionId, "more than one message");
+        key = protocol::SnakeCase(k);
+        body = &value;
+    }
+    if (!body)
+        return Fail(session, sessionId, cid, 2, "Missing message.", true);
+    bool known = false;
+    for (auto name : MESSAGE_KEYS)
+        known = known || key == name;
+    if (!known)
+        return Fail(session, sessionId, cid, 1, "Unrecognized message.", true);
+    if (!body->is_object() && !body->is_null())
+        return Malformed(session, sessionId, key + " is not an object");
+
+    if (key == "ping") {
+        if (!FieldsValid(*body, {}))
+            return Malformed(session, sessionId, "ping");
+        session.connection->SendText(WithCid(cid, json{{"pong", json::object()}}));
+    } else if (key == "pong") {
+        // an answer to nothing we asked; the transport's own pings keep the line alive
+    } else if (key == "match_join") {
+        if (!FieldsValid(
+                *body,
+                {{"match_id", Kind::String}, {"token", Kind::String}, {"metadata", Kind::StringMap}})) {
+            return Malformed(session, sessionId, "match_join");
+        }
+        MatchJoin(session, sessionId, cid, *body);
+    } else if (key == "match_leave") {
+        if (!FieldsValid(*body, {{"match_id", Kind::String}}))
+            return Malformed(session, sessionId, "match_leave");
+        MatchLeave(session, sessionId, cid, *body);
+    } else if (key == "match_data_send") {
+        if (!FieldsValid(*body, {{"match_id", Kind::String},
+                                 {"op_code", Kind::Int64},
+                                 {"data", Kind::Bytes},
+                                 {"presences", Kind::PresenceList},
+                                 {"reliable", Kind::Bool}})) {
+            return Malformed(session, sessionId, "match_data_send");
+        }
+        MatchDataSend(session, sessionId, *body);
+    } else if (key == "rpc") {
+        if (!FieldsValid(*body,
+                         {{"id", Kind::String}, {"payload", Kind::String}, {"http_key", Kind::String}})) {
+            return Malformed(session, sessionId, "rpc");
+        }
+        Rpc(session, sessionId, cid, *body);
+    }
+}
+
+void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, const std::string& cid,
+                            const json& body) {
+    std::string matchId = StringField(body, "match_id");
+    if (matchId.empty() && !StringField(body, "token").empty()) {
+        return Fail(session, sessionId, cid, 3, "Invalid match token", false);
+    }
+    if (!_matches->IsWellFormedId(matchId))
+        return Fail(session, sessionId, cid, 3, "Invalid match ID", false);
+    SocialMatch* match = _matches->Find(matchId);
+    if (!match)
+        return Fail(session, sessionId, cid, 4, "Match not found", false);
+
+    protocol::Presence self{session.userId, sessionId, session.username};
+    auto reply = [&](const std::vector<protocol::Presence>& others) {
+        json m = {{"match_id", matchId}, {"authoritative", true}, {"label", match->Label()}};
+        protocol::SetIfNotZero(m, "size", int(others.size()));
+        json presences = json::array();
+        for (const auto& p : others)
+            presences.push_back(protocol::ToWire(p));
+        protocol::SetIfNotZero(m, "presences", presences);
+        m["self"] = protocol::ToWire(self);
+        session.connection->SendText(WithCid(cid, json{{"match", m}}));
+    };
+    if (match->HasSession(sessionId)) {
+        // Joining twice from one socket changes nothing; answer as the first join did.
+        return reply(match->OthersOf(sessionId));
+    }
+    if (auto refused = match->Join(self, _clock(), reply)) {
+        return Fail(session, sessionId, cid, 5, *refused, false);
+    }
+    session.matches.insert(matchId);
+}
+
+void RealtimeHub::MatchLeave(Session& session, const std::string& sessionId, const std::string& cid,
+                             const json& body) {
+    std::string matchId = StringField(body, "match_id");
+    if (session.matches.erase(matchId) > 0) {
+        if (SocialMatch* match = _matches->Find(matchId))
+            match->Leave(sessionId, _clock());
+    }
+    session.connection->SendText(WithCid(cid, json::object()));
+}
+
+void RealtimeHub::MatchDataSend(Session& session, const std::string& sessionId, const json& body) {
+    std::string matchId = StringField(body, "match_id");
+    const json* op = protocol::FindField(body, "op_code");
+    int64_t opCode = op && !op->is_null() ? *protocol::ReadInt64(*op) : 0;
+    SocialMatch* match = session.matches.count(matchId) ? _matches->Find(matchId) : nullptr;
+    if (!match || !match->HasSession(sessionId)) {
+        if (!session.strayDataLogged) {
+            engine::Log::Warning("socket " + sessionId +
+                                 ": match data for a match it has not joined; dropped");
+        }
+        session.strayDataLogged = true;
+        return;
+    }
+    std::string data;
+    if (const json* d = protocol::FindField(body, "data"); d && d->is_string()) {
+        data = *protocol::Base64Decode(d->get_ref<const std::string&>());
+    }
+    match->OnData(sessionId, opCode, data, _clock());
+}
+
+void RealtimeHub::Rpc(Session& session, const std::string& sessionId, const std::string& cid,
+                      const json& body) {
+    std::string id = StringField(body, "id");
+    if (id.empty())
+        return Fail(session, sessionId, cid, 3, "RPC ID must be set", false);
+    RpcResult result =
+        _rpcs->Call(id, Caller{session.userId, session.username}, StringField(body, "payload"));
+    if (!result.Ok()) {
+        int code = result.code == 5   ? 6
+                   : result.code == 3 ? 3
+                                      : 7; // socket codes: not found, bad input, exception
+        return Fail(session, sessionId, cid, code, result.message, false);
+    }
+    json rpc = {{"id", id}};
+    protocol::SetIfNotZero(rpc, "payload", result.payload);
+    session.connection->SendText(WithCid(cid, json{{"rpc", rpc}}));
+}
+
+} // namespace server
