@@ -87,9 +87,16 @@ void TweenCore::GotoFull(double target, bool withCallbacks) {
         position = 0.0f;
         complete = false;
     } else {
-        completedLoops = static_cast<int>(std::floor(target / duration));
+        // Most moves stay inside the current cycle: skip the division then.
+        const double cycleStart = static_cast<double>(prevLoops) * duration;
+        if (!wasComplete && target >= cycleStart && target - cycleStart < duration) {
+            completedLoops = prevLoops;
+        } else {
+            completedLoops = static_cast<int>(std::floor(target / duration));
+        }
         position = static_cast<float>(target - static_cast<double>(completedLoops) * duration);
-        position = std::clamp(position, 0.0f, duration);
+        // Below the cycle's end: a position equal to it would read as the previous cycle's end.
+        position = std::clamp(position, 0.0f, std::nextafter(duration, 0.0f));
         complete = false;
     }
 
