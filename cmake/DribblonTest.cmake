@@ -1,7 +1,9 @@
-# dribblon_test(<target> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
-# A GoogleTest executable whose cases CTest discovers when the tests run.
+# dribblon_test(<target> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>]
+#               [RESOURCE_LOCK <name>])
+# A GoogleTest executable whose cases CTest discovers when the tests run. Tests that start
+# their own Xvfb take RESOURCE_LOCK xvfb, so parallel runs never race for a display number.
 function(dribblon_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   # Several people edit the tree at once; a folder mid-change should not stop everyone
   # else's build. CI, on a committed tree, treats it as the error it is.
   foreach(src ${T_SOURCES})
@@ -18,6 +20,9 @@ function(dribblon_test target)
   set(props TIMEOUT 300)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
