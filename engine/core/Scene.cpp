@@ -25,6 +25,7 @@ Scene::Scene(Runtime& runtime) : _runtime(runtime) {}
 Scene::~Scene() { DestroyAll(); }
 
 void Scene::DestroyAll() {
+    _tearingDown = true;
     while (!_roots.empty()) DestroyImmediate(*_roots.back());
 }
 

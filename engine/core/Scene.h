@@ -37,6 +37,7 @@ public:
     void DestroyImmediate(Component& component);
     // Destroys every object at once (the runtime's teardown); hooks may still use the scene.
     void DestroyAll();
+    bool IsTearingDown() const { return _tearingDown; }
 
     // While a build scope lives, new components wait; when the outermost scope closes, every
     // object built in it gets Awake and OnEnable before anything gets Start (a scene load).
@@ -111,6 +112,7 @@ private:
     std::vector<PendingDestroy> _destroyQueue;
     int _buildDepth = 0;
     bool _registryDirty = false;
+    bool _tearingDown = false;
 };
 
 } // namespace engine

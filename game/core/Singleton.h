@@ -41,6 +41,8 @@ public:
         engine::Runtime* runtime = SceneContext::Get();
         T* found = runtime ? runtime->GetScene().template FindFirstObjectOfType<T>() : nullptr;
         if (!found) {
+            // Objects going away at shutdown may look for singletons already gone.
+            if (runtime && runtime->GetScene().IsTearingDown()) return nullptr;
             engine::Log::Error("An instance of " + FullTypeName(typeid(T)) +
                                " is needed in the scene, but there is none.");
             return nullptr;
