@@ -1,5 +1,7 @@
 #include "GameApp.h"
 
+#include "AutoplayBot.h"
+
 #include "engine/core/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioMixer.h"
@@ -18,9 +20,12 @@
 #include "engine/storage/Preferences.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/shooting/ShootZoneManager.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
+#include "game/core/states/TrainingState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +40,7 @@ struct GameApp::Parts {
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
+    std::unique_ptr<AutoplayBot> bot;
 };
 
 GameApp::GameApp(Options options, std::string executable)
@@ -82,6 +88,10 @@ int GameApp::Run() {
     p.runtime->AddSystem<engine::UiSystem>(*p.runtime);
     p.runtime->AddSystem<engine::QualitySettings>();
     game::GameScene::Build(*p.runtime, p.data);
+    if (_options.autoplay) {
+        p.bot = std::make_unique<AutoplayBot>(seed);
+        p.bot->Attach(*p.runtime);
+    }
     const int code = _options.headless ? RunHeadless() : RunWindow();
     if (code == 0 && _options.summary) PrintSummary();
     return code;
@@ -117,14 +127,17 @@ void GameApp::PrintSummary() const {
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
     auto* gameManager = game::GameManager::Instance;
+    auto* currency = game::CurrencyManager::Instance();
+    auto* zones = game::ShootZoneManager::Instance();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
         {"simulated_seconds", runtime.GetTime().UnscaledTime()},
         {"level", gameManager ? gameManager->GetLevelIndex() : 0},
-        {"money", 0},
-        {"zone_index", 0},
-        {"zone_loop_index", 0},
+        {"money", currency ? currency->GetMoneyAmount() : 0},
+        {"zone_index", zones ? zones->GetCurrentShootZoneIndex() : 0},
+        {"zone_loop_index", zones ? zones->GetCurrentZoneLoopIndex() : 0},
+        {"baskets", game::TrainingState::GetTotalTrainShootCount()},
         {"matches_won", 0},
         {"matches_lost", 0},
     };

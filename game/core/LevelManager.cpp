@@ -4,11 +4,12 @@
 #include "engine/core/Runtime.h"
 #include "game/core/Court.h"
 #include "game/core/GameManager.h"
+#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
 void LevelManager::Start() {
-    // The hold-to-play canvas is shown by the training flow's canvases once they exist.
+    if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Show();
     if (GameManager::Instance) GameManager::Instance->LevelLoaded();
 }
 

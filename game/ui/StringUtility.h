@@ -1,8 +1,14 @@
 #pragma once
 // Text helpers: splitting, rich-text elements for the typing text, grouped numbers.
+#include "engine/tween/Tween.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class TextElement;
+}
 
 namespace game {
 
@@ -16,6 +22,10 @@ struct StringUtility {
 struct Extensions {
     // "#,###,##0" with "." grouping: 1234567 -> "1.234.567".
     static std::string ConvertIntToFormattedString(long long number);
+    // Counts textElement from startValue to endValue (sine out), shown between the two
+    // texts; no tween when the element is missing.
+    static engine::Tween SetTextWithTween(engine::TextElement* textElement, int startValue, int endValue,
+                                          float duration, const std::string& textStartW, const std::string& textEndW);
 };
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenSystem.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -95,6 +96,37 @@ TEST_F(TransformTweensTest, DestroyedObjectEndsItsTweensWithoutTouchingIt) {
     Step(1.0f); // would write through a dangling transform without the link
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(completed);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// The manager as the runtime drives it: Normal after Updates, Fixed per physics step.
+TEST(TweenSystem, RuntimeFramesDriveEachUpdateType) {
+    Runtime runtime;
+    TweenManager& tweens = TweenSystem::Of(runtime);
+    EXPECT_EQ(&TweenSystem::Of(runtime), &tweens) << "one manager per runtime";
+    float normal = 0, independent = 0, fixed = 0;
+    auto linear = [&](float& v) {
+        return tweens.To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    };
+    linear(normal);
+    linear(independent).SetUpdate(true);
+    linear(fixed).SetUpdate(UpdateType::Fixed);
+    runtime.Frame(0.1f, 0.1f);
+    EXPECT_NEAR(normal, 0.1f, 1e-4f);
+    EXPECT_NEAR(independent, 0.1f, 1e-4f);
+    EXPECT_NEAR(fixed, 0.1f, 1e-4f); // five 0.02 s physics steps
+
+    runtime.GetTime().SetTimeScale(0.0f);
+    runtime.Frame(0.1f, 0.1f);
+    runtime.Frame(0.1f, 0.1f);
+    EXPECT_NEAR(normal, 0.1f, 1e-4f) << "time scale 0 stops scaled tweens";
+    EXPECT_NEAR(fixed, 0.1f, 1e-4f) << "and the physics steps";
+    EXPECT_NEAR(independent, 0.3f, 1e-4f);
 }
 
 } // namespace

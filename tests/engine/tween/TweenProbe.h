@@ -13,6 +13,7 @@ namespace engine::testing {
 struct TweenProbe {
     TweenManager manager;
     std::vector<std::string> log;
+    float a = 0, b = 0; // values for table-driven scripts to tween
 
     // n frames of dt seconds (scaled and unscaled alike unless told).
     void Frames(int n, float dt, UpdateType type = UpdateType::Normal) {

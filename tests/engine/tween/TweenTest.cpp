@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrderingCase{"KillDuringUpdateOnlyMarksAndStopsUpdates",
                      [](TweenProbe& p) {
-                         static float a, b;
-                         a = b = 0;
+                         float& a = p.a;
+                         float& b = p.b;
                          Tween second;
                          Tween first = p.Linear(a, 1, 1).OnUpdate([&p, &second] {
                              p.log.push_back("a.update");
@@ -59,11 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a.update", "b.kill", "b.inactive", "b=0.00", "count=0"}},
         OrderingCase{"KillTrueJumpsToTheEndThenKills",
                      [](TweenProbe& p) {
-                         static float v;
-                         v = 0;
+                         float& v = p.a;
                          Tween t = p.Linear(v, 10, 1);
                          t.OnComplete([&p] {
-                              p.log.push_back("complete v=" + Num(v));
+                              p.log.push_back("complete v=" + Num(p.a));
                           }).OnKill(p.Record("kill"));
                          p.Frames(1, 0.25f);
                          t.Kill(true);
@@ -73,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderingCase{
             "YoyoTwoLoopsEndsAtTheStart",
             [](TweenProbe& p) {
-                static float v;
-                v = 0;
+                float& v = p.a;
                 Tween t = p.Linear(v, 10, 1).SetLoops(2, LoopType::Yoyo);
                 p.RecordAll(t, "t");
                 p.Frames(1, 1.0f);
@@ -87,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"t.start", "t.play", "t.step", "v=10.00", "v=5.00", "t.step", "t.complete", "t.kill", "v=0.00"}},
         OrderingCase{"IndependentTweenAdvancesUnderTimeScaleZero",
                      [](TweenProbe& p) {
-                         static float scaled, unscaled;
-                         scaled = unscaled = 0;
+                         float& scaled = p.a;
+                         float& unscaled = p.b;
                          p.Linear(scaled, 1, 1);
                          p.Linear(unscaled, 1, 1).SetUpdate(true);
                          p.Frame(0.0f, 0.5f); // time scale 0: scaled dt is 0
@@ -97,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"scaled=0.00 unscaled=0.50"}},
         OrderingCase{"JoinAfterAppendIntervalStartsAtTheIntervalStart",
                      [](TweenProbe& p) {
-                         static float a, b;
-                         a = b = 0;
+                         float& a = p.a;
+                         float& b = p.b;
                          Sequence s = p.manager.CreateSequence();
                          s.Append(p.Linear(a, 1, 1)).AppendInterval(1).Join(p.Linear(b, 1, 1));
                          p.log.push_back("duration=" + Num(s.Duration()));
@@ -108,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"duration=2.00", "a=1.00 b=0.50"}},
         OrderingCase{"SetLoopsAfterStartIsIgnored",
                      [](TweenProbe& p) {
-                         static float v;
-                         v = 0;
+                         float& v = p.a;
                          Tween t = p.Linear(v, 1, 1);
                          t.OnComplete(p.Record("complete"));
                          p.Frames(1, 0.5f);
@@ -120,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"loops=1", "complete"}},
         OrderingCase{"CallbackOrderOverLoopsAndDelay",
                      [](TweenProbe& p) {
-                         static float v;
-                         v = 0;
+                         float& v = p.a;
                          Tween t = p.Linear(v, 1, 0.5f).SetDelay(0.5f).SetLoops(2);
                          p.RecordAll(t, "t");
                          p.Frames(1, 0.25f);
@@ -133,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"delay", "t.start", "t.play", "t.step", "t.step", "t.complete", "t.kill"}},
         OrderingCase{"OneFrameCrossingSeveralLoopsReportsEachStep",
                      [](TweenProbe& p) {
-                         static float v;
-                         v = 0;
+                         float& v = p.a;
                          Tween t = p.Linear(v, 1, 0.1f).SetLoops(3, LoopType::Incremental);
                          t.OnStepComplete(p.Record("step")).OnComplete(p.Record("complete"));
                          p.Frames(1, 1.0f);

@@ -28,13 +28,10 @@ size_t Count(const std::vector<std::string>& log, const std::string& what) {
     return static_cast<size_t>(std::count(log.begin(), log.end(), what));
 }
 
-// The game's scene with the training level as the data asset says.
+// The game's real scene, built from the data assets of the source tree.
 struct GameSceneFixture : gametest::GameHeadless {
-    GameData data;
-    GameSceneFixture() {
-        data.levels.trainLevel.name = "Training";
-        GameScene::Build(*runtime, data);
-    }
+    GameData data = GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data");
+    GameSceneFixture() { GameScene::Build(*runtime, data); }
 };
 
 } // namespace

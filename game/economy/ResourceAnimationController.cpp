@@ -1,0 +1,104 @@
+#include "game/economy/ResourceAnimationController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/services/TapticZento.h"
+
+#include <algorithm>
+
+namespace game {
+
+void ResourceAnimationController::Start() { _delay = 0.1f; }
+
+void ResourceAnimationController::OnDisable() { StopAllRoutines(); }
+
+void ResourceAnimationController::Play(glm::vec3 startPosition, int count, bool spreadingActive) {
+    StartRoutine(OnResourceCollected(startPosition, count, spreadingActive));
+}
+
+void ResourceAnimationController::PlayFromDefaultPoint(int count, bool spreadingActive) {
+    if (!DefaultStartPoint) return;
+    Play(DefaultStartPoint->Position(), count, spreadingActive);
+}
+
+engine::Routine ResourceAnimationController::OnResourceCollected(glm::vec3 startPosition, int count,
+                                                                 bool spreadingActive) {
+    const int icons = std::min(count, Max);
+    for (int i = 0; i < icons; ++i) {
+        co_await engine::WaitSeconds{0.005f};
+        engine::GameObject* item = GetGameObject().GetScene().Instantiate(ResourceIcon, &GetGameObject());
+        if (!item) co_return;
+        OnMoveItem(*item, startPosition, spreadingActive);
+    }
+}
+
+float ResourceAnimationController::SpreadScale() const {
+    const auto* canvas = GetGameObject().GetComponentInParent<engine::Canvas>();
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+void ResourceAnimationController::OnMoveItem(engine::GameObject& item, glm::vec3 startPosition, bool spreadingActive) {
+    engine::Transform& t = item.GetTransform();
+    t.SetPosition(startPosition);
+    item.SetActive(true);
+    engine::Random& random = GetRuntime().GetRandom();
+    const float scale = SpreadScale();
+    const float rx = random.Range(MinRandomX, MaxRandomX) * scale;
+    const float ry = (spreadingActive ? random.Range(MinRandomY, MaxRandomY) : random.Range(0.0f, MaxRandomY)) * scale;
+
+    auto& tweens = engine::TweenSystem::Of(GetRuntime());
+    auto self = WeakSelf();
+    auto itemHandle = item.Handle();
+    ++_inFlight;
+    auto spread = tweens.CreateSequence();
+    spread.Append(engine::DOMoveX(tweens, t, startPosition.x + rx, RandomMovementDuration).SetEase(engine::Ease::OutCubic));
+    spread.Join(engine::DOMoveY(tweens, t, startPosition.y + ry, RandomMovementDuration).SetEase(engine::Ease::OutCubic));
+    spread.SetLink(itemHandle);
+    spread.OnComplete([this, self, itemHandle, &t] {
+        if (self.expired()) return;
+        auto& tw = engine::TweenSystem::Of(GetRuntime());
+        const glm::vec3 target = Target ? Target->Position() : t.Position();
+        tw.DelayedCall(ResourceAnimationDuration * 0.5f, [this, self] {
+              if (!self.expired() && GetGameObject().ActiveInHierarchy()) StartRoutine(PlayTaptic());
+          }).SetLink(self);
+        auto flight = tw.CreateSequence();
+        flight.Append(engine::DOMoveX(tw, t, target.x, ResourceAnimationDuration).SetEase(engine::Ease::OutCubic));
+        flight.Join(engine::DOMoveY(tw, t, target.y, ResourceAnimationDuration).SetEase(engine::Ease::OutCubic));
+        flight.SetLink(itemHandle);
+        flight.OnComplete([this, self, itemHandle] {
+            if (self.expired()) return;
+            --_inFlight;
+            if (transformToAnim) {
+                auto& tw2 = engine::TweenSystem::Of(GetRuntime());
+                auto pulse = tw2.CreateSequence();
+                pulse.Append(engine::DOScale(tw2, *transformToAnim, 1.2f, ResourceBounceDuration));
+                pulse.Append(engine::DOScale(tw2, *transformToAnim, 1.0f, ResourceBounceDuration));
+                pulse.SetLink(self);
+            }
+            if (auto item = itemHandle.lock()) GetGameObject().GetScene().Destroy(*item);
+        });
+    });
+}
+
+engine::Routine ResourceAnimationController::PlayTaptic() {
+    if (_tapping) co_return;
+    _tapping = true;
+    TapticZento::Light();
+    co_await engine::WaitSeconds{_delay};
+    _tapping = false;
+}
+
+void ResourceAnimationController::Show() {
+    if (auto* group = GetGameObject().GetComponent<engine::CanvasGroup>()) group->SetAlpha(1.0f);
+}
+
+void ResourceAnimationController::Hide() {
+    if (auto* group = GetGameObject().GetComponent<engine::CanvasGroup>()) group->SetAlpha(0.0f);
+}
+
+} // namespace game

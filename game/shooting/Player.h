@@ -1,0 +1,41 @@
+#pragma once
+// A player in the scene: ties together the components every player carries.
+#include "engine/core/Behaviour.h"
+#include "game/core/ObjectPool.h"
+
+#include <memory>
+
+namespace engine {
+class MeshRenderer;
+}
+
+namespace game {
+
+class Ball;
+class PlayerAnimationController;
+class PlayerExhaustController;
+class PlayerRednessController;
+class PlayerStats;
+class PlayerSweatingController;
+class ShootAccuracyController;
+class ShootBarSetter;
+class ShootController;
+
+class Player : public engine::Behaviour {
+public:
+    void Awake() override;
+    virtual engine::MeshRenderer* GetCharacterMesh() = 0;
+    bool IsUserPlayer() const;
+
+    ShootAccuracyController* AccuracyController = nullptr;
+    game::ShootController* ShootController = nullptr;
+    game::PlayerAnimationController* PlayerAnimationController = nullptr;
+    game::PlayerExhaustController* PlayerExhaustController = nullptr;
+    game::PlayerSweatingController* PlayerSweatingController = nullptr;
+    game::PlayerRednessController* PlayerRednessController = nullptr;
+    game::ShootBarSetter* ShootBarSetter = nullptr;
+    game::PlayerStats* PlayerStats = nullptr;
+    std::unique_ptr<ObjectPool<Ball>> PlayerBallPool; // built by the subclass
+};
+
+} // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// Screen confetti: a set of particle systems played together.
+#include "engine/core/Component.h"
+
+#include <vector>
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace game {
+
+class ConfettiUiController : public engine::Component {
+public:
+    static inline ConfettiUiController* Instance = nullptr;
+    std::vector<engine::ParticleSystem*> Confetti;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Play();
+    void Stop();
+};
+
+} // namespace game

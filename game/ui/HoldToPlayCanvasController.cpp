@@ -1,0 +1,17 @@
+#include "game/ui/HoldToPlayCanvasController.h"
+
+#include "engine/tween/TransformTweens.h"
+
+namespace game {
+
+void HoldToPlayCanvasController::Start() {
+    if (!m_textTransform) return;
+    _textTween = engine::DOScale(Tweens(), *m_textTransform, 1.1f, 0.45f)
+                     .SetEase(engine::Ease::OutQuart)
+                     .SetLoops(-1, engine::LoopType::Yoyo)
+                     .SetLink(WeakSelf());
+}
+
+void HoldToPlayCanvasController::OnDisable() { _textTween.Kill(); }
+
+} // namespace game

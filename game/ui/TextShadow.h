@@ -1,0 +1,21 @@
+#pragma once
+// A soft drop shadow for a text element: a dark copy drawn just before it that follows its
+// text and fades with it.
+#include "engine/core/Component.h"
+
+namespace engine {
+class TextElement;
+}
+
+namespace game {
+
+class TextShadow : public engine::Component {
+public:
+    engine::TextElement* Source = nullptr;
+    float ShadowAlpha = 0.45f;
+
+    void LateUpdate() override;
+    void Sync();
+};
+
+} // namespace game

@@ -1,0 +1,82 @@
+#include "game/ui/TrainingCanvasController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextElement.h"
+#include "game/core/StateMachine.h"
+
+namespace game {
+
+namespace {
+
+// The upgrade lines' count of bought upgrades.
+constexpr const char* UPGRADE_COUNT_PREF = "upgradeCount";
+
+// Until the league of opponent teams is in the scene, a fresh player's league.
+constexpr const char* FIRST_LEAGUE_NAME = "Rookie V";
+
+} // namespace
+
+void TrainingCanvasController::ShowIfNotFirstTime(StateMachine& machine) {
+    const engine::Preferences* prefs = SceneContext::Preferences();
+    const int bought = prefs ? prefs->GetInt(UPGRADE_COUNT_PREF, 0) : 0;
+    if (bought <= 0) {
+        ResetProgress();
+        return;
+    }
+    Show(machine);
+}
+
+void TrainingCanvasController::Show(StateMachine& machine) {
+    SetProgress();
+    SetLeagueName();
+    StateMachine* machinePtr = &machine;
+    if (m_matchButton) {
+        m_matchButton->RemoveAllListeners();
+        m_matchButton->AddListener([this, machinePtr] {
+            engine::Log::Info("[EVENT] match_button");
+            machinePtr->SetState(machinePtr->VersusState.get());
+            Hide();
+        });
+    }
+    // The online match type is written by the lobby's preferences once the online mode is in.
+    auto enterRemote = [this, machinePtr] {
+        machinePtr->SetState(machinePtr->RemoteVersusState.get());
+        Hide();
+    };
+    if (m_remoteButton) {
+        m_remoteButton->RemoveAllListeners();
+        m_remoteButton->AddListener(enterRemote);
+    }
+    if (m_remotePrivateButton) {
+        m_remotePrivateButton->RemoveAllListeners();
+        m_remotePrivateButton->AddListener(enterRemote);
+    }
+    CanvasController<TrainingCanvasController>::Show();
+}
+
+void TrainingCanvasController::SetProgress() {
+    // One marker per opponent of the current team, lit once that opponent is beaten; with
+    // no league loaded nobody has been beaten.
+    for (engine::GameObject* marker : m_progressList)
+        if (marker) marker->SetActive(false);
+}
+
+void TrainingCanvasController::ResetProgress() {
+    SetLeagueName();
+    for (engine::GameObject* marker : m_progressList)
+        if (marker) marker->SetActive(false);
+}
+
+void TrainingCanvasController::SetLeagueName() {
+    if (m_leagueName) m_leagueName->SetText(FIRST_LEAGUE_NAME);
+}
+
+void TrainingCanvasController::SetRemoteButton(bool enabled) {
+    if (m_remoteButton) m_remoteButton->GetGameObject().SetActive(enabled);
+    if (m_remotePrivateButton) m_remotePrivateButton->GetGameObject().SetActive(enabled);
+}
+
+} // namespace game

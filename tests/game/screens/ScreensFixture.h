@@ -1,0 +1,84 @@
+#pragma once
+// The real screens and managers of the game, built by the scene's own builder on a headless
+// runtime with the UI system, tweens and a silent audio mixer, and a finger fed through
+// engine::Input as the window driver feeds it.
+#include "../core/GameFixture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/content/GameData.h"
+#include "game/content/ScreensContent.h"
+#include "game/services/TapticZento.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace screenstest {
+
+inline std::filesystem::path SourceData() { return std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"; }
+
+class ScreensTest : public ::testing::Test {
+protected:
+    ScreensTest() {
+        headless.runtime->GetScreen().width = 540;
+        headless.runtime->GetScreen().height = 960;
+        tweens = &engine::TweenSystem::Of(runtime);
+        ui = &runtime.AddSystem<engine::UiSystem>(runtime);
+        mixer = &runtime.AddSystem<engine::AudioMixer>(runtime, engine::AudioMixerDef{.output = engine::AudioOutput::Silent});
+        game::TapticZento::SetEnabled(true);
+        game::TapticZento::SetTapSink([this](game::TapticZento::TapType type) {
+            taps.push_back({type, runtime.GetTime().UnscaledTime()});
+        });
+        game::GameData data;
+        data.folder = SourceData();
+        game::RegisterScreensTemplates(runtime, data);
+        {
+            engine::Scene::BuildScope scope(runtime.GetScene());
+            game::BuildScreensScene(runtime, data);
+        }
+        driver.Step();
+    }
+    ~ScreensTest() override { game::TapticZento::SetTapSink({}); }
+
+    void Frames(int n) { driver.RunFrames(n); }
+    void Seconds(float s) { driver.RunFrames(static_cast<long long>(s * 60.0f + 0.5f)); }
+
+    // One frame with pointer events, as the window driver feeds them.
+    void Press(glm::vec2 p) {
+        engine::Input& input = runtime.GetInput();
+        input.BeginFrame();
+        input.OnPointerDown(p);
+        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    void Release(glm::vec2 p) {
+        engine::Input& input = runtime.GetInput();
+        input.BeginFrame();
+        input.OnPointerUp(p);
+        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    // Screen pixel at the centre of an element (overlay canvases are laid out in pixels).
+    glm::vec2 CentreOf(engine::GameObject& object) {
+        ui->UpdateLayout();
+        const auto corners = engine::RectTransform::Of(object).WorldCorners();
+        return glm::vec2((corners[0] + corners[2]) * 0.5f);
+    }
+
+    struct Tap {
+        game::TapticZento::TapType type;
+        double time;
+    };
+
+    gametest::GameHeadless headless;
+    engine::Runtime& runtime = *headless.runtime;
+    engine::HeadlessDriver& driver = headless.driver;
+    engine::TweenManager* tweens = nullptr;
+    engine::UiSystem* ui = nullptr;
+    engine::AudioMixer* mixer = nullptr;
+    std::vector<Tap> taps;
+};
+
+} // namespace screenstest
