@@ -95,8 +95,8 @@ void main() {
         vec3 v = normalize(u_cameraPos - v_worldPos);
         vec3 h = normalize(l + v);
         float shininess = mix(8.0, 160.0, u_smoothness);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
-        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow) + u_lightColor * spec * shadow;
+        float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
+        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow) + u_lightColor * highlight * shadow;
     }
     colour += u_emission.rgb;
     if (u_fog == 1) {
