@@ -28,7 +28,7 @@
 #include "game/shooting/BallThrowController.h"
 #include "game/shooting/Basket.h"
 #include "game/shooting/BasketContacts.h"
-#include "game/shooting/BasketNet.h"
+#include "engine/render/ClothRenderer.h"
 #include "game/shooting/HitPoint.h"
 #include "game/shooting/HoopPointDetector.h"
 #include "game/shooting/Interactor.h"
@@ -400,7 +400,7 @@ void BuildBasket(engine::GameObject& root, const BasketLayout& layout) {
                       .mass = layout.net.mass,
                       .stiffness = layout.net.stiffness,
                       .damping = layout.net.damping});
-    netObject.AddComponent<BasketNet>();
+    netObject.AddComponent<engine::ClothRenderer>();
 
     auto* area = root.AddComponent<ShootTargetAreaController>();
     int id = 0;
