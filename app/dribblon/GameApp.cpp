@@ -3,13 +3,7 @@
 #include "AutoplayBot.h"
 
 #include "engine/core/Log.h"
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/QualitySettings.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
@@ -79,14 +73,7 @@ int GameApp::Run() {
     game::SceneContext::Set(p.runtime.get());
     game::SceneContext::SetPreferences(p.preferences.get());
 
-    // Systems run in this order at each point of the frame: physics-time tweens move
-    // before the physics step, animators after the Updates, then normal tweens.
-    p.runtime->AddSystem<engine::AnimationSystem>(*p.runtime);
-    engine::TweenSystem::Of(*p.runtime);
-    p.runtime->AddSystem<engine::PhysicsWorld>(*p.runtime);
-    p.runtime->AddSystem<engine::AudioMixer>(*p.runtime);
-    p.runtime->AddSystem<engine::UiSystem>(*p.runtime);
-    p.runtime->AddSystem<engine::QualitySettings>();
+    game::GameScene::AddSystems(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);

@@ -2,18 +2,12 @@
 // as the app builds them, a scripted finger shooting (hold 40 frames, wait 60), and the
 // wall time of each frame. Prints the median and the 99th percentile.
 //   bench_training_frame [frames]
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/QualitySettings.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/storage/Preferences.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/Singleton.h"
 #include "game/economy/RemoteConfigUtility.h"
-#include "engine/services/RemoteConfig.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,12 +28,7 @@ int main(int argc, char** argv) {
         engine::Runtime runtime(engine::RuntimeConfig{.seed = 5, .headless = true});
         game::SceneContext::Set(&runtime);
         game::SceneContext::SetPreferences(&preferences);
-        runtime.AddSystem<engine::AnimationSystem>(runtime);
-        engine::TweenSystem::Of(runtime);
-        runtime.AddSystem<engine::PhysicsWorld>(runtime);
-        runtime.AddSystem<engine::AudioMixer>(runtime);
-        runtime.AddSystem<engine::UiSystem>(runtime);
-        runtime.AddSystem<engine::QualitySettings>();
+        game::GameScene::AddSystems(runtime);
         game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
 
         engine::HeadlessDriver driver(runtime);

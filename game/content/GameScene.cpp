@@ -1,5 +1,12 @@
 #include "game/content/GameScene.h"
 
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
 #include "game/content/PrefabData.h"
@@ -12,6 +19,15 @@
 #include "game/core/StateMachine.h"
 
 namespace game {
+
+void GameScene::AddSystems(engine::Runtime& runtime) {
+    runtime.AddSystem<engine::AnimationSystem>(runtime);
+    engine::TweenSystem::Of(runtime);
+    runtime.AddSystem<engine::PhysicsWorld>(runtime);
+    runtime.AddSystem<engine::AudioMixer>(runtime);
+    runtime.AddSystem<engine::UiSystem>(runtime);
+    runtime.AddSystem<engine::QualitySettings>();
+}
 
 void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data) {
     RegisterPrefabs(runtime, data.prefabs);

@@ -8,6 +8,10 @@ namespace game {
 
 class GameScene {
 public:
+    // The runtime systems the game runs on, in the order they run at each point of the
+    // frame: animators after the Updates, physics-time tweens before the physics step.
+    // The window adds the renderer on top.
+    static void AddSystems(engine::Runtime& runtime);
     static void RegisterTemplates(engine::Runtime& runtime, const GameData& data);
     // Everything is created inside one build scope, as a scene load: all Awake/OnEnable
     // first, then Start on the first frame (where the game manager enters the training intro).
