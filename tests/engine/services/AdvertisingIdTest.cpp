@@ -1,7 +1,7 @@
 #include "engine/services/AdvertisingId.h"
 
 #include "engine/storage/Preferences.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

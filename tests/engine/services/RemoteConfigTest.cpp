@@ -4,7 +4,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkThread.h"
 #include "tests/engine/services/LoopbackServer.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

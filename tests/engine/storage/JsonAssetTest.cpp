@@ -1,6 +1,6 @@
 #include "engine/storage/JsonAsset.h"
 
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/storage/Preferences.h"
 
 #include "engine/core/Log.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

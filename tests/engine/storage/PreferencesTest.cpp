@@ -1,7 +1,7 @@
 #include "engine/storage/Preferences.h"
 
 #include "engine/core/Log.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -5,29 +5,13 @@
 #include "engine/storage/Preferences.h"
 #include "game/core/EventSystemManager.h"
 #include "game/core/Singleton.h"
+#include "tests/support/TempFolder.h"
 
-#include <filesystem>
 #include <memory>
-#include <random>
 
 namespace gametest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() / ("dribblon-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using TempFolder = engine::test::TempFolder;
 
 struct GameHeadless {
     TempFolder folder;
