@@ -19,7 +19,7 @@
 #include "game/shooting/ShootZoneManager.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
 
 #include <nlohmann/json.hpp>
 

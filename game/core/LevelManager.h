@@ -16,6 +16,8 @@ class Court;
 class LevelManager : public engine::Behaviour {
 public:
     static inline LevelManager* Instance = nullptr;
+    // A level clone starts, just before its spawners place it (the hold-to-play prompt shows).
+    static inline engine::Event<> OnLevelStart;
 
     void Awake() override { Instance = this; }
     void Start() override;

@@ -8,7 +8,6 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/economy/RemoteConfigUtility.h"
 
 namespace game {
 
@@ -33,8 +32,6 @@ void SoundManager::Start() {
         _isSoundOn = prefs->GetInt("Sound", 1) == 1;
         _isMusicOn = prefs->GetInt("Music", 1) == 1;
     }
-    _bounceCountWithSound = RemoteConfigUtility::ToWholeNumber(
-        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::BOUNCE_COUNT_WITH_SOUND, 2.0f, true));
 }
 
 const Sounds* SoundManager::FindSound(AudioType type, bool isPlay) const {
@@ -145,9 +142,9 @@ void SoundManager::SetMusicActive(bool isActive) {
     }
     StateMachine* machine = StateMachine::Instance();
     if (!machine || !machine->CurrentState()) return;
-    if (machine->CurrentState() == static_cast<State*>(machine->TrainingState.get()))
+    if (machine->IsCurrentTrainingState())
         PlayIngameMusic();
-    else if (machine->CurrentState() == static_cast<State*>(machine->MatchState.get()))
+    else if (machine->IsCurrentMatchState())
         PlayMatchMusic();
 }
 

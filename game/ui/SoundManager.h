@@ -70,6 +70,8 @@ public:
     void StopMatchMusic() { StopSound(_matchMusicType); }
     void DoFadeoutMusic(float to, float delay) { DoFadeout(_currentMusicType, to, delay); }
 
+    // The remote value, handed in by whoever builds the manager.
+    void SetBounceCountWithSound(int count) { _bounceCountWithSound = count; }
     int BounceCountWithSound() const { return _bounceCountWithSound; }
     bool IsMusicOn() const { return _isMusicOn; }
     // The settings screen writes the sound switch directly.

@@ -37,13 +37,13 @@ void TrainingCanvasController::Show(StateMachine& machine) {
         m_matchButton->RemoveAllListeners();
         m_matchButton->AddListener([this, machinePtr] {
             engine::Log::Info("[EVENT] match_button");
-            machinePtr->SetState(machinePtr->VersusState.get());
+            machinePtr->SetVersusState();
             Hide();
         });
     }
     // The online match type is written by the lobby's preferences once the online mode is in.
     auto enterRemote = [this, machinePtr] {
-        machinePtr->SetState(machinePtr->RemoteVersusState.get());
+        machinePtr->SetRemoteVersusState();
         Hide();
     };
     if (m_remoteButton) {

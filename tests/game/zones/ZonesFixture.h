@@ -14,6 +14,7 @@
 #include "game/core/EventSystemManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/VersusState.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ProgressBarUiController.h"
 #include "game/shooting/ShootBarCanvasController.h"

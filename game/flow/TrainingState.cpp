@@ -1,4 +1,4 @@
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
