@@ -43,8 +43,6 @@ GameApp::GameApp(Options options, std::string executable)
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
     if (_parts) _parts->runtime.reset();
-    game::SceneContext::Set(nullptr);
-    game::SceneContext::SetPreferences(nullptr);
 }
 
 int GameApp::Run() {
@@ -70,8 +68,7 @@ int GameApp::Run() {
                               ? 0x5eedULL
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
-    game::SceneContext::Set(p.runtime.get());
-    game::SceneContext::SetPreferences(p.preferences.get());
+    p.runtime->SetService<engine::Preferences>(p.preferences.get());
 
     game::GameScene::AddSystems(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
@@ -113,7 +110,7 @@ void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    auto* gameManager = game::GameManager::Instance;
+    game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
     nlohmann::json summary = {

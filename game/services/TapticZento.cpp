@@ -155,14 +155,14 @@ void TapticZento::SendRequest(const std::string& data, const std::string& endpoi
             _requestSink()(url, data);
             return;
         }
-        engine::Runtime* runtime = SceneContext::Get();
+        engine::Runtime* runtime = engine::Runtime::Current();
         if (!runtime || _address.empty()) return;
         static std::unique_ptr<DesktopClient> client;
         if (!client) client = std::make_unique<DesktopClient>(runtime->GetMainThreadQueue());
         // The answer is not read; a failed request is simply dropped.
         client->http.Post(url, data, "application/json", [](engine::HttpResponse) {});
     };
-    if (engine::Runtime* runtime = SceneContext::Get())
+    if (engine::Runtime* runtime = engine::Runtime::Current())
         engine::TweenSystem::Of(*runtime).DelayedCall(0.02f, post);
     else
         post();
