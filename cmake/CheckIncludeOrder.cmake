@@ -5,6 +5,7 @@
 if(NOT ROOT)
   message(FATAL_ERROR "give -DROOT=<source tree>")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 file(STRINGS "${ROOT}/game/README.md" readme)
 set(order "")

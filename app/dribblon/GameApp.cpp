@@ -17,6 +17,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ShootZoneManager.h"
+#include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/TrainingState.h"
@@ -31,6 +32,7 @@ namespace app {
 
 struct GameApp::Parts {
     std::unique_ptr<engine::Preferences> preferences;
+    std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
@@ -69,6 +71,10 @@ int GameApp::Run() {
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    if (!_options.headless) {
+        p.haptics = std::make_unique<engine::ControllerHaptics>();
+        p.runtime->SetService<engine::Haptics>(p.haptics.get());
+    }
 
     game::GameScene::AddSystems(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
