@@ -1,6 +1,11 @@
 #include "AutoplayBot.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/economy/UpgradeCanvasController.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/core/StateMachine.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -14,6 +19,18 @@ namespace {
 constexpr float REST_BELOW = 0.25f;
 constexpr float RESUME_ABOVE = 0.8f;
 constexpr float GIVE_UP_HOLD_SECONDS = 4.0f;
+constexpr float SHOP_EVERY_SECONDS = 3.0f;
+
+// The line worth buying now: open, affordable and the cheapest; none when nothing is.
+game::UpgraderBase* CheapestAffordableLine() {
+    game::UpgraderBase* best = nullptr;
+    for (game::UpgraderBase* line : std::initializer_list<game::UpgraderBase*>{
+             game::StaminaUpgrader::Instance, game::AccuracyUpgrader::Instance, game::IncomeUpgrader::Instance}) {
+        if (!line || line->IsReachMax() || line->IsUnderMatchLimit() || !line->CanPlayerAffordNextPrice()) continue;
+        if (!best || line->GetNextPrice() < best->GetNextPrice()) best = line;
+    }
+    return best;
+}
 
 } // namespace
 
@@ -43,6 +60,20 @@ void AutoplayBot::Release(engine::Runtime& runtime) {
     ++_shots;
 }
 
+// Presses the button this frame and lets go on the next, as a tap on the screen would.
+bool AutoplayBot::TapCheapestUpgrade(engine::Runtime& runtime) {
+    auto* canvas = game::UpgradeCanvasController::Instance();
+    game::UpgraderBase* line = CheapestAffordableLine();
+    auto* ui = runtime.GetSystem<engine::UiSystem>();
+    if (!canvas || !canvas->IsShown() || !line || !line->m_upgradeButton || !ui) return false;
+    if (!line->m_upgradeButton->IsInteractable()) return false;
+    ui->UpdateLayout();
+    const auto corners = engine::RectTransform::Of(line->m_upgradeButton->GetGameObject()).WorldCorners();
+    runtime.GetInput().OnPointerDown(glm::vec2((corners[0] + corners[2]) * 0.5f));
+    _phase = Phase::Tapping;
+    return true;
+}
+
 void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     const float dt = runtime.GetTime().UnscaledDeltaTime() > 0 ? runtime.GetTime().UnscaledDeltaTime() : 1.0f / 60.0f;
     auto* machine = game::StateMachine::Instance();
@@ -66,7 +97,15 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     const float stamina = user && user->PlayerExhaustController ? user->PlayerExhaustController->GetClampedStamina() : 1.0f;
 
     switch (_phase) {
+    case Phase::Tapping:
+        runtime.GetInput().OnPointerUp(runtime.GetInput().PointerPosition());
+        _phase = Phase::Waiting;
+        break;
     case Phase::Waiting:
+        if ((_shopSeconds -= dt) <= 0) {
+            _shopSeconds = SHOP_EVERY_SECONDS;
+            if (TapCheapestUpgrade(runtime)) return;
+        }
         if (stamina < REST_BELOW) _resting = true;
         if (_resting && stamina >= RESUME_ABOVE) _resting = false;
         if (_resting) return;

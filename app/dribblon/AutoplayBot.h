@@ -2,7 +2,8 @@
 // --autoplay: a bot that plays training like a decent human. It holds, watches the marker
 // and lets go once the marker sits in the band it aims for, a few frames late at random;
 // it pauses between shots and rests when stamina runs low. It drives the same pointer a
-// player does, from the runtime's frame-start hook.
+// player does, from the runtime's frame-start hook. Between shots it taps an upgrade button
+// when it can pay for a level: the cheapest line first.
 #include "engine/core/Random.h"
 
 #include <cstdint>
@@ -22,10 +23,11 @@ public:
     int Shots() const { return _shots; }
 
 private:
-    enum class Phase { Waiting, Holding, Releasing };
+    enum class Phase { Waiting, Holding, Releasing, Tapping };
     void Press(engine::Runtime& runtime);
     void Release(engine::Runtime& runtime);
     void PlanShot();
+    bool TapCheapestUpgrade(engine::Runtime& runtime);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;
@@ -35,6 +37,7 @@ private:
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
+    float _shopSeconds = 0.0f; // before the next look at the upgrade buttons
 };
 
 } // namespace app

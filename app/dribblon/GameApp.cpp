@@ -16,6 +16,7 @@
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
@@ -112,6 +113,16 @@ int GameApp::RunWindow() {
     return code;
 }
 
+namespace {
+// The bought level of each line (0: nothing bought).
+nlohmann::json UpgradeLevels() {
+    auto level = [](const game::UpgraderBase* line) { return line ? line->GetLastBoughtProductIndex() : 0; };
+    return {{"stamina", level(game::StaminaUpgrader::Instance)},
+            {"accuracy", level(game::AccuracyUpgrader::Instance)},
+            {"income", level(game::IncomeUpgrader::Instance)}};
+}
+} // namespace
+
 void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
@@ -130,6 +141,7 @@ void GameApp::PrintSummary() const {
         {"baskets", game::TrainingState::GetTotalTrainShootCount()},
         {"matches_won", 0},
         {"matches_lost", 0},
+        {"upgrades", UpgradeLevels()},
     };
     std::printf("%s\n", summary.dump().c_str());
 }

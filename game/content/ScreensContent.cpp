@@ -18,6 +18,8 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/ResourceAnimationController.h"
 #include "game/economy/UpgradeCanvasController.h"
+#include "game/economy/UpgradeLines.h"
+#include "game/ui/PropHolder.h"
 #include "game/services/TapticZento.h"
 #include "game/ui/ButtonAnimator.h"
 #include "game/ui/CanvasContainerResizer.h"
@@ -288,6 +290,7 @@ engine::Transform* BuildCurrencyCanvas(UiBuilder& ui) {
         ui.Picture(bar, "CashIcon", "cash", palette::White, {0.0f, 0.5f}, {66.0f, 0.0f}, {124.0f, 124.0f});
     ZentoTMP* money = ui.Label(bar, "Money", "0", 68.0f, palette::White, {0.5f, 0.5f}, {46.0f, 2.0f},
                                {300.0f, 100.0f}, engine::TextAlignH::Center);
+    money->IsReadableNumber = true; // 123K, 1.23M: a long balance must still fit the bar
     auto settings = ui.Button(canvas, "SettingsButton", "btn_med_gray_30px", {0.0f, 1.0f}, {40.0f, -70.0f},
                               {118.0f, 118.0f}, "", 0.0f, {0.0f, 1.0f});
     ui.Picture(*settings.face, "Icon", "settings", palette::White,
@@ -377,18 +380,48 @@ void BuildUpgradeCanvas(UiBuilder& ui) {
     };
     const Line lines[] = {{"Stamina", "heart"}, {"Accuracy", "star"}, {"Income", "coin"}};
     auto* controller = canvas.AddComponent<UpgradeCanvasController>();
+    controller->DisableTextColor = palette::Muted;
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.0f) * 345.0f;
         auto parts = ui.Button(root, std::string(lines[i].name) + "Upgrade", "btn_med_orange_30px", {0.5f, 0.0f},
                                {x, 190.0f}, {320.0f, 270.0f}, "", 0.0f);
         engine::GameObject& face = *parts.face;
-        ui.Label(face, "Title", lines[i].name, 50.0f, palette::White, {0.5f, 1.0f}, {0.0f, -46.0f}, {300.0f, 64.0f});
-        ui.Picture(face, "Icon", lines[i].icon, palette::White, {0.5f, 0.5f}, {0.0f, 8.0f}, {96.0f, 96.0f});
+        ui.Label(face, "Title", lines[i].name, 46.0f, palette::White, {0.5f, 1.0f}, {0.0f, -40.0f}, {300.0f, 60.0f});
+        ui.Picture(face, "Icon", lines[i].icon, palette::White, {0.5f, 0.5f}, {-62.0f, 14.0f}, {84.0f, 84.0f});
+        // The owned yield beside the icon.
+        ZentoTMP* stat = ui.Label(face, "Stat", "0", 60.0f, palette::White, {0.5f, 0.5f}, {44.0f, 14.0f},
+                                  {150.0f, 80.0f});
         engine::GameObject& price = ui.Rect(face, "Price", {0.5f, 0.0f}, {0.0f, 50.0f}, {280.0f, 70.0f});
         ui.Picture(price, "Background", "bar_bg", glm::vec4(0, 0, 0, 0.25f), {0.5f, 0.5f}, {0.0f, 0.0f},
                    {280.0f, 70.0f}, true);
-        ui.Picture(price, "MoneyIcon", "coin", palette::White, {0.0f, 0.5f}, {42.0f, 0.0f}, {56.0f, 56.0f});
-        ui.Label(price, "MoneyField", "Buy", 44.0f, palette::White, {0.5f, 0.5f}, {22.0f, 2.0f}, {200.0f, 64.0f});
+        engine::Image* moneyIcon =
+            ui.Picture(price, "MoneyIcon", "coin", palette::White, {0.0f, 0.5f}, {42.0f, 0.0f}, {56.0f, 56.0f});
+        ZentoTMP* moneyField = ui.Label(price, "MoneyField", "0", 44.0f, palette::White, {0.5f, 0.5f}, {22.0f, 2.0f},
+                                        {200.0f, 64.0f});
+        moneyField->IsReadableNumber = true;
+        // Under the match limit the price gives way to a lock and the hint to play a match.
+        engine::Image* cover = ui.Picture(price, "MatchLimit", "bar_bg", palette::Bar, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                          {280.0f, 70.0f}, true);
+        ui.Picture(cover->GetGameObject(), "Lock", "lock", palette::Gold, {0.0f, 0.5f}, {42.0f, 0.0f}, {52.0f, 52.0f});
+        ui.Label(cover->GetGameObject(), "Text", "MATCH", 40.0f, palette::Gold, {0.5f, 0.5f}, {22.0f, 2.0f},
+                 {200.0f, 64.0f});
+        cover->GetGameObject().SetActive(false);
+        engine::GameObject& rewarded = ui.Rect(face, "Rewarded", {1.0f, 1.0f}, {-34.0f, -34.0f}, {58.0f, 58.0f});
+        ui.Picture(rewarded, "AdIcon", "ad_video", palette::White, {0.5f, 0.5f}, {0.0f, 0.0f}, {58.0f, 58.0f});
+        rewarded.SetActive(false);
+
+        UpgraderBase* line = nullptr;
+        if (i == 0) line = parts.object->AddComponent<StaminaUpgrader>();
+        if (i == 1) line = parts.object->AddComponent<AccuracyUpgrader>();
+        if (i == 2) line = parts.object->AddComponent<IncomeUpgrader>();
+        auto* holder = stat->GetGameObject().AddComponent<PropHolder>();
+        holder->m_propText = stat;
+        line->m_propHolder = holder;
+        line->m_moneyField = moneyField;
+        line->m_upgradeButton = parts.button;
+        line->m_rewardedText = &rewarded;
+        line->m_moneyIcon = moneyIcon;
+        line->m_matchLimitBacground = cover;
         controller->m_upgradeButtons.push_back(parts.button);
     }
     controller->HideImmediate();

@@ -14,7 +14,7 @@
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"
-#include "game/players/PlayerStatsTables.h"
+#include "game/economy/UpgradeConfigSo.h"
 #include "game/players/PlayerVisuals.h"
 #include "game/players/UserStatSetter.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -254,7 +254,7 @@ void IsolateShootMeterLayer(engine::PhysicsWorld& world) {
 }
 
 void RegisterShootingTemplates(engine::Runtime& runtime, const GameData& data) {
-    PlayerStatsTables::SetCurrent(PlayerStatsTables::Load(data.folder));
+    UpgradeConfigSo::SetCurrent(UpgradeConfigSo::Load(data.folder));
     runtime.GetTemplates().Register({USER_PLAYER_TEMPLATE, [](engine::GameObject& root) { BuildUserPlayer(root); }});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
+#include "game/economy/PurchaseStore.h"
 
 namespace game {
 
@@ -23,6 +24,15 @@ const char* ToString(SourceType type) {
     return "unknown";
 }
 
+void CurrencyManager::Awake() {
+    if (engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) PurchaseStore::Recover(*prefs);
+}
+
+// Widened so a huge reward cannot wrap the balance negative.
+int CurrencyManager::ClampedSum(int balance, int amount) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(balance) + amount, INT32_MIN, INT32_MAX));
+}
+
 int CurrencyManager::GetMoneyAmount() const {
     const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     return prefs ? prefs->GetInt(_moneyAmountPref, 0) : 0;
@@ -31,9 +41,7 @@ int CurrencyManager::GetMoneyAmount() const {
 void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool updateUi) {
     SendTransactionEvent(amount, sourceType);
     if (engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) {
-        // Widened so a huge reward cannot wrap the balance negative.
-        const long long next = static_cast<long long>(GetMoneyAmount()) + amount;
-        prefs->SetInt(_moneyAmountPref, static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX)));
+        prefs->SetInt(_moneyAmountPref, ClampedSum(GetMoneyAmount(), amount));
         prefs->Save();
     } else {
         engine::Log::Error("CurrencyManager: no preference store; money not saved");
@@ -43,9 +51,26 @@ void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool 
         if (CurrencyCanvasController* canvas = CurrencyCanvasController::Instance()) canvas->UpdateMoneyUI();
 }
 
+void CurrencyManager::PayAndSave(int price, SourceType sourceType, std::string_view key, int value,
+                                 const std::function<void()>& onSaved) {
+    engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
+    if (!prefs) {
+        engine::Log::Error("CurrencyManager: no preference store; nothing bought");
+        return;
+    }
+    const int after = ClampedSum(GetMoneyAmount(), -price);
+    PurchaseStore::Commit(*prefs, key, value, _moneyAmountPref, after);
+    if (onSaved) onSaved();
+    LogTransaction(-price, after, sourceType);
+    OnMoneyUpdate();
+}
+
 void CurrencyManager::SendTransactionEvent(int amount, SourceType sourceType) {
+    LogTransaction(amount, static_cast<long long>(GetMoneyAmount()) + amount, sourceType);
+}
+
+void CurrencyManager::LogTransaction(int amount, long long finalAmount, SourceType sourceType) const {
     const int level = GameManager::Instance ? GameManager::Instance->GetLevel() : 1;
-    const long long finalAmount = static_cast<long long>(GetMoneyAmount()) + amount;
     engine::Log::Info("transaction Money level " + std::to_string(level) + " amount " + std::to_string(amount) +
                       " final " + std::to_string(finalAmount) + " source " + ToString(sourceType));
 }

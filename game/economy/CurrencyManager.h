@@ -6,6 +6,8 @@
 #include "game/core/Singleton.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace game {
 
@@ -26,10 +28,21 @@ public:
     static constexpr const char* _moneyAmountPref = "Money";
     static inline engine::Event<> MoneyUpdate;
 
+    void Awake() override; // finishes a purchase that an exit interrupted
+
     int GetMoneyAmount() const;
     void UpdateMoneyAmount(int amount, SourceType sourceType, bool updateUi);
+    // Pays `price` and saves the integer `key` = `value` (what it bought) as one change. Then
+    // runs `onSaved` (the purchase's own effects), reports the transaction and raises
+    // MoneyUpdate; the display is left to the caller's animation.
+    void PayAndSave(int price, SourceType sourceType, std::string_view key, int value,
+                    const std::function<void()>& onSaved);
     void SendTransactionEvent(int amount, SourceType sourceType);
     void OnMoneyUpdate();
+
+private:
+    static int ClampedSum(int balance, int amount);
+    void LogTransaction(int amount, long long finalAmount, SourceType sourceType) const;
 };
 
 } // namespace game

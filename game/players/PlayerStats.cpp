@@ -1,6 +1,6 @@
 #include "game/players/PlayerStats.h"
 
-#include "game/players/PlayerStatsTables.h"
+#include "game/economy/UpgradeLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 namespace game {
 
 float PlayerExhaustStats::ExhaustAmountPerShoot() const {
-    return m_exhaustAmountPerShoot * PlayerStatsTables::Current().FirstStamina() * 0.25f;
+    return m_exhaustAmountPerShoot * CurrentOwnedYields().firstStamina * 0.25f;
 }
 
 int PlayerStats::GetPlayerFG() const {

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/players/PlayerStats.h"
-#include "game/players/PlayerStatsTables.h"
 #include "game/shooting/Player.h"
 #include "game/shooting/ZoneValues.h"
 
@@ -13,7 +13,7 @@ namespace game {
 void UserStatSetter::Start() {
     _playerStats = GetGameObject().GetComponent<PlayerStats>();
     UpdateStats();
-    // The league category comes from the leaderboard once it exists; until then it stays 0.
+    if (_playerStats) _playerStats->PlayerCategory = UserCategory::Get();
 }
 
 void UserStatSetter::OnEnable() {
@@ -25,16 +25,15 @@ void UserStatSetter::OnDisable() { _upgraded.Disconnect(); }
 void UserStatSetter::UpdateStats() {
     if (!_playerStats) _playerStats = GetGameObject().GetComponent<PlayerStats>();
     if (!_playerStats) return;
-    const PlayerStatsTables& tables = PlayerStatsTables::Current();
+    const OwnedYields yields = CurrentOwnedYields();
     PlayerStats& stats = *_playerStats;
-    stats.ShootAccuracy = tables.CurrentAccuracy();
-    stats.Stamina = tables.CurrentStamina() * 0.25f;
-    stats.InComePerShoot = tables.CurrentIncome();
+    stats.ShootAccuracy = yields.accuracy;
+    stats.Stamina = yields.stamina * 0.25f;
+    stats.InComePerShoot = yields.income;
     stats.PointPerShoot = CurrentZoneValues().pointPerShoot;
     PlayerExhaustStats& exhaust = stats.GetPlayerExhaustStats();
     exhaust.MaxExhaustionTime = stats.Stamina;
-    const float firstStamina = tables.FirstStamina();
-    const float normalisedStamina = firstStamina > 0.0f ? stats.Stamina / firstStamina : 0.0f;
+    const float normalisedStamina = yields.firstStamina > 0.0f ? stats.Stamina / yields.firstStamina : 0.0f;
     exhaust.RestSpeed = normalisedStamina * exhaust.m_restSpeed;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/players/PlayerStats.h"
-#include "game/players/PlayerStatsTables.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/ShootBarInteractor.h"
 #include "game/shooting/UserPlayer.h"
@@ -22,11 +22,6 @@ ShootBarInteractor* InteractorOf(UserPlayer* player) {
 
 void UserAccuracyController::Awake() { _userPlayer = GetGameObject().GetComponent<UserPlayer>(); }
 
-void UserAccuracyController::Start() {
-    // A fresh player would otherwise score only perfects until its first upgrade or level.
-    if (_successNumbers.empty()) UpdateSuccessList();
-}
-
 void UserAccuracyController::OnEnable() {
     _upgraded = GameManager::OnUpgraded.Connect([this] { UpdateSuccessList(); });
     _levelStart = ZentoGameManager::OnLevelStart.Connect([this] { UpdateSuccessList(); });
@@ -38,7 +33,7 @@ void UserAccuracyController::OnDisable() {
 }
 
 void UserAccuracyController::UpdateSuccessList() {
-    const int range = std::max(0, PlayerStatsTables::Current().MaxAccuracy());
+    const int range = std::max(0, CurrentOwnedYields().maxAccuracy);
     const int accuracy = _userPlayer && _userPlayer->PlayerStats ? _userPlayer->PlayerStats->ShootAccuracy : 0;
     const int count = std::clamp(accuracy, 0, range);
     std::vector<int> pool(static_cast<size_t>(range));

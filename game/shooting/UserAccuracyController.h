@@ -1,6 +1,7 @@
 #pragma once
 // The user's shots: the meter's bands decide, and within the orange band only the drawn shot
-// numbers (out of every hundred) score, so the scoring rate is exactly the accuracy.
+// numbers (out of every hundred) score, so the scoring rate is exactly the accuracy. The list is
+// drawn at each upgrade and zone change; until the first, only perfect releases score.
 #include "engine/core/Event.h"
 #include "game/shooting/ShootAccuracyController.h"
 
@@ -13,7 +14,6 @@ class UserPlayer;
 class UserAccuracyController : public ShootAccuracyController {
 public:
     void Awake() override;
-    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 

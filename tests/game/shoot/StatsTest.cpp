@@ -6,7 +6,6 @@
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/players/PlayerMoneyController.h"
-#include "game/players/PlayerStatsTables.h"
 #include "game/players/UserStatSetter.h"
 #include "game/players/UserTotalPointDataStore.h"
 
@@ -36,23 +35,6 @@ TEST(PlayerStatsTest, FieldGoalPercentageCountsThreePointsPerShotAndIsCapped) {
     }
 }
 
-TEST(PlayerStatsTest, ShippedTablesLoadAndBrokenOnesAreRejected) {
-    const auto tables = game::PlayerStatsTables::Load(SourceData());
-    EXPECT_EQ(tables.CurrentAccuracy(), 49);
-    EXPECT_EQ(tables.CurrentIncome(), 10);
-    EXPECT_EQ(tables.MaxAccuracy(), 100);
-    for (const char* text : {
-             R"({"Income":[{"price":0,"yield":10}],"Stamina":[{"price":0,"yield":24}]})",                  // no accuracy
-             R"({"Income":[],"Stamina":[{"price":0,"yield":24}],"Accuracy":[{"price":0,"yield":49}]})",   // empty line
-             R"({"Income":[{"price":0,"yield":10}],"Stamina":[{"price":0,"yield":0}],"Accuracy":[{"price":0,"yield":49}]})",
-             R"({"Income":[{"price":-5,"yield":10}],"Stamina":[{"price":0,"yield":24}],"Accuracy":[{"price":0,"yield":49}]})",
-             R"({"Income":[{"price":0,"yield":10}],"Stamina":[{"price":0,"yield":24}],"Accuracy":[{"price":0,"yield":140}]})",
-             R"({"Income":[{"price":0,"yield":"ten"}],"Stamina":[{"price":0,"yield":24}],"Accuracy":[{"price":0,"yield":49}]})"}) {
-        EXPECT_THROW(engine::ParseJsonAsset<game::PlayerStatsTables>(text, "data/playerstats.json"), engine::DataError)
-            << text;
-    }
-}
-
 class UserStatsTest : public ::testing::Test {
 protected:
     ShootRig rig;
@@ -60,7 +42,9 @@ protected:
 
 TEST_F(UserStatsTest, SuccessListIsAFreshDrawOfDistinctShotNumbers) {
     auto* accuracy = rig.user->GetGameObject().GetComponent<game::UserAccuracyController>();
-    // Drawn at start, from the accuracy the setter copied in before.
+    // Nothing is drawn until the first upgrade or zone change.
+    EXPECT_TRUE(accuracy->SuccessNumbers().empty());
+    game::ZentoGameManager::OnLevelStart.Invoke(); // a zone change draws from the accuracy the setter copied in
     ASSERT_EQ(accuracy->SuccessNumbers().size(), 49u);
     const std::set<int> first(accuracy->SuccessNumbers().begin(), accuracy->SuccessNumbers().end());
     EXPECT_EQ(first.size(), 49u);
