@@ -1,0 +1,82 @@
+// A buyer process killed with SIGKILL at random moments while it buys level after level: after
+// a reopen, the balance and the saved level must always describe the same purchases.
+#include "EconomyFixture.h"
+
+#include "engine/core/Log.h"
+#include "game/economy/PurchaseStore.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace economytest {
+namespace {
+
+constexpr int START_MONEY = 100000000;
+constexpr int LEVELS = 5000;
+
+// Level k costs k, so after L levels exactly L (L + 1) / 2 has been paid.
+std::string RemoteTable() {
+    std::string text = R"({"data":[{"price":0,"yield":10})";
+    for (int k = 1; k < LEVELS; ++k) text += ",{\"price\":" + std::to_string(k) + ",\"yield\":10}";
+    return text + "]}";
+}
+
+long long Paid(int level) { return static_cast<long long>(level) * (level + 1) / 2; }
+
+// The real screens with the income line on a remote table long enough never to run out.
+class PurchaseKillTest : public EconomyTest {
+protected:
+    PurchaseKillTest() {
+        remote.Set(game::RemoteKey::INCOME_UPGRADE, RemoteTable());
+        game::DefeatedOpponents::Count = [] { return LEVELS; };
+    }
+};
+
+TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
+    const std::filesystem::path folder = prefs.File().parent_path();
+    prefs.SetInt("Money", START_MONEY);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicros(20000, 120000);
+
+    int interrupted = 0;
+    for (int run = 0; run < 25; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Taps the income button as fast as a finger could, for ever.
+            engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+            engine::Preferences own(folder);
+            runtime.SetService<engine::Preferences>(&own);
+            Build();
+            for (;;) Tap(*game::IncomeUpgrader::Instance);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer exited by itself with " << WEXITSTATUS(status);
+
+        engine::Preferences reopened(folder);
+        interrupted += reopened.HasKey(game::PurchaseStore::PENDING_PREF);
+        game::PurchaseStore::Recover(reopened); // what the currency manager does when the game starts
+        const int level = reopened.GetInt("Income");
+        EXPECT_EQ(reopened.GetInt("Money"), START_MONEY - Paid(level)) << "level " << level;
+        EXPECT_FALSE(reopened.HasKey(game::PurchaseStore::PENDING_PREF));
+    }
+    engine::Preferences reopened(folder);
+    EXPECT_GT(reopened.GetInt("Income"), 25) << "the buyer must have bought through the runs";
+    RecordProperty("interrupted_purchases", interrupted);
+}
+
+} // namespace
+} // namespace economytest
