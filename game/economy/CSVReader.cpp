@@ -103,23 +103,27 @@ T YieldOf(const CsvValue& value, const CsvRow& row, std::string_view sheet) {
 
 } // namespace
 
-std::vector<CsvRow> CSVReader::Read(std::string_view data) {
-    std::vector<CsvRow> rows;
+void CSVReader::ForEachRow(std::string_view data, const std::function<void(const CsvRow&)>& onRow) {
     const std::vector<std::string_view> lines = SplitLines(data);
-    if (lines.size() <= 1) return rows;
+    if (lines.size() <= 1) return;
     std::vector<std::string_view> cells;
     SplitCells(lines[0], cells);
     std::vector<std::string> header;
     for (std::string_view name : cells) header.emplace_back(TrimQuotes(name));
-    rows.reserve(lines.size() - 1);
+    CsvRow row;
     for (size_t i = 1; i < lines.size(); ++i) {
         SplitCells(lines[i], cells);
         if (cells.empty() || cells[0].empty()) continue;
-        CsvRow row;
         row.line = static_cast<int>(i + 1);
+        row.cells.clear();
         for (size_t j = 0; j < header.size() && j < cells.size(); ++j) row.cells[header[j]] = Convert(cells[j]);
-        rows.push_back(std::move(row));
+        onRow(row);
     }
+}
+
+std::vector<CsvRow> CSVReader::Read(std::string_view data) {
+    std::vector<CsvRow> rows;
+    ForEachRow(data, [&rows](const CsvRow& row) { rows.push_back(row); });
     return rows;
 }
 
@@ -134,7 +138,7 @@ std::vector<Product<T>> GetProductList(std::string_view csvData, std::string_vie
         if (!found) Fail(sheetName, 1, std::string("missing column \"") + column + "\"");
     }
     std::vector<Product<T>> products;
-    for (const CsvRow& row : CSVReader::Read(csvData)) {
+    CSVReader::ForEachRow(csvData, [&](const CsvRow& row) {
         Product<T> product;
         const CsvValue& price = Cell(row, "price", sheetName);
         const auto* whole = std::get_if<int32_t>(&price);
@@ -143,7 +147,7 @@ std::vector<Product<T>> GetProductList(std::string_view csvData, std::string_vie
         product.yield = YieldOf<T>(Cell(row, "yield", sheetName), row, sheetName);
         if (const std::string problem = ProductProblem(product); !problem.empty()) Fail(sheetName, row.line, problem);
         products.push_back(product);
-    }
+    });
     return products;
 }
 

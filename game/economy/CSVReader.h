@@ -6,6 +6,7 @@
 // is far too slow for a 100,000-row sheet and behaves the same on these two patterns.
 #include "game/economy/Product.h"
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,8 @@ public:
 
     // The header names the columns; lines without cells or with an empty first cell are skipped.
     static std::vector<CsvRow> Read(std::string_view data);
+    // The same rows one at a time, none kept (a 100,000-row sheet need not be held twice).
+    static void ForEachRow(std::string_view data, const std::function<void(const CsvRow&)>& onRow);
 };
 
 // The products of a sheet with the columns "price" (whole numbers) and "yield" (T; a stamina

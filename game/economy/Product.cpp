@@ -23,15 +23,33 @@ void ReadList(const engine::JsonNode& node, std::vector<Product<T>>& products) {
     for (size_t i = 0; i < size; ++i) ReadProduct(node.Element(i), products[i]);
 }
 
-// A float written as its shortest text (28.4, not 28.399999618530273), kept a decimal number.
-nlohmann::json YieldJson(float yield) {
+// A float as its shortest text (28.4, not 28.399999618530273).
+std::string ShortestText(float yield) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, yield).ptr;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, yield).ptr);
+}
+
+// Kept a decimal number: the JSON writer shows it as 24.0.
+nlohmann::json YieldJson(float yield) {
+    const std::string text = ShortestText(yield);
     double value = 0.0;
-    std::from_chars(buffer, end, value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 nlohmann::json YieldJson(int32_t yield) { return yield; }
+
+std::string YieldText(int32_t yield) { return std::to_string(yield); }
+std::string YieldText(float yield) { return YieldJson(yield).dump(); }
+
+template <typename T>
+std::string ListText(const std::vector<Product<T>>& products) {
+    std::string text = "{\"data\":[";
+    for (size_t i = 0; i < products.size(); ++i) {
+        if (i) text += ',';
+        text += "{\"price\":" + std::to_string(products[i].price) + ",\"yield\":" + YieldText(products[i].yield) + "}";
+    }
+    return text + "]}";
+}
 
 template <typename T>
 nlohmann::json ListJson(const std::vector<Product<T>>& products) {
@@ -64,5 +82,7 @@ void Read(const engine::JsonNode& node, UpgradeJson<float>& table) { ReadProduct
 
 nlohmann::json ToJson(const std::vector<Product<int32_t>>& products) { return ListJson(products); }
 nlohmann::json ToJson(const std::vector<Product<float>>& products) { return ListJson(products); }
+std::string ToJsonText(const std::vector<Product<int32_t>>& products) { return ListText(products); }
+std::string ToJsonText(const std::vector<Product<float>>& products) { return ListText(products); }
 
 } // namespace game

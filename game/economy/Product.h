@@ -41,10 +41,9 @@ void Read(const engine::JsonNode& node, UpgradeJson<float>& table);
 // Members in the order "price", "yield"; stamina yields keep their decimal point (24.0).
 nlohmann::json ToJson(const std::vector<Product<int32_t>>& products);
 nlohmann::json ToJson(const std::vector<Product<float>>& products);
-// The remote value of a table: {"data":[...]} on one line.
-template <typename T>
-std::string ToJsonText(const std::vector<Product<T>>& products) {
-    return nlohmann::json{{"data", ToJson(products)}}.dump();
-}
+// The remote value of a table: {"data":[...]} on one line, written straight to text (a sheet
+// of 100,000 rows would otherwise be held again as a JSON tree).
+std::string ToJsonText(const std::vector<Product<int32_t>>& products);
+std::string ToJsonText(const std::vector<Product<float>>& products);
 
 } // namespace game
