@@ -380,7 +380,7 @@ void BuildUpgradeCanvas(UiBuilder& ui) {
     };
     const Line lines[] = {{"Stamina", "heart"}, {"Accuracy", "star"}, {"Income", "coin"}};
     auto* controller = canvas.AddComponent<UpgradeCanvasController>();
-    controller->DisableTextColor = palette::Muted;
+    controller->DisableTextColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.6f);
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.0f) * 345.0f;
         auto parts = ui.Button(root, std::string(lines[i].name) + "Upgrade", "btn_med_orange_30px", {0.5f, 0.0f},

@@ -26,14 +26,24 @@ void ResourceAnimationController::PlayFromDefaultPoint(int count, bool spreading
     Play(DefaultStartPoint->Position(), count, spreadingActive);
 }
 
+void ResourceAnimationController::PlaySpend(engine::GameObject& destination, int count) {
+    if (!Target) return;
+    StartRoutine(Fly(Target->Position(), count, true, destination.Handle()));
+}
+
 engine::Routine ResourceAnimationController::OnResourceCollected(glm::vec3 startPosition, int count,
                                                                  bool spreadingActive) {
+    return Fly(startPosition, count, spreadingActive, {});
+}
+
+engine::Routine ResourceAnimationController::Fly(glm::vec3 startPosition, int count, bool spreadingActive,
+                                                 std::weak_ptr<engine::GameObject> destination) {
     const int icons = std::min(count, Max);
     for (int i = 0; i < icons; ++i) {
         co_await engine::WaitSeconds{0.005f};
         engine::GameObject* item = GetGameObject().GetScene().Instantiate(ResourceIcon, &GetGameObject());
         if (!item) co_return;
-        OnMoveItem(*item, startPosition, spreadingActive);
+        OnMoveItem(*item, startPosition, spreadingActive, destination);
     }
 }
 
@@ -42,7 +52,9 @@ float ResourceAnimationController::SpreadScale() const {
     return canvas ? canvas->ScaleFactor() : 1.0f;
 }
 
-void ResourceAnimationController::OnMoveItem(engine::GameObject& item, glm::vec3 startPosition, bool spreadingActive) {
+// Without a destination the coin flies to the balance (Target) and pulses it.
+void ResourceAnimationController::OnMoveItem(engine::GameObject& item, glm::vec3 startPosition, bool spreadingActive,
+                                             std::weak_ptr<engine::GameObject> destination) {
     engine::Transform& t = item.GetTransform();
     t.SetPosition(startPosition);
     item.SetActive(true);
@@ -59,10 +71,12 @@ void ResourceAnimationController::OnMoveItem(engine::GameObject& item, glm::vec3
     spread.Append(engine::DOMoveX(tweens, t, startPosition.x + rx, RandomMovementDuration).SetEase(engine::Ease::OutCubic));
     spread.Join(engine::DOMoveY(tweens, t, startPosition.y + ry, RandomMovementDuration).SetEase(engine::Ease::OutCubic));
     spread.SetLink(itemHandle);
-    spread.OnComplete([this, self, itemHandle, &t] {
+    const bool spending = !destination.expired();
+    spread.OnComplete([this, self, itemHandle, &t, destination, spending] {
         if (self.expired()) return;
         auto& tw = engine::TweenSystem::Of(GetRuntime());
-        const glm::vec3 target = Target ? Target->Position() : t.Position();
+        const auto to = destination.lock();
+        const glm::vec3 target = to ? to->GetTransform().Position() : spending || !Target ? t.Position() : Target->Position();
         tw.DelayedCall(ResourceAnimationDuration * 0.5f, [this, self] {
               if (!self.expired() && GetGameObject().ActiveInHierarchy()) StartRoutine(PlayTaptic());
           }).SetLink(self);
@@ -70,10 +84,10 @@ void ResourceAnimationController::OnMoveItem(engine::GameObject& item, glm::vec3
         flight.Append(engine::DOMoveX(tw, t, target.x, ResourceAnimationDuration).SetEase(engine::Ease::OutCubic));
         flight.Join(engine::DOMoveY(tw, t, target.y, ResourceAnimationDuration).SetEase(engine::Ease::OutCubic));
         flight.SetLink(itemHandle);
-        flight.OnComplete([this, self, itemHandle] {
+        flight.OnComplete([this, self, itemHandle, spending] {
             if (self.expired()) return;
             --_inFlight;
-            if (transformToAnim) {
+            if (transformToAnim && !spending) {
                 auto& tw2 = engine::TweenSystem::Of(GetRuntime());
                 auto pulse = tw2.CreateSequence();
                 pulse.Append(engine::DOScale(tw2, *transformToAnim, 1.2f, ResourceBounceDuration));

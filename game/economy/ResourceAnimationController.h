@@ -4,6 +4,7 @@
 #include "game/core/Singleton.h"
 
 #include <glm/vec3.hpp>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
 
     void Play(glm::vec3 startPosition, int count, bool spreadingActive);
     void PlayFromDefaultPoint(int count, bool spreadingActive);
+    // Money going out: coins leave the balance display and fly to `destination` (what was bought).
+    void PlaySpend(engine::GameObject& destination, int count);
     engine::Routine OnResourceCollected(glm::vec3 startPosition, int count, bool spreadingActive);
     float GetResourceAnimDuration() const { return ResourceAnimationDuration; }
     void Show();
@@ -42,7 +45,9 @@ public:
     int CoinsInFlight() const { return _inFlight; }
 
 private:
-    void OnMoveItem(engine::GameObject& item, glm::vec3 startPosition, bool spreadingActive);
+    void OnMoveItem(engine::GameObject& item, glm::vec3 startPosition, bool spreadingActive,
+                    std::weak_ptr<engine::GameObject> destination = {});
+    engine::Routine Fly(glm::vec3 startPosition, int count, bool spreadingActive, std::weak_ptr<engine::GameObject> destination);
     engine::Routine PlayTaptic();
     // Canvas units are reference pixels; the spread is scaled to the screen.
     float SpreadScale() const;

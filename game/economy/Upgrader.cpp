@@ -10,6 +10,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/PurchaseStore.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/economy/ResourceAnimationController.h"
 #include "game/economy/UpgradeCanvasController.h"
 #include "game/services/TapticZento.h"
 #include "game/ui/HoveringTextCanvasController.h"
@@ -88,6 +89,8 @@ void UpgraderBase::Upgrade(bool isRewarded) {
     currency->PayAndSave(GetNextPrice(), SourceType::upgrade_cost, UPGRADE_PREF_KEY(), GetNextProductIndex(),
                          [this, before] { UpgradeInternal(before); });
     if (CurrencyCanvasController* display = CurrencyCanvasController::Instance()) display->UpdateMoneyUIWithAnim(before);
+    if (ResourceAnimationController* coins = ResourceAnimationController::Instance())
+        coins->PlaySpend(GetGameObject(), SPEND_COINS);
     // INTER_UPGRADE asks for an interstitial here; there is no advertising service yet.
 }
 

@@ -39,6 +39,7 @@ struct DefeatedOpponents {
 class UpgraderBase : public engine::Behaviour {
 public:
     static constexpr const char* MATCH_LIMIT_TEXT = "Play Match To Upgrade More";
+    static constexpr int SPEND_COINS = 8; // coins that fly from the balance to the button
 
     // Editor-set.
     PropHolder* m_propHolder = nullptr; // the owned yield

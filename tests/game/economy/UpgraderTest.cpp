@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/UserStatSetter.h"
+#include "game/economy/ResourceAnimationController.h"
 #include "game/ui/HoveringTextCanvasController.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,9 @@ TEST_F(EconomyTest, ATapBuysWhenTheMoneyIsExactlyThePriceAndNeverBelowIt) {
     EXPECT_EQ(StatText(line), std::to_string(table[1].yield));
     EXPECT_EQ(PriceText(line), std::to_string(table[2].price));
     EXPECT_FALSE(line.m_upgradeButton->Interactable());
-    // The balance counts down to what is left.
+    // Coins leave the balance for the button while it counts down to what is left.
+    Frames(3);
+    EXPECT_GT(game::ResourceAnimationController::Instance()->CoinsInFlight(), 0);
     Frames(40);
     EXPECT_EQ(game::CurrencyCanvasController::Instance()->m_moneyField->Text(), "0");
     // The other lines were not touched.
