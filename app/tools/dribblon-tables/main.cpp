@@ -120,16 +120,17 @@ int JsonToSheet(const fs::path& in) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr,
+int Usage(FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: dribblon-tables [--stats] build SHEETS_DIR OUT.json | split TABLES.json SHEETS_DIR |\n"
                  "       remote TABLES.json | sheet2json [--stamina] IN.csv | json2sheet [--stamina] IN.json\n");
-    return 2;
+    return out == stderr ? 2 : 0;
 }
 
 int Run(std::vector<std::string> args) {
     if (args.empty()) return Usage();
     const std::string command = args[0];
+    if (command == "--help") return Usage(stdout);
     args.erase(args.begin());
     bool stamina = false;
     if (!args.empty() && args[0] == "--stamina") {
