@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventSystemManager.h"
+#include "game/core/GameManager.h"
 #include "game/players/PlayerAnimationController.h"
 #include "game/shooting/HitPoint.h"
 #include "game/shooting/ShootBarPerfectEffect.h"
@@ -80,6 +81,24 @@ TEST_F(ShotTest, InsideOrangeTheShareOfBasketsIsExactlyTheDrawnShotNumbers) {
     }
     EXPECT_EQ(scored, 49);
     EXPECT_EQ(rig.Shooter().ShootIndex(), 100);
+}
+
+TEST_F(ShotTest, BeforeTheFirstUpgradeOrZoneChangeOnlyPerfectsScore) {
+    // The meter laid out as training lays it out for accuracy 49, and nothing drawn yet.
+    rig.user->PlayerStats->ShootAccuracy = 49;
+    rig.user->ShootBarSetter->SetShootBarOrangeHeightBasedOnAccuracy();
+    rig.user->ShootBarSetter->SetOrangePosYBasedOnZone();
+    rig.user->ShootBarSetter->SetGreenHeightBasedOnZone();
+    ASSERT_TRUE(rig.user->GetGameObject().GetComponent<game::UserAccuracyController>()->SuccessNumbers().empty());
+    for (int shot = 0; shot < 10; ++shot) {
+        EXPECT_EQ(rig.ShootAt(IN_ORANGE_ONLY), HitType::FAIL) << shot;
+        EXPECT_EQ(rig.ShootAt(IN_GREEN), HitType::PERFECT) << shot;
+    }
+    // The next zone draws the list: the orange band scores again.
+    game::ZentoGameManager::OnLevelStart.Invoke();
+    int scored = 0;
+    for (int shot = 0; shot < 100; ++shot) scored += rig.ShootAt(IN_ORANGE_ONLY) == HitType::SUCCESS;
+    EXPECT_EQ(scored, 49);
 }
 
 TEST_F(ShotTest, InputOffOrPressBlockedStartsNoShot) {
