@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,26 +46,38 @@ TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicros(20000, 120000);
+    std::uniform_int_distribution<int> delayMicros(0, 30000);
 
     int interrupted = 0;
     for (int run = 0; run < 25; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Taps the income button as fast as a finger could, for ever.
+            // Taps the income button as fast as a finger could, for ever, reporting each level.
+            close(fds[0]);
             engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
             engine::Preferences own(folder);
             runtime.SetService<engine::Preferences>(&own);
             Build();
-            for (;;) Tap(*game::IncomeUpgrader::Instance);
+            for (;;) {
+                Tap(*game::IncomeUpgrader::Instance);
+                const int level = game::IncomeUpgrader::Instance->GetLastBoughtProductIndex();
+                if (write(fds[1], &level, sizeof level) != sizeof level) _exit(2);
+            }
         }
+        close(fds[1]);
+        // Once the buyer is buying (however loaded the machine), kill it at a random moment.
+        pollfd ready{fds[0], POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 60000), 1) << "the buyer never started";
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer exited by itself with " << WEXITSTATUS(status);
+        close(fds[0]);
 
         engine::Preferences reopened(folder);
         interrupted += reopened.HasKey(game::PurchaseStore::PENDING_PREF);
