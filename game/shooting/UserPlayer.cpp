@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
+#include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerSweatingController.h"
@@ -55,6 +56,8 @@ void UserPlayer::OnEnable() {
         _staminaBar = PlayerExhaustController->ExhaustionUpdate.Connect([this] { SetStaminaBar(); });
         _maxExhaustion = GameManager::OnUpgraded.Connect([this] {
             if (PlayerExhaustController) PlayerExhaustController->UpdateMaxExhaustionTime();
+            // The bought level shows on the player (the lines sit below the players and cannot ask).
+            if (PlayerAnimationController) PlayerAnimationController->PlayUpgrade();
         });
     }
 }
