@@ -56,6 +56,8 @@ GameApp::~GameApp() {
 
 int GameApp::Run() {
     Parts& p = *_parts;
+    // stderr keeps what someone watching should act on; the log file gets every line.
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
     const auto dataFolder =
         engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
                                                    : std::nullopt);
@@ -102,8 +104,6 @@ int GameApp::Run() {
 }
 
 void GameApp::StartLog(const std::filesystem::path& dataFolder) {
-    // Every line goes to the file; stderr keeps what someone watching should act on.
-    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
     if (_parts->folderLock->GetState() != engine::DataFolderLock::State::Held) return;
     if (!engine::Log::OpenFile(dataFolder / LOG_FILE_NAME))
         engine::Log::Warning("cannot write the log file in " + dataFolder.string() + "; logging to stderr only");

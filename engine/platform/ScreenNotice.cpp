@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 constexpr int SORT_ORDER = 30000;        // above every screen of the game
-constexpr float BAND_HEIGHT = 150.0f;    // reference pixels of the portrait layout
-constexpr float FONT_SIZE = 34.0f;
+constexpr float BAND_HEIGHT = 112.0f;    // reference pixels of the portrait layout
+constexpr float FONT_SIZE = 32.0f;
 
 GameObject& Child(Scene& scene, const char* name, GameObject& parent) {
     GameObject& object = scene.CreateGameObject(name, &parent);

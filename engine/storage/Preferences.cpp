@@ -181,8 +181,8 @@ Preferences::Group::Group(Preferences& owner) : _owner(&owner) { ++owner._groupD
 
 Preferences::Group::~Group() {
     if (!_owner || --_owner->_groupDepth > 0) return;
-    if (_owner->_writer) _owner->_writer->Submit(std::move(_owner->_group));
-    _owner->_group = {};
+    if (_owner->_writer) _owner->_writer->Submit(std::exchange(_owner->_group, {}));
+    if (std::exchange(_owner->_saveAfterGroup, false)) _owner->Save();
 }
 
 const StoredValue* Preferences::Find(std::string_view key, ValueType wanted) const {
@@ -274,7 +274,10 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::Save() {
-    if (_writer) _writer->CommitSoon();
+    if (_groupDepth > 0)
+        _saveAfterGroup = true; // the group's writes are not the writer's yet
+    else if (_writer)
+        _writer->CommitSoon();
 }
 
 bool Preferences::Flush() { return !_writer || _writer->Flush(); }

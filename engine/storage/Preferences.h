@@ -104,6 +104,7 @@ private:
     std::map<std::string, StoredValue, std::less<>> _values;
     PreferenceChanges _group; // writes of the open groups
     int _groupDepth = 0;
+    bool _saveAfterGroup = false; // Save() was called inside the open groups
     std::unique_ptr<PreferenceWriter> _writer; // null: the store lives in memory
 };
 
