@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace game {
 namespace {
 
@@ -59,6 +62,22 @@ TEST(RemoteConfigCheck, EveryBadKeyOfAFileHasItsOwnLine) {
     EXPECT_EQ(log.Count("COACH_SCHEDULE"), 1u);
     EXPECT_EQ(log.Count("zone_multiplier_v1.0.0"), 1u);
     EXPECT_EQ(log.Count("typo"), 1u);
+}
+
+// The example in the README is what a person copies: it must be a file this build reads whole.
+TEST(RemoteConfigCheck, ReadmeExampleHasNoUnknownKeyOrRefusedValue) {
+    std::ifstream in(std::string(DRIBBLON_SOURCE_DIR) + "/README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string text = readme.str();
+    const auto start = text.find("```json\n", text.find("## Remote configuration"));
+    ASSERT_NE(start, std::string::npos) << "no example file in the README";
+    const auto end = text.find("```", start + 8);
+    engine::RemoteConfig config;
+    ASSERT_TRUE(config.LoadText(text.substr(start + 8, end - start - 8), "README.md"));
+    EXPECT_GE(config.GetKeys().size(), 5u);
+    engine::LogCapture log;
+    EXPECT_EQ(ReportUnusableRemoteValues(config, DRIBBLON_VERSION), 0) << log.Lines().front().text;
 }
 
 } // namespace
