@@ -5,7 +5,12 @@ set -euo pipefail
 GAME="$1"
 WORK="$(mktemp -d)"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done; rm -rf "$WORK"' EXIT
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Waits until the game with this process id holds the folder (it writes its id into the lock).
@@ -19,7 +24,7 @@ wait_for_lock() {
 
 # A folder held by someone else: refused, and the folder stays as it was.
 mkdir -p "$WORK/held"
-flock -n "$WORK/held/dribblon.lock" sleep 60 & pids+=($!)
+(exec 9>"$WORK/held/dribblon.lock"; flock -n 9; exec sleep 60) >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 100); do flock -n "$WORK/held/dribblon.lock" true 2>/dev/null || break; sleep 0.05; done
 listing() { find "$WORK/held" -printf "%p %s %T@\n" | sort; }
 before="$(listing)"
