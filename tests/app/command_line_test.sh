@@ -52,7 +52,8 @@ defaults="$(run --seed 7 --autoplay --data-dir "$WORK/rc0")"
 n=0
 for source in /dev/zero "$WORK"; do
   n=$((n + 1))
-  with="$(run --seed 7 --autoplay --data-dir "$WORK/rc$n" --remote-config "$source")" ||
+  # Capped, so a game that reads without end fails here instead of eating the machine.
+  with="$(ulimit -v 2000000; run --seed 7 --autoplay --data-dir "$WORK/rc$n" --remote-config "$source")" ||
     fail "--remote-config $source failed"
   [ "$(wc -l < "$WORK/stderr")" = 1 ] || fail "--remote-config $source: $(cat "$WORK/stderr")"
   grep -q "not a regular file" "$WORK/stderr" || fail "--remote-config $source: $(cat "$WORK/stderr")"
@@ -82,4 +83,11 @@ code=$?
 set -e
 [ "$code" = 1 ] || fail "truncated data exited $code"
 grep -q "levels.json" "$WORK/err" || fail "truncated data message: $(cat "$WORK/err")"
+ln -sf /dev/zero "$WORK/data/levels.json"
+set +e
+(ulimit -v 2000000; DRIBBLON_DATA="$WORK/data" "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err")
+code=$?
+set -e
+[ "$code" = 1 ] || fail "a data asset that never ends exited $code"
+grep -q "levels.json: cannot open (not a regular file)" "$WORK/err" || fail "endless data message: $(cat "$WORK/err")"
 echo "1 passed, 0 failed"
