@@ -23,9 +23,10 @@
 #include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ShootZoneManager.h"
+#include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,7 @@ namespace app {
 struct GameApp::Parts {
     std::unique_ptr<engine::DataFolderLock> folderLock; // first in, last out: guards everything below
     std::unique_ptr<engine::Preferences> preferences;
+    std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
@@ -50,8 +52,6 @@ GameApp::GameApp(Options options, std::string executable)
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
     if (_parts) _parts->runtime.reset();
-    game::SceneContext::Set(nullptr);
-    game::SceneContext::SetPreferences(nullptr);
 }
 
 int GameApp::Run() {
@@ -83,8 +83,11 @@ int GameApp::Run() {
                               ? 0x5eedULL
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
-    game::SceneContext::Set(p.runtime.get());
-    game::SceneContext::SetPreferences(p.preferences.get());
+    p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    if (!_options.headless) {
+        p.haptics = std::make_unique<engine::ControllerHaptics>();
+        p.runtime->SetService<engine::Haptics>(p.haptics.get());
+    }
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
@@ -152,7 +155,7 @@ void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    auto* gameManager = game::GameManager::Instance;
+    game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
     nlohmann::json summary = {

@@ -87,7 +87,7 @@ void HoopPointDetector::InteractBegin(StateMachine* stateMachine, Ball* ball) {
     if (stateMachine && stateMachine->IsUserInTrain() && thrower) {
         // The basket's money, shot count and zone progress reach the disk together.
         std::optional<engine::Preferences::Group> basketWrites;
-        if (engine::Preferences* prefs = SceneContext::Preferences()) basketWrites.emplace(prefs->GroupWrites());
+        if (auto* prefs = GetRuntime().GetService<engine::Preferences>()) basketWrites.emplace(prefs->GroupWrites());
         const int income = PayTrainingBasket(*thrower, isPerfect);
         if (texts && texts->MoneyText()) {
             if (engine::TextElement* label = texts->MoneyText()->GetTmp()) label->SetText("+" + std::to_string(income));
