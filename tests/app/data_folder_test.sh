@@ -24,7 +24,7 @@ wait_for_lock() {
 
 # A folder held by someone else: refused, and the folder stays as it was.
 mkdir -p "$WORK/held"
-(exec 9>"$WORK/held/dribblon.lock"; flock -n 9; exec sleep 60) >/dev/null 2>&1 & pids+=($!)
+(exec 9>"$WORK/held/dribblon.lock"; flock 9; exec sleep 60) >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 100); do flock -n "$WORK/held/dribblon.lock" true 2>/dev/null || break; sleep 0.05; done
 listing() { find "$WORK/held" -printf "%p %s %T@\n" | sort; }
 before="$(listing)"

@@ -100,9 +100,8 @@ TEST(PreferencesKill, KilledWriterLeavesConsistentStore) {
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
         const int last = prefs.GetInt("last", -1);
         ASSERT_GE(last, stored) << "the store went back";
-        if (!returned.empty()) {
-            ASSERT_LE(last, returned.rbegin()->first) << "an iteration never written";
-        }
+        // At most the group in flight when the kill came, whose report never reached the pipe.
+        ASSERT_LE(last, returned.empty() ? stored + 1 : returned.rbegin()->first + 1) << "an iteration never written";
         // The oldest lost write tells how much progress the kill took.
         if (auto lost = returned.upper_bound(last); lost != returned.end())
             worstLossSeconds = std::max(worstLossSeconds, static_cast<double>(killedAt - lost->second) * 1e-9);
