@@ -17,8 +17,9 @@ static_assert(static_cast<int>(StoredValue::Storage::Null) == SQLITE_NULL);
 constexpr std::chrono::milliseconds RETRY_DELAY{500};
 // How long one commit waits for another process's lock before counting as refused.
 constexpr int BUSY_TIMEOUT_MS = 1000;
-// Commits tried at exit before the pending changes are given up.
-constexpr int FINAL_ATTEMPTS = 3;
+// Commits tried at exit before the pending changes are given up: about ten seconds of another
+// process holding the database, since an exit that waits is better than progress lost.
+constexpr int FINAL_ATTEMPTS = 10;
 
 void Bind(sqlite3_stmt* put, const std::string& key, const StoredValue& value) {
     sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
