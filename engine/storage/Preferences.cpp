@@ -92,7 +92,7 @@ Preferences::OpenResult Preferences::Open(const std::string& target) {
         return OpenResult::Unusable;
     }
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, 2000); // a second copy of the game on the same folder waits, not fails
+    sqlite3_busy_timeout(_db, 2000); // another process holding the store delays start-up, not fails it
     // Only damage is a reason to set the file aside; a locked, read-only or full disk
     // leaves it alone and the run goes on in memory.
     auto failure = [&] {

@@ -42,6 +42,11 @@ set -e
 [ "$code" = 2 ] || fail "--data-dir '' exited $code"
 grep -q "dribblon: --data-dir needs a folder" "$WORK/err" || fail "--data-dir '': $(cat "$WORK/err")"
 
+# A folder that cannot be made: the run plays on in memory and says so on stderr.
+echo x > "$WORK/plain"
+run --data-dir "$WORK/plain/data" >/dev/null || fail "an unwritable data folder stopped the run"
+grep -q "values are kept in memory for this run" "$WORK/stderr" || fail "unwritable folder: $(cat "$WORK/stderr")"
+
 # Stderr has warnings and errors only; every line goes to the log file in the data folder.
 run --seed 7 --autoplay --data-dir "$WORK/log" >/dev/null
 ! grep -q '^\[info\]' "$WORK/stderr" || fail "info lines on stderr: $(head -3 "$WORK/stderr")"
