@@ -13,11 +13,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/tween/AnimationCurve.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/TextElement.h"
 #include "game/content/PrefabData.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
@@ -428,26 +423,6 @@ void BuildCourtColliders(engine::GameObject& root, const CourtColliders& court) 
     }
 }
 
-template <typename T>
-T* AddText(engine::GameObject& canvas, const std::string& name, const std::string& text, float size,
-           const glm::vec4& color, const glm::vec2& anchor, const glm::vec2& position) {
-    engine::GameObject& object = canvas.GetScene().CreateGameObject(name, &canvas);
-    engine::RectTransform& rect = engine::RectTransform::Of(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetSizeDelta({900.0f, size * 1.6f});
-    rect.SetAnchoredPosition(position);
-    auto* label = object.AddComponent<engine::TextElement>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetBold(true);
-    label->SetColor(color);
-    label->SetAlignment(engine::TextAlignH::Center, engine::TextAlignV::Middle);
-    auto* animated = object.AddComponent<T>();
-    animated->m_text = label;
-    return animated;
-}
-
 } // namespace
 
 void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data) {
@@ -461,31 +436,17 @@ void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data) {
     templates.Register({"CourtColliders", [asset](engine::GameObject& root) { BuildCourtColliders(root, asset->court); }});
 }
 
-void BuildBasketScene(engine::Runtime& runtime, const GameData&) {
+void BuildBasketScene(engine::Runtime& runtime, const GameData& data) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("StreakManager").AddComponent<StreakManager>();
 
     // Floating basket texts: drawn over the court, under every screen, never eats a touch.
-    engine::GameObject& canvasObject = scene.CreateGameObject("AnimatedTextCanvas");
-    auto* canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas->SetSortOrder(-10);
-    canvas->SetRaycastable(false);
-    canvasObject.AddComponent<engine::CanvasScaler>();
-    canvasObject.AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
-    engine::RectTransform::Of(canvasObject);
-    auto* controller = canvasObject.AddComponent<AnimatedTextCanvasController>();
-    const glm::vec2 bottomLeft{0.0f, 0.0f};
-    controller->m_perfectText = AddText<PunchableText>(canvasObject, "PerfectText", "PERFECT!", 120.0f,
-                                                       {1.0f, 0.78f, 0.16f, 1.0f}, bottomLeft, {540.0f, 1200.0f});
-    controller->m_perfectText->m_targetScale = 1.0f;
-    controller->m_moneyText = AddText<PunchableText>(canvasObject, "MoneyText", "+0", 96.0f, {0.45f, 0.95f, 0.35f, 1.0f},
-                                                     bottomLeft, {700.0f, 1100.0f});
-    controller->m_moneyText->m_targetScale = 0.9f;
-    controller->m_moneyText->m_scaleRandomness = 0.15f;
-    controller->m_slowdownText = AddText<SlowDownText>(canvasObject, "SlowDownText", "SLOW DOWN!", 90.0f,
-                                                       {1.0f, 0.35f, 0.25f, 1.0f}, {0.5f, 0.5f}, {0.0f, -200.0f});
-    controller->m_strikeText =
-        AddText<StrikeText>(canvasObject, "StrikeText", "", 90.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 300.0f});
+    engine::BuiltScreen screen = data.screens.Build(scene, "animatedtext");
+    auto* controller = screen.Canvas().AddComponent<AnimatedTextCanvasController>();
+    controller->m_perfectText = screen.Object("PerfectText").GetComponent<PunchableText>();
+    controller->m_moneyText = screen.Object("MoneyText").GetComponent<PunchableText>();
+    controller->m_slowdownText = screen.Object("SlowDownText").GetComponent<SlowDownText>();
+    controller->m_strikeText = screen.Object("StrikeText").GetComponent<StrikeText>();
 }
 
 } // namespace game

@@ -35,6 +35,7 @@ protected:
         });
         game::GameData data;
         data.folder = SourceData();
+        data.screens = game::LoadScreens(data.folder);
         game::RegisterScreensTemplates(runtime, data);
         {
             engine::Scene::BuildScope scope(runtime.GetScene());
