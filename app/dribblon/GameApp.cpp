@@ -74,7 +74,13 @@ int GameApp::Run() {
     game::SceneContext::SetPreferences(p.preferences.get());
 
     game::GameScene::AddSystems(*p.runtime);
-    game::GameScene::Build(*p.runtime, p.data);
+    try {
+        game::GameScene::Build(*p.runtime, p.data);
+    } catch (const engine::DataError& e) {
+        // The parts' own assets load before any object is made: nothing is half-built.
+        std::fprintf(stderr, "dribblon: %s\n", e.what());
+        return 1;
+    }
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);
         p.bot->Attach(*p.runtime);

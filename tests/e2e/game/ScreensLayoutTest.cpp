@@ -125,6 +125,14 @@ TEST_P(ScreensLayout, EveryScreenDrawsAtThisShape) {
         Frames(30);
         Shot(name);
     }
+    // A held finger on the court: the shoot meter climbs beside the player.
+    HideAll();
+    engine::Input& input = game->runtime->GetInput();
+    const glm::vec2 court{GetParam().width * 0.5f, GetParam().height * 0.3f};
+    input.OnPointerDown(court);
+    Frames(40);
+    Shot("meter");
+    input.OnPointerUp(court);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreensLayout,
