@@ -54,6 +54,7 @@ class ScreenBuilder {
         canvas->SetRaycastable(def.raycastable);
         auto* scaler = object.AddComponent<CanvasScaler>();
         scaler->m_scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+        scaler->m_screenMatchMode = def.scaler.mode;
         scaler->m_referenceResolution = def.scaler.referenceResolution;
         scaler->m_matchWidthOrHeight = def.scaler.matchWidthOrHeight;
         object.AddComponent<CanvasGroup>()->SetBlocksRaycasts(def.blocksRaycasts);

@@ -78,6 +78,11 @@ void Read(const JsonNode& node, UiNodeDef& out) {
 
 void Read(const JsonNode& node, UiScalerDef& out) {
     OptionalField(node, "referenceResolution", out.referenceResolution);
+    if (node.Has("mode"))
+        ReadEnumName(node.Member("mode"), out.mode,
+                     {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                      {"Expand", ScreenMatchMode::Expand},
+                      {"Shrink", ScreenMatchMode::Shrink}});
     OptionalField(node, "matchWidthOrHeight", out.matchWidthOrHeight);
     if (!(out.referenceResolution.x > 0.0f && out.referenceResolution.y > 0.0f))
         node.Member("referenceResolution").Fail("must be positive");

@@ -14,6 +14,7 @@
 // naming the file and the field path, before anything is built.
 #include "engine/core/UiRaycast.h"
 #include "engine/storage/JsonAsset.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/TextElement.h"
 
 #include <glm/glm.hpp>
@@ -79,7 +80,10 @@ struct UiNodeDef {
 
 struct UiScalerDef {
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
-    float matchWidthOrHeight = 0.5f; // 0 width, 1 height
+    // Expand keeps the whole reference screen visible on every shape: nothing anchored inside
+    // it is cut, and the layout keeps its proportions to the screen's height when wider.
+    ScreenMatchMode mode = ScreenMatchMode::Expand;
+    float matchWidthOrHeight = 0.5f; // MatchWidthOrHeight only: 0 width, 1 height
 };
 
 struct ScreenDef {

@@ -48,19 +48,24 @@ engine::ScreenComponents GameComponents() {
             shine->m_duration = duration;
         };
     });
-    components.Register("PunchableText",
-                        [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
-                            PunchableText settings;
-                            engine::OptionalField(entry, "targetScale", settings.m_targetScale);
-                            engine::OptionalField(entry, "scaleRandomness", settings.m_scaleRandomness);
-                            return [scale = settings.m_targetScale,
-                                    randomness = settings.m_scaleRandomness](engine::GameObject& o) {
-                                auto* text = o.AddComponent<PunchableText>();
-                                text->m_text = o.GetComponent<engine::TextElement>();
-                                text->m_targetScale = scale;
-                                text->m_scaleRandomness = randomness;
-                            };
-                        });
+    components.Register(
+        "PunchableText", [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
+            const PunchableText defaults;
+            struct {
+                float scale, randomness;
+                glm::vec2 offset;
+            } look{defaults.m_targetScale, defaults.m_scaleRandomness, defaults.m_screenOffset};
+            engine::OptionalField(entry, "targetScale", look.scale);
+            engine::OptionalField(entry, "scaleRandomness", look.randomness);
+            engine::OptionalField(entry, "screenOffset", look.offset);
+            return [look](engine::GameObject& o) {
+                auto* text = o.AddComponent<PunchableText>();
+                text->m_text = o.GetComponent<engine::TextElement>();
+                text->m_targetScale = look.scale;
+                text->m_scaleRandomness = look.randomness;
+                text->m_screenOffset = look.offset;
+            };
+        });
     components.Register("SlowDownText", [](engine::GameObject& o) {
         o.AddComponent<SlowDownText>()->m_text = o.GetComponent<engine::TextElement>();
     });
