@@ -17,6 +17,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ShootZoneManager.h"
+#include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/TrainingState.h"
@@ -31,6 +32,7 @@ namespace app {
 
 struct GameApp::Parts {
     std::unique_ptr<engine::Preferences> preferences;
+    std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
@@ -43,8 +45,6 @@ GameApp::GameApp(Options options, std::string executable)
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
     if (_parts) _parts->runtime.reset();
-    game::SceneContext::Set(nullptr);
-    game::SceneContext::SetPreferences(nullptr);
 }
 
 int GameApp::Run() {
@@ -70,8 +70,11 @@ int GameApp::Run() {
                               ? 0x5eedULL
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
-    game::SceneContext::Set(p.runtime.get());
-    game::SceneContext::SetPreferences(p.preferences.get());
+    p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    if (!_options.headless) {
+        p.haptics = std::make_unique<engine::ControllerHaptics>();
+        p.runtime->SetService<engine::Haptics>(p.haptics.get());
+    }
 
     game::GameScene::AddSystems(*p.runtime);
     try {
@@ -119,7 +122,7 @@ void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    auto* gameManager = game::GameManager::Instance;
+    game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
     nlohmann::json summary = {

@@ -205,7 +205,6 @@ void RegisterScreensTemplates(engine::Runtime& runtime, const GameData& data) {
 
 void BuildScreensScene(engine::Runtime& runtime, const GameData& data) {
     engine::Scene& scene = runtime.GetScene();
-    TapticZento::InstallDeviceRumble(runtime);
 
     scene.CreateGameObject("CurrencyManager").AddComponent<CurrencyManager>();
     BuildSoundManager(runtime, scene);

@@ -28,7 +28,7 @@ void SoundManager::OnDestroy() {
 
 void SoundManager::Start() {
     // The settings screen's switches, 1 = on; a fresh install has both on.
-    if (const engine::Preferences* prefs = SceneContext::Preferences()) {
+    if (const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) {
         _isSoundOn = prefs->GetInt("Sound", 1) == 1;
         _isMusicOn = prefs->GetInt("Music", 1) == 1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Every sound effect and both ambience loops, played by type from a growing pool of audio
 // sources: a sound reuses the source that holds its clip, else any idle one, else a new one.
+#include "game/core/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 
@@ -36,7 +37,7 @@ public:
         None = 21,
     };
 
-    static inline SoundManager* Instance = nullptr;
+    static inline SceneInstance<SoundManager> Instance;
 
     // Object template cloned to grow the pool (an object with an AudioSource).
     std::string AudioSourceTemp = "AudioSourceTemp";

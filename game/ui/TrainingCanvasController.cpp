@@ -20,7 +20,7 @@ constexpr const char* FIRST_LEAGUE_NAME = "Rookie V";
 } // namespace
 
 void TrainingCanvasController::ShowIfNotFirstTime(StateMachine& machine) {
-    const engine::Preferences* prefs = SceneContext::Preferences();
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     const int bought = prefs ? prefs->GetInt(UPGRADE_COUNT_PREF, 0) : 0;
     if (bought <= 0) {
         ResetProgress();

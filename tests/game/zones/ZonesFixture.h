@@ -52,8 +52,7 @@ public:
         preferences = std::make_unique<engine::Preferences>(folder);
         runtime = std::make_unique<engine::Runtime>();
         driver = std::make_unique<engine::HeadlessDriver>(*runtime);
-        game::SceneContext::Set(runtime.get());
-        game::SceneContext::SetPreferences(preferences.get());
+        runtime->SetService<engine::Preferences>(preferences.get());
         game::EventSystemManager::Init();
         if (options.withUi) runtime->AddSystem<engine::UiSystem>(*runtime);
 
@@ -95,8 +94,6 @@ public:
 
     ~ZonesRun() {
         runtime.reset();
-        game::SceneContext::Set(nullptr);
-        game::SceneContext::SetPreferences(nullptr);
         game::EventSystemManager::Init();
         static engine::RemoteConfig empty;
         game::RemoteConfigUtility::Install(empty, "1.0", game::RemotePlatform::Android);
