@@ -236,9 +236,10 @@ class ScreensLayoutCheck : public ScreensLayout {
                 << what << ": " << d.name << " " << d.box << " covers the hoop " << hoop;
             // Screens shown together never lie on one another.
             for (const Drawn& other : shown)
-                if (Screen(d.name) < Screen(other.name))
+                if (Screen(d.name) < Screen(other.name)) {
                     EXPECT_FALSE(d.box.Overlaps(other.box)) << what << ": " << d.name << " " << d.box
                                                             << " meets " << other.name << " " << other.box;
+                }
         }
     }
 
