@@ -15,16 +15,13 @@ namespace engine {
 
 void Read(const JsonNode& node, UiStyle& out) {
     OptionalField(node, "boldText", out.boldText);
-    if (node.Has("textShadowColor"))
-        ColorField(node, "textShadowColor", out.textShadowColor);
+    ColorField(node, "textShadowColor", out.textShadowColor, out.textShadowColor);
     OptionalField(node, "textShadowDrop", out.textShadowDrop);
     OptionalField(node, "buttonShadowSprite", out.buttonShadowSprite);
-    if (node.Has("buttonShadowColor"))
-        ColorField(node, "buttonShadowColor", out.buttonShadowColor);
+    ColorField(node, "buttonShadowColor", out.buttonShadowColor, out.buttonShadowColor);
     OptionalField(node, "buttonShadowOffset", out.buttonShadowOffset);
     OptionalField(node, "buttonLabelOffset", out.buttonLabelOffset);
-    if (node.Has("buttonLabelColor"))
-        ColorField(node, "buttonLabelColor", out.buttonLabelColor);
+    ColorField(node, "buttonLabelColor", out.buttonLabelColor, out.buttonLabelColor);
 }
 
 const BuiltScreen::Parts& BuiltScreen::At(std::string_view path) const {

@@ -6,16 +6,14 @@ namespace engine {
 
 void Read(const JsonNode& node, UiImageDef& out) {
     Field(node, "sprite", out.sprite);
-    if (node.Has("color"))
-        ColorField(node, "color", out.color);
+    ColorField(node, "color", out.color, out.color);
     OptionalField(node, "sliced", out.sliced);
 }
 
 void Read(const JsonNode& node, UiTextDef& out) {
     OptionalField(node, "text", out.text);
     OptionalField(node, "fontSize", out.fontSize);
-    if (node.Has("color"))
-        ColorField(node, "color", out.color);
+    ColorField(node, "color", out.color, out.color);
     if (node.Has("align"))
         ReadEnumName(
             node.Member("align"), out.align,

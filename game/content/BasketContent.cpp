@@ -122,8 +122,8 @@ void Read(const engine::JsonNode& node, ParticleLook& out) {
     range("startLifetime", p.startLifetime);
     range("startSpeed", p.startSpeed);
     range("startSize", p.startSize);
-    if (node.Has("startColorMin")) engine::ColorField(node, "startColorMin", p.startColorMin);
-    if (node.Has("startColorMax")) engine::ColorField(node, "startColorMax", p.startColorMax);
+    engine::ColorField(node, "startColorMin", p.startColorMin, p.startColorMin);
+    engine::ColorField(node, "startColorMax", p.startColorMax, p.startColorMax);
     engine::OptionalField(node, "gravityModifier", p.gravityModifier);
     engine::OptionalField(node, "rateOverTime", p.rateOverTime);
     std::vector<glm::vec2> bursts; // [time, count]

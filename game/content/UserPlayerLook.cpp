@@ -4,11 +4,6 @@ namespace game {
 
 namespace {
 
-void OptionalColor(const engine::JsonNode& node, std::string_view name, glm::vec4& out) {
-    if (node.Has(name))
-        engine::ColorField(node, name, out);
-}
-
 struct ColorKey {
     float time = 0.0f;
     glm::vec4 color{1.0f};
@@ -24,12 +19,12 @@ void Read(const engine::JsonNode& node, ColorKey& out) {
 void Read(const engine::JsonNode& node, FigureDef& out) {
     engine::OptionalField(node, "name", out.name);
     engine::OptionalField(node, "height", out.height);
-    OptionalColor(node, "skinColor", out.skinColor);
-    OptionalColor(node, "hairColor", out.hairColor);
-    OptionalColor(node, "jerseyColor", out.jerseyColor);
-    OptionalColor(node, "shortsColor", out.shortsColor);
-    OptionalColor(node, "trimColor", out.trimColor);
-    OptionalColor(node, "shoeColor", out.shoeColor);
+    engine::ColorField(node, "skinColor", out.skinColor, out.skinColor);
+    engine::ColorField(node, "hairColor", out.hairColor, out.hairColor);
+    engine::ColorField(node, "jerseyColor", out.jerseyColor, out.jerseyColor);
+    engine::ColorField(node, "shortsColor", out.shortsColor, out.shortsColor);
+    engine::ColorField(node, "trimColor", out.trimColor, out.trimColor);
+    engine::ColorField(node, "shoeColor", out.shoeColor, out.shoeColor);
     engine::OptionalField(node, "number", out.number);
     if (!(out.height > 0.5f && out.height < 3.0f))
         node.Member("height").Fail("expected metres, 0.5 .. 3");
@@ -46,22 +41,22 @@ void Read(const engine::JsonNode& node, ShootMeterLook& out) {
     engine::OptionalField(node, "markerProbe", out.markerProbe);
     engine::OptionalField(node, "bandDepth", out.bandDepth);
     engine::OptionalField(node, "spriteUnits", out.spriteUnits);
-    OptionalColor(node, "backgroundColor", out.backgroundColor);
+    engine::ColorField(node, "backgroundColor", out.backgroundColor, out.backgroundColor);
     engine::OptionalField(node, "backgroundInset", out.backgroundInset);
-    OptionalColor(node, "blueCoverColor", out.blueCoverColor);
+    engine::ColorField(node, "blueCoverColor", out.blueCoverColor, out.blueCoverColor);
     engine::OptionalField(node, "blueCoverInset", out.blueCoverInset);
-    OptionalColor(node, "fillColor", out.fillColor);
-    OptionalColor(node, "orangeColor", out.orangeColor);
-    OptionalColor(node, "greenColor", out.greenColor);
-    OptionalColor(node, "perfectColor", out.perfectColor);
-    OptionalColor(node, "shineColor", out.shineColor);
+    engine::ColorField(node, "fillColor", out.fillColor, out.fillColor);
+    engine::ColorField(node, "orangeColor", out.orangeColor, out.orangeColor);
+    engine::ColorField(node, "greenColor", out.greenColor, out.greenColor);
+    engine::ColorField(node, "perfectColor", out.perfectColor, out.perfectColor);
+    engine::ColorField(node, "shineColor", out.shineColor, out.shineColor);
     engine::OptionalField(node, "shineHeight", out.shineHeight);
     engine::OptionalField(node, "shineStart", out.shineStart);
     engine::OptionalField(node, "shineEnd", out.shineEnd);
     engine::OptionalField(node, "shineDuration", out.shineDuration);
-    OptionalColor(node, "glowColor", out.glowColor);
+    engine::ColorField(node, "glowColor", out.glowColor, out.glowColor);
     engine::OptionalField(node, "glowInset", out.glowInset);
-    OptionalColor(node, "markerColor", out.markerColor);
+    engine::ColorField(node, "markerColor", out.markerColor, out.markerColor);
     for (float size : {out.barWidth, out.orangeHeight, out.greenHeight, out.spriteUnits, out.shineDuration})
         if (!(size > 0.0f))
             node.Fail("bar sizes, sprite units and the shine's duration must be positive");
@@ -72,9 +67,9 @@ void Read(const engine::JsonNode& node, ShootMeterLook& out) {
 void Read(const engine::JsonNode& node, StaminaBarLook& out) {
     engine::OptionalField(node, "offset", out.offset);
     engine::OptionalField(node, "size", out.size);
-    OptionalColor(node, "backgroundColor", out.backgroundColor);
+    engine::ColorField(node, "backgroundColor", out.backgroundColor, out.backgroundColor);
     engine::OptionalField(node, "backgroundInset", out.backgroundInset);
-    OptionalColor(node, "fillColor", out.fillColor);
+    engine::ColorField(node, "fillColor", out.fillColor, out.fillColor);
     std::vector<ColorKey> keys;
     engine::Field(node, "gradient", keys);
     if (keys.empty())
