@@ -1,6 +1,8 @@
-// The game's real scene drawn through the renderer at several screen shapes, each screen shown
-// on its own over the court, with fixed 1/60 s frames so the pictures repeat exactly.
-// DRIBBLON_SCREEN_DUMP=DIR keeps the pictures (DIR/<shape>_<screen>.png) to look at or compare.
+// The game's real scene drawn through the renderer at screen shapes from 3:4 to 9:21 (and the two
+// window shapes first reported), in every zone, with the screens a player sees together: nothing
+// is cut by the screen's edges, covers the ring and net, or lies on another screen; the basket
+// texts and the stamina bar stay clear of the hoop and its pole. Fixed 1/60 s frames, so the
+// pictures repeat: DRIBBLON_SCREEN_DUMP=DIR keeps them (DIR/<shape>_zone<N>_<screens>.png).
 // Without a display every test skips; CTest runs this binary under xvfb-run.
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
