@@ -6,6 +6,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/network/NakamaConnection.h"
 #include "game/network/NakamaMockConnection.h"
+#include "game/network/SocialStateManager.h"
 
 #include <algorithm>
 
@@ -33,6 +34,9 @@ void ZentoNetworkManager::Init() {
     }
     _connection->Init();
     InitConfig();
+    _socialStateManager = GetGameObject().GetComponent<SocialStateManager>();
+    if (!_socialStateManager) _socialStateManager = GetGameObject().AddComponent<SocialStateManager>();
+    _socialStateManager->Init(*this);
 }
 
 void ZentoNetworkManager::InitConfig() {

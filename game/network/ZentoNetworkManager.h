@@ -12,6 +12,7 @@
 namespace game {
 
 class NakamaMockConnection;
+class SocialStateManager;
 
 class ZentoNetworkManager : public Singleton<ZentoNetworkManager> {
 public:
@@ -36,6 +37,7 @@ public:
     // `done` runs once the connection's login has finished, either way.
     void LoginAsync(std::function<void()> done = {});
     INakamaConnection* GetConnection();
+    SocialStateManager* GetSocialStateManager() { return _socialStateManager; }
     std::string GetDeviceId();
     const NetworkConnectionConfig* GetConnectionConfig(ConnectionConfigId id) const;
     bool IsDevConfig() const;
@@ -46,6 +48,7 @@ private:
     IInternalNakamaConnection* _connection = nullptr;
     std::unique_ptr<NakamaMockConnection> _mock;
     std::optional<NakamaConnectionConfig> _connectionConfig;
+    SocialStateManager* _socialStateManager = nullptr;
 };
 
 const char* ToString(ZentoNetworkManager::ConnectionConfigId id);
