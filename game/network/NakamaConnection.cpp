@@ -157,6 +157,8 @@ void NakamaConnection::LoginAsync(const NakamaConnectionConfig& connectionData, 
             if (!error.empty()) {
                 LoginFailed(error);
             } else {
+                _notificationManager = std::make_unique<NakamaNotificationManager>();
+                _friendManager = std::make_unique<NakamaFriendManager>(*this, _launchUrl);
                 engine::Log::Info("OnLoginSuccess UserId:" + _session->UserId);
                 _events->TriggerLoginSuccess();
             }
@@ -202,8 +204,8 @@ void NakamaConnection::OpenConnectionAsync(NetDone done) {
         _isSocketConnected = false;
         _events->TriggerOnDisconnected();
     };
-    handlers.onNotifications = [](const nlohmann::json& notifications) {
-        engine::Log::Info("[NOTIFICATION_MANAGER] received " + notifications.dump().substr(0, 300));
+    handlers.onNotifications = [this](const nlohmann::json& notifications) {
+        if (_notificationManager) _notificationManager->OnReceivedNotifications(notifications.dump());
     };
     auto socket = std::make_shared<std::unique_ptr<NakamaSocket>>(
         std::make_unique<NakamaSocket>(Network(), GetRuntime().GetMainThreadQueue(), std::move(handlers)));

@@ -5,6 +5,7 @@
 // (`engine::NetworkThread`, `engine::CredentialStore`), making its own I/O thread without one.
 #include "engine/core/Behaviour.h"
 #include "game/network/INakamaConnection.h"
+#include "game/network/NakamaFriendManager.h"
 #include "game/network/NakamaSession.h"
 #include "game/network/NakamaSocket.h"
 
@@ -52,6 +53,10 @@ public:
     INakamaConnection& AsConnection() override { return *this; }
 
     void OpenConnectionAsync(NetDone done);
+    // The link the game was launched through, for the friend request after login.
+    void SetLaunchUrl(std::string url) { _launchUrl = std::move(url); }
+    NakamaNotificationManager* GetNotificationManager() { return _notificationManager.get(); }
+    NakamaFriendManager* GetFriendManager() { return _friendManager.get(); }
     bool IsSocketConnected() const { return _isSocketConnected; }
     const std::optional<NakamaSession>& Session() const { return _session; }
 
@@ -80,6 +85,9 @@ private:
     std::unique_ptr<engine::HttpClient> _client;
     std::unique_ptr<NakamaSocket> _socket;
     std::optional<NakamaSession> _session;
+    std::unique_ptr<NakamaNotificationManager> _notificationManager;
+    std::unique_ptr<NakamaFriendManager> _friendManager;
+    std::string _launchUrl;
     NakamaConnectionConfig _config;
     std::string _deviceId;
     bool _isSocketConnected = false;

@@ -1,3 +1,4 @@
+#include "game/network/DeepLinks.h"
 #include "game/network/NakamaConnection.h"
 #include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
@@ -163,6 +164,62 @@ TEST_F(SocialTest, PlayersBuildsUseTheProductionEntryUnlessDeveloperModeIsOn) {
     EXPECT_EQ(c.manager->GetConnectionConfig(ZentoNetworkManager::ConnectionConfigId::DEV)->config.port, 1);
     c.manager->Dev_SetDevConfig(true, 2);
     EXPECT_EQ(c.manager->GetConnectionConfig(ZentoNetworkManager::ConnectionConfigId::DEV)->config.port, 2);
+}
+
+} // namespace
+} // namespace networktest
+
+namespace networktest {
+namespace {
+
+TEST(Links, MatchAndFriendLinksCarryOnlyIdsOfTheServersFormat) {
+    const std::string match = "0479e35c-3700-45bb-9c56-ef74aab7e49b.nakama-0";
+    const std::string user = "7b1d5c2e-0000-4000-8000-000000000002";
+    EXPECT_EQ(game::MatchLink(match), "dbn://matchID?" + match);
+    struct Case {
+        std::string url;
+        std::optional<std::string> matchId, friendId;
+    };
+    const Case cases[] = {
+        {game::MatchLink(match), match, std::nullopt},
+        {"dbn://anything?" + match + "?tail", match, std::nullopt},
+        {"dbn://friend?friend=" + user, std::nullopt, user},
+        {"dbn://matchID", std::nullopt, std::nullopt},
+        {"dbn://matchID?abc", std::nullopt, std::nullopt},
+        {"dbn://matchID?" + match + "/../x", std::nullopt, std::nullopt},
+        {"dbn://matchID?" + match.substr(0, 36) + ".", std::nullopt, std::nullopt},
+        {"dbn://friend?friend=u1", std::nullopt, std::nullopt},
+        {"dbn://friend?friend=" + user + "&x=1", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::MatchIdFromLink(c.url), c.matchId) << c.url;
+        EXPECT_EQ(game::FriendIdFromLink(c.url), c.friendId) << c.url;
+    }
+}
+
+TEST_F(NetworkTest, AFriendLinkLaunchSendsTheFriendRequestAfterLoginAndTheFriendIsNotified) {
+    StartServer();
+    // The friend-to-be logs in first and listens.
+    Client friendToBe(network, server->Port());
+    bool ready = false;
+    friendToBe.manager->LoginAsync([&] { ready = true; });
+    ASSERT_TRUE(Await([&] {
+        friendToBe.game.driver.Step();
+        return ready;
+    }));
+    const std::string friendId = friendToBe.manager->GetConnection()->GetUserInfo()->UserId;
+    engine::LogCapture log;
+
+    auto* connection = game.scene.CreateGameObject("Network").AddComponent<game::NakamaConnection>();
+    connection->Init();
+    connection->SetLaunchUrl("dbn://friend?friend=" + friendId);
+    bool done = false;
+    connection->LoginAsync(Config(), "device-friend-link", [&] { done = true; });
+    ASSERT_TRUE(Await([&] {
+        friendToBe.game.driver.Step();
+        return done && log.Contains("Friend add request send to " + friendId) &&
+               log.Contains("[NOTIFICATION_MANAGER] Notification code: 1");
+    }));
 }
 
 } // namespace
