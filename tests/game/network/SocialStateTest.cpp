@@ -1,5 +1,6 @@
 #include "game/network/DeepLinks.h"
 #include "game/network/NakamaConnection.h"
+#include "game/network/SocialStateHandler.h"
 #include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
 #include "tests/game/network/NetworkFixture.h"
@@ -220,6 +221,46 @@ TEST_F(NetworkTest, AFriendLinkLaunchSendsTheFriendRequestAfterLoginAndTheFriend
         return done && log.Contains("Friend add request send to " + friendId) &&
                log.Contains("[NOTIFICATION_MANAGER] Notification code: 1");
     }));
+}
+
+} // namespace
+} // namespace networktest
+
+namespace networktest {
+namespace {
+
+TEST_F(NetworkTest, TickRaisesScoreThenClockThenEachRelayedShotInOrder) {
+    Client c(network, 1);
+    int intros = 0;
+    game::SocialStateHandler handler(*c.social, {.enterRemoteMatchIntro = [&] { ++intros; }, .showEndCanvas = {}});
+    std::vector<std::string> order;
+    auto listen = [&](game::EventId id) {
+        auto observer = game::MakeObserver([&order, id](game::EventArguments& args) {
+            std::string entry = game::ToString(id);
+            if (auto* s = dynamic_cast<game::ScoreEventArguments*>(&args))
+                entry += " " + std::to_string(s->LeftValue) + ":" + std::to_string(s->RightValue);
+            if (auto* f = dynamic_cast<game::FloatEventArguments*>(&args)) entry += " " + std::to_string(f->Value);
+            if (auto* shot = dynamic_cast<game::ShootEventArguments*>(&args))
+                entry += " " + std::to_string(static_cast<int>(shot->type)) + "@" +
+                         std::to_string(static_cast<int>(shot->hitPoint));
+            order.push_back(entry);
+        });
+        game::EventSystemManager::ListenEvent(id, observer);
+        return observer;
+    };
+    auto a = listen(game::EventId::ScoreBoardUpdate);
+    auto b = listen(game::EventId::ScoreBoardTimeUpdate);
+    auto d = listen(game::EventId::OpponentShoot);
+    c.social->SetTesting(true);
+    c.social->JoinMatchAsync({}, "", {});
+    c.social->OnReceivedMatchState(
+        {"m", 5,
+         R"({"homeScore":3,"awayScore":5,"remainingTime":41.5,"shoots":[{"EventId":"ScoreBoardUpdate","type":"FAIL","hitPoint":"Hit3"},{"EventId":"ScoreBoardUpdate","type":"PERFECT","hitPoint":"Hit1"}]})",
+         std::nullopt});
+    EXPECT_EQ(order, (std::vector<std::string>{"ScoreBoardUpdate 3:5", "ScoreBoardTimeUpdate 41.500000",
+                                               "OpponentShoot 2@2", "OpponentShoot 0@0"}));
+    c.social->OnReceivedMatchState({"m", 1, R"({"matchState":"Match","time":60})", std::nullopt});
+    EXPECT_EQ(intros, 1);
 }
 
 } // namespace
