@@ -7,7 +7,6 @@
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
-#include "game/economy/PurchaseStore.h"
 
 namespace game {
 
@@ -22,10 +21,6 @@ const char* ToString(SourceType type) {
     case SourceType::challenge_over: return "challenge_over";
     }
     return "unknown";
-}
-
-void CurrencyManager::Awake() {
-    if (engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) PurchaseStore::Recover(*prefs);
 }
 
 // Widened so a huge reward cannot wrap the balance negative.
@@ -59,7 +54,13 @@ void CurrencyManager::PayAndSave(int price, SourceType sourceType, std::string_v
         return;
     }
     const int after = ClampedSum(GetMoneyAmount(), -price);
-    PurchaseStore::Commit(*prefs, key, value, _moneyAmountPref, after);
+    {
+        // On disk together or not at all, also when the process dies right after the tap.
+        auto group = prefs->GroupWrites();
+        prefs->SetInt(key, value);
+        prefs->SetInt(_moneyAmountPref, after);
+    }
+    prefs->Save();
     if (onSaved) onSaved();
     LogTransaction(-price, after, sourceType);
     OnMoneyUpdate();

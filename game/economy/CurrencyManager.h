@@ -28,8 +28,6 @@ public:
     static constexpr const char* _moneyAmountPref = "Money";
     static inline engine::Event<> MoneyUpdate;
 
-    void Awake() override; // finishes a purchase that an exit interrupted
-
     int GetMoneyAmount() const;
     void UpdateMoneyAmount(int amount, SourceType sourceType, bool updateUi);
     // Pays `price` and saves the integer `key` = `value` (what it bought) as one change. Then

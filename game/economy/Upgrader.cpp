@@ -8,7 +8,6 @@
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
-#include "game/economy/PurchaseStore.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/ResourceAnimationController.h"
 #include "game/economy/UpgradeCanvasController.h"
@@ -23,8 +22,6 @@
 namespace game {
 
 void UpgraderBase::Awake() {
-    engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
-    if (prefs) PurchaseStore::Recover(*prefs);
     _savedLevel = ReadSavedLevel();
     if (m_upgradeButton) _buttonImage = dynamic_cast<engine::Image*>(m_upgradeButton->TargetGraphic());
     _isRewardActive = RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::UPGRADE_REWARD_ACTIVE, false, false);

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/GameData.h"
+#include "game/content/ScreenFiles.h"
 #include "game/content/ScreensContent.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
@@ -65,6 +66,7 @@ protected:
     void Build() {
         game::GameData data;
         data.folder = SourceData();
+        data.screens = game::LoadScreens(data.folder);
         game::RegisterScreensTemplates(runtime, data);
         {
             engine::Scene::BuildScope scope(runtime.GetScene());

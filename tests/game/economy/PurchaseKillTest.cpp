@@ -3,7 +3,6 @@
 #include "EconomyFixture.h"
 
 #include "engine/core/Log.h"
-#include "game/economy/PurchaseStore.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +42,13 @@ protected:
 TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
     const std::filesystem::path folder = prefs.File().parent_path();
     prefs.SetInt("Money", START_MONEY);
+    ASSERT_TRUE(prefs.Flush()); // the buyer opens the store from disk
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicros(0, 30000);
 
-    int interrupted = 0;
+    int level = 0;
     for (int run = 0; run < 25; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
@@ -56,7 +56,9 @@ TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Taps the income button as fast as a finger could, for ever, reporting each level.
+            // Taps the income button for ever, reporting each level. A finger's pace (a few
+            // milliseconds apart) gives each purchase its own commit, so a kill can fall
+            // between the writes of one purchase.
             close(fds[0]);
             engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
             engine::Preferences own(folder);
@@ -66,6 +68,7 @@ TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
                 Tap(*game::IncomeUpgrader::Instance);
                 const int level = game::IncomeUpgrader::Instance->GetLastBoughtProductIndex();
                 if (write(fds[1], &level, sizeof level) != sizeof level) _exit(2);
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
             }
         }
         close(fds[1]);
@@ -80,15 +83,11 @@ TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
         close(fds[0]);
 
         engine::Preferences reopened(folder);
-        interrupted += reopened.HasKey(game::PurchaseStore::PENDING_PREF);
-        game::PurchaseStore::Recover(reopened); // what the currency manager does when the game starts
-        const int level = reopened.GetInt("Income");
+        level = reopened.GetInt("Income");
         EXPECT_EQ(reopened.GetInt("Money"), START_MONEY - Paid(level)) << "level " << level;
-        EXPECT_FALSE(reopened.HasKey(game::PurchaseStore::PENDING_PREF));
     }
-    engine::Preferences reopened(folder);
-    EXPECT_GT(reopened.GetInt("Income"), 25) << "the buyer must have bought through the runs";
-    RecordProperty("interrupted_purchases", interrupted);
+    // Sanity of the test itself: the buyer got on through the runs.
+    EXPECT_GT(level, 25);
 }
 
 } // namespace
