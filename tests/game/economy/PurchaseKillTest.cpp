@@ -66,8 +66,8 @@ TEST_F(PurchaseKillTest, MoneyAndLevelChangeTogetherOrNotAtAll) {
             Build();
             for (;;) {
                 Tap(*game::IncomeUpgrader::Instance);
-                const int level = game::IncomeUpgrader::Instance->GetLastBoughtProductIndex();
-                if (write(fds[1], &level, sizeof level) != sizeof level) _exit(2);
+                const int bought = game::IncomeUpgrader::Instance->GetLastBoughtProductIndex();
+                if (write(fds[1], &bought, sizeof bought) != sizeof bought) _exit(2);
                 std::this_thread::sleep_for(std::chrono::milliseconds(4));
             }
         }
