@@ -3,7 +3,7 @@
 // message) on a headless runtime with a preference store in a temporary folder and remote
 // values the test sets. Tests arrange saved and remote values first, then Build(); a finger
 // taps buttons through engine::Input as the window driver feeds it.
-#include "../core/GameFixture.h"
+#include "../screens/ScreensFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/RemoteConfig.h"
@@ -11,9 +11,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/GameData.h"
-#include "game/content/ScreenFiles.h"
-#include "game/content/ScreensContent.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
@@ -31,7 +28,7 @@
 
 namespace economytest {
 
-inline std::filesystem::path SourceData() { return std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"; }
+using screenstest::SourceData;
 
 // Remote values for one test; the utility is pointed back at an empty set afterwards.
 class RemoteValues {
@@ -64,14 +61,7 @@ protected:
 
     // The screens as the game builds them, then a level load (which sets up the buttons).
     void Build() {
-        game::GameData data;
-        data.folder = SourceData();
-        data.screens = game::LoadScreens(data.folder);
-        game::RegisterScreensTemplates(runtime, data);
-        {
-            engine::Scene::BuildScope scope(runtime.GetScene());
-            game::BuildScreensScene(runtime, data);
-        }
+        screenstest::BuildGameScreens(runtime);
         headless.driver.Step();
         game::UpgradeCanvasController::Instance()->Show();
         game::GameManager::OnLevelLoaded.Invoke();

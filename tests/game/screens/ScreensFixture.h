@@ -22,6 +22,16 @@ namespace screenstest {
 
 inline std::filesystem::path SourceData() { return std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"; }
 
+// The game's screens and managers, built from data/ as the scene's builder builds them.
+inline void BuildGameScreens(engine::Runtime& runtime) {
+    game::GameData data;
+    data.folder = SourceData();
+    data.screens = game::LoadScreens(data.folder);
+    game::RegisterScreensTemplates(runtime, data);
+    engine::Scene::BuildScope scope(runtime.GetScene());
+    game::BuildScreensScene(runtime, data);
+}
+
 class ScreensTest : public ::testing::Test {
 protected:
     ScreensTest() {
@@ -32,14 +42,7 @@ protected:
         mixer = &runtime.AddSystem<engine::AudioMixer>(runtime, engine::AudioMixerDef{.output = engine::AudioOutput::Silent});
         game::TapticZento::SetEnabled(true);
         runtime.SetService<engine::Haptics>(&recorder);
-        game::GameData data;
-        data.folder = SourceData();
-        data.screens = game::LoadScreens(data.folder);
-        game::RegisterScreensTemplates(runtime, data);
-        {
-            engine::Scene::BuildScope scope(runtime.GetScene());
-            game::BuildScreensScene(runtime, data);
-        }
+        BuildGameScreens(runtime);
         driver.Step();
     }
 
