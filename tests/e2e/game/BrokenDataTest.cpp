@@ -34,6 +34,8 @@ TEST(BrokenData, TheGameNamesTheFileAndFieldAndExits) {
          "basket.json: ball.fire.shape: expected one of Point, Sphere, Cone, Box"},
         {"basket.json", [](nlohmann::json& j) { j["basket"]["hoopDust"]["bursts"] = 26; },
          "basket.json: basket.hoopDust.bursts: expected array"},
+        {"upgradeconfig.json", [](nlohmann::json& j) { j["Accuracy"][3]["price"] = -100; },
+         "data/upgradeconfig.json: Accuracy[3]: expected a price of 0 or more"},
     };
     for (const auto& c : cases) {
         engine::test::TempFolder folder;
