@@ -1,5 +1,8 @@
 #include "game/economy/CSVReader.h"
 
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -102,6 +105,31 @@ T YieldOf(const CsvValue& value, const CsvRow& row, std::string_view sheet) {
 }
 
 } // namespace
+
+CSVReader& CSVReader::DownloadCsv(const std::string& sheetId, const std::string& csvName) {
+    ++_waitingDownload;
+    const std::string url =
+        _baseAddress + "/spreadsheets/d/" + sheetId + "/gviz/tq?tqx=out:csv&sheet=" + csvName;
+    std::weak_ptr<bool> alive = _alive;
+    _http.Get(url, [this, alive, csvName](engine::HttpResponse response) {
+        if (alive.expired()) return;
+        const bool done = response.Ok();
+        engine::Log::Info("Downloaded " + std::string(done ? "True" : "False") + ":" + csvName +
+                          (done ? "" : " (" + (response.errorText.empty() ? "status " + std::to_string(response.status)
+                                                                           : response.errorText) + ")"));
+        _downloadedDict[csvName] = std::move(response.body);
+        if (_waitingDownload-- == 1) {
+            if (_onAllDownloadsCompleted) _onAllDownloadsCompleted();
+            engine::Log::Info("Completed");
+        }
+    });
+    return *this;
+}
+
+CSVReader& CSVReader::OnAllDownloadsCompleted(std::function<void()> callback) {
+    _onAllDownloadsCompleted = std::move(callback);
+    return *this;
+}
 
 void CSVReader::ForEachRow(std::string_view data, const std::function<void(const CsvRow&)>& onRow) {
     const std::vector<std::string_view> lines = SplitLines(data);

@@ -7,12 +7,17 @@
 #include "game/economy/Product.h"
 
 #include <functional>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+namespace engine {
+class HttpClient;
+}
 
 namespace game {
 
@@ -30,8 +35,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Also downloads sheets: an online spreadsheet service exports one named sheet of a document
+// as CSV at <base>/spreadsheets/d/<document id>/gviz/tq?tqx=out:csv&sheet=<name>. The base
+// address is a setting of whoever downloads (the authoring tool's argument), never built in.
 class CSVReader {
 public:
+    CSVReader(engine::HttpClient& http, std::string baseAddress) : _http(http), _baseAddress(std::move(baseAddress)) {}
+
+    // Starts one download; a failed one still counts as finished, with the text it got.
+    CSVReader& DownloadCsv(const std::string& sheetId, const std::string& csvName);
+    // Called once the last pending download has finished.
+    CSVReader& OnAllDownloadsCompleted(std::function<void()> callback);
+    // The text of a downloaded sheet; a name never downloaded throws std::out_of_range.
+    const std::string& GetCSV(const std::string& name) const { return _downloadedDict.at(name); }
+    int PendingDownloads() const { return _waitingDownload; }
+
     static constexpr const char* SPLIT_RE = R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))";
     static constexpr const char* LINE_SPLIT_RE = R"(\r\n|\n\r|\n|\r)";
     static constexpr char TRIM_CHARS[1] = {'"'};
@@ -40,6 +58,14 @@ public:
     static std::vector<CsvRow> Read(std::string_view data);
     // The same rows one at a time, none kept (a 100,000-row sheet need not be held twice).
     static void ForEachRow(std::string_view data, const std::function<void(const CsvRow&)>& onRow);
+
+private:
+    engine::HttpClient& _http;
+    std::string _baseAddress;
+    int _waitingDownload = 0;
+    std::map<std::string, std::string> _downloadedDict;
+    std::function<void()> _onAllDownloadsCompleted;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true); // completions after the reader is gone do nothing
 };
 
 // The products of a sheet with the columns "price" (whole numbers) and "yield" (T; a stamina

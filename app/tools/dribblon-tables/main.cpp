@@ -5,9 +5,14 @@
 //   dribblon-tables remote TABLES.json           the three remote values, "KEY {json}" a line
 //   dribblon-tables sheet2json [--stamina] IN.csv   one sheet -> its remote value {"data":[...]}
 //   dribblon-tables json2sheet [--stamina] IN.json  one remote value -> its sheet
+//   dribblon-tables download BASE_URL DOC_ID DIR the three sheets of a spreadsheet document
+//                                                (plain HTTP) into DIR, each checked
 //
 // --stats (any command) prints rows, rows per second and peak memory to stderr.
 // A bad sheet exits 1 with "<sheet>: line N: what is wrong".
+#include "engine/core/MainThreadQueue.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/NetworkThread.h"
 #include "engine/storage/JsonAsset.h"
 #include "game/economy/CSVReader.h"
 #include "game/economy/UpgradeConfigSo.h"
@@ -20,6 +25,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,10 +126,36 @@ int JsonToSheet(const fs::path& in) {
     return 0;
 }
 
+int Download(const std::string& base, const std::string& document, const fs::path& dir) {
+    engine::MainThreadQueue queue;
+    engine::NetworkThread network;
+    engine::HttpClient http(network, queue);
+    game::CSVReader reader(http, base);
+    bool done = false;
+    for (const char* sheet : {UpgradeConfigSo::INCOME_CSV, UpgradeConfigSo::STAMINA_CSV, UpgradeConfigSo::ACCURACY_CSV})
+        reader.DownloadCsv(document, sheet);
+    reader.OnAllDownloadsCompleted([&done] { done = true; });
+    while (!done) {
+        queue.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // each request has its own timeout
+    }
+    // All three are checked before any is written: a failed download never replaces a good sheet.
+    const std::string names[] = {UpgradeConfigSo::INCOME_CSV, UpgradeConfigSo::STAMINA_CSV, UpgradeConfigSo::ACCURACY_CSV};
+    for (const std::string& sheet : names) {
+        const std::string file = sheet + ".csv";
+        g_rows += sheet == UpgradeConfigSo::STAMINA_CSV ? game::GetProductList<float>(reader.GetCSV(sheet), file).size()
+                                                        : game::GetProductList<int32_t>(reader.GetCSV(sheet), file).size();
+    }
+    fs::create_directories(dir);
+    for (const std::string& sheet : names) WriteText(dir / (sheet + ".csv"), reader.GetCSV(sheet));
+    return 0;
+}
+
 int Usage(FILE* out = stderr) {
     std::fprintf(out,
                  "usage: dribblon-tables [--stats] build SHEETS_DIR OUT.json | split TABLES.json SHEETS_DIR |\n"
-                 "       remote TABLES.json | sheet2json [--stamina] IN.csv | json2sheet [--stamina] IN.json\n");
+                 "       remote TABLES.json | sheet2json [--stamina] IN.csv | json2sheet [--stamina] IN.json |\n"
+                 "       download BASE_URL DOC_ID DIR\n");
     return out == stderr ? 2 : 0;
 }
 
@@ -140,6 +172,7 @@ int Run(std::vector<std::string> args) {
     if (command == "build" && args.size() == 2) return Build(args[0], args[1]);
     if (command == "split" && args.size() == 2) return Split(args[0], args[1]);
     if (command == "remote" && args.size() == 1) return Remote(args[0]);
+    if (command == "download" && args.size() == 3) return Download(args[0], args[1], args[2]);
     if (command == "sheet2json" && args.size() == 1) return stamina ? SheetToJson<float>(args[0]) : SheetToJson<int32_t>(args[0]);
     if (command == "json2sheet" && args.size() == 1) return stamina ? JsonToSheet<float>(args[0]) : JsonToSheet<int32_t>(args[0]);
     return Usage();
