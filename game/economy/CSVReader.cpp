@@ -57,8 +57,9 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// The whole text (blanks and a leading plus aside) as an N.
 template <typename N>
-bool ParseWhole(std::string_view text, N& out) {
+bool ParseNumber(std::string_view text, N& out) {
     text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
@@ -72,9 +73,9 @@ CsvValue Convert(std::string_view raw) {
     for (char c : TrimQuotes(raw))
         if (c != '\\') cell += c;
     int32_t whole = 0;
-    if (ParseWhole(cell, whole)) return whole;
+    if (ParseNumber(cell, whole)) return whole;
     float decimal = 0.0f;
-    if (ParseWhole(cell, decimal) && std::isfinite(decimal)) return decimal;
+    if (ParseNumber(cell, decimal) && std::isfinite(decimal)) return decimal;
     return cell;
 }
 
