@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "DesktopServices.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,6 +22,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/TrainingState.h"
+#include "game/services/GameConstants.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,7 @@ struct GameApp::Parts {
     std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<DesktopServices> services;
     game::GameData data;
     std::unique_ptr<AutoplayBot> bot;
 };
@@ -71,6 +74,10 @@ int GameApp::Run() {
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
+    game::GameConstants::Load(dataFolder / "service-settings.json");
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    p.services->Install(*p.runtime);
     if (!_options.headless) {
         p.haptics = std::make_unique<engine::ControllerHaptics>();
         p.runtime->SetService<engine::Haptics>(p.haptics.get());

@@ -1,4 +1,5 @@
 #include "game/shooting/ShootController.h"
+#include "game/services/GrovixEvents.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -52,6 +53,7 @@ void ShootController::Shoot(StateMachine& machine) {
         perfect = _player->AccuracyController->IsNextShootPerfect();
     }
     if (_player->IsUserPlayer()) {
+        if (sweating) GrovixEvents::ShootOnExhausted();
         if (perfect)
             TapticZento::Heavy();
         else if (!fail)

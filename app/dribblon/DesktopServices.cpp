@@ -1,0 +1,29 @@
+#include "DesktopServices.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/services/ReviewPrompt.h"
+#include "engine/services/ShareSheet.h"
+
+namespace app {
+
+DesktopServices::DesktopServices(const std::filesystem::path& dataFolder, engine::Preferences& preferences,
+                                 engine::Runtime& runtime)
+    : _log(dataFolder),
+      _analytics(_log),
+      _attribution(_log),
+      _push(preferences, _log, runtime.GetMainThreadQueue()),
+      _social(_log, runtime.GetMainThreadQueue()) {}
+
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::Install(engine::Runtime& runtime) {
+    runtime.SetService<engine::Analytics>(&_analytics);
+    runtime.SetService<engine::Attribution>(&_attribution);
+    runtime.SetService<engine::PushMessaging>(&_push);
+    runtime.SetService<engine::SocialNetwork>(&_social);
+    if (_review) runtime.SetService<engine::ReviewPrompt>(_review.get());
+    if (_share) runtime.SetService<engine::ShareSheet>(_share.get());
+    _analytics.Start(runtime.GetMainThreadQueue());
+}
+
+} // namespace app
