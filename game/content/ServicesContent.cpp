@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/content/UiBuilder.h"
 #include "game/flow/App.h"
+#include "game/services/DeviceQualityManager.h"
 #include "game/ui/SettingsUIController.h"
 
 namespace game {
@@ -56,6 +57,7 @@ void BuildSettingsCanvas(UiBuilder& ui) {
 void BuildServicesScene(engine::Runtime& runtime, const GameData&) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("App").AddComponent<App>();
+    scene.CreateGameObject("DeviceQualityManager").AddComponent<DeviceQualityManager>();
     UiBuilder ui(scene);
     BuildSettingsCanvas(ui);
 }
