@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugConsole.h"
+#include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +26,7 @@
 #include "game/flow/TrainingState.h"
 #include "game/services/GameConstants.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -38,6 +41,7 @@ struct GameApp::Parts {
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<DesktopServices> services;
+    engine::DebugConsole console; // allowed by the game's device check or --debug-console
     game::GameData data;
     std::unique_ptr<AutoplayBot> bot;
 };
@@ -78,6 +82,9 @@ int GameApp::Run() {
     game::GameConstants::Load(dataFolder / "service-settings.json");
     p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
     p.services->Install(*p.runtime);
+    p.console.CaptureLog();
+    p.console.Force(_options.debugConsole);
+    p.runtime->SetService<engine::DebugConsole>(&p.console);
     if (!_options.headless) {
         p.haptics = std::make_unique<engine::ControllerHaptics>();
         p.runtime->SetService<engine::Haptics>(p.haptics.get());
@@ -111,6 +118,9 @@ int GameApp::RunWindow() {
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
+    engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
+    driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
+    driver.SetAfterRenderHook([&console] { console.Draw(); });
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;

@@ -7,6 +7,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+// The real rectangle packer before the rasteriser: without it stb_truetype packs with a
+// private stand-in, and Dear ImGui (debug console), which shares these stbtt_* symbols but
+// calls stbrp_* itself, would hand that stand-in to the real packer and crash.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/content/UiBuilder.h"
 #include "game/flow/App.h"
+#include "game/flow/ZentoLunarConsole.h"
 #include "game/services/DeviceQualityManager.h"
 #include "game/ui/SettingsUIController.h"
 
@@ -13,8 +14,9 @@ namespace {
 // close button and the version line.
 void BuildSettingsCanvas(UiBuilder& ui) {
     engine::GameObject& canvas = ui.Canvas("SettingsCanvas", 30);
-    engine::Image* backdrop = ui.Picture(canvas, "Backdrop", "white", glm::vec4(0.0f, 0.0f, 0.0f, 0.6f),
-                                         {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f});
+    engine::Image* backdrop = ui.Picture(canvas, "Backdrop", "", glm::vec4(0.0f, 0.0f, 0.0f, 0.6f), {0.5f, 0.5f},
+                                         {0.0f, 0.0f}, {0.0f, 0.0f});
+    engine::RectTransform::Of(backdrop->GetGameObject()).Stretch();
     backdrop->SetRaycastTarget(true);
     engine::GameObject& panel = ui.Rect(canvas, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1120.0f});
     ui.Picture(panel, "Shadow", "rounded_30px", palette::Shadow, {0.5f, 0.5f}, {0.0f, -14.0f}, {860.0f, 1120.0f}, true);
@@ -38,7 +40,7 @@ void BuildSettingsCanvas(UiBuilder& ui) {
         // The label sits on a white plate so its on/off colour reads against either face.
         ui.Picture(*parts.face, "Plate", "rounded_16px", palette::White, {1.0f, 0.5f}, {-215.0f, 0.0f},
                    {350.0f, 110.0f}, true);
-        toggle->m_text = ui.Label(*parts.face, "Label", "", 66.0f, SettingsButtonComponent::_onColor, {1.0f, 0.5f},
+        toggle->m_text = ui.Label(*parts.face, "Label", "", 60.0f, SettingsButtonComponent::_onColor, {1.0f, 0.5f},
                                   {-215.0f, 2.0f}, {340.0f, 100.0f}, engine::TextAlignH::Center, false);
         *slots[i] = toggle;
     }
@@ -58,6 +60,9 @@ void BuildServicesScene(engine::Runtime& runtime, const GameData&) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("App").AddComponent<App>();
     scene.CreateGameObject("DeviceQualityManager").AddComponent<DeviceQualityManager>();
+    auto& console = scene.CreateGameObject("LunarConsole");
+    console.AddComponent<ZentoLunarConsole>();
+    console.AddComponent<LunarConsoleController>();
     UiBuilder ui(scene);
     BuildSettingsCanvas(ui);
 }
