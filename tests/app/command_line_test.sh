@@ -32,6 +32,14 @@ for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
   set -e
   [ "$code" = 2 ] || fail "'$args' exited $code"
   grep -q "dribblon:" "$WORK/err" || fail "'$args' printed no message"
+  [ "$(wc -l < "$WORK/err")" = 1 ] || fail "'$args' printed more than one line: $(cat "$WORK/err")"
+done
+
+# --help lists every flag the parser knows, and exits 0.
+help="$("$GAME" --help)" || fail "--help failed"
+for flag in --headless --frames --data-dir --remote-config --autoplay --summary --screenshot --seed --server \
+            --debug-console --help; do
+  echo "$help" | grep -q -- "$flag" || fail "--help does not list $flag"
 done
 
 # Malformed data: one line naming the file and the field, exit 1.

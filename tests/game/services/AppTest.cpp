@@ -146,7 +146,9 @@ TEST_F(AppTest, TheReviewPromptOpensAtTheRemoteLevelWhenEnabled) {
         CompleteLevelTo(c.level);
         EXPECT_EQ(review.launched, c.launches) << c.enabled << " at " << c.level;
         EXPECT_EQ(s.Named(game::App::RATE_POP_UP_SHOWN).size() - before, c.events) << c.enabled << " at " << c.level;
-        if (c.request != engine::ReviewErrorCode::NoError) EXPECT_TRUE(capture.Contains("ErrorRequestingFlow"));
+        if (c.request != engine::ReviewErrorCode::NoError) {
+            EXPECT_TRUE(capture.Contains("ErrorRequestingFlow"));
+        }
     }
     EXPECT_EQ(s.Named(game::App::RATE_POP_UP_SHOWN).at(0)["level"], 3);
 }
