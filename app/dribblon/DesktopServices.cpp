@@ -1,8 +1,8 @@
 #include "DesktopServices.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/services/ReviewPrompt.h"
-#include "engine/services/ShareSheet.h"
+#include "engine/platform/ClipboardShareSheet.h"
+#include "engine/platform/RateUsDialog.h"
 
 namespace app {
 
@@ -12,7 +12,9 @@ DesktopServices::DesktopServices(const std::filesystem::path& dataFolder, engine
       _analytics(_log),
       _attribution(_log),
       _push(preferences, _log, runtime.GetMainThreadQueue()),
-      _social(_log, runtime.GetMainThreadQueue()) {}
+      _social(_log, runtime.GetMainThreadQueue()),
+      _review(std::make_unique<engine::RateUsDialog>(runtime)),
+      _share(std::make_unique<engine::ClipboardShareSheet>(runtime)) {}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -21,8 +23,8 @@ void DesktopServices::Install(engine::Runtime& runtime) {
     runtime.SetService<engine::Attribution>(&_attribution);
     runtime.SetService<engine::PushMessaging>(&_push);
     runtime.SetService<engine::SocialNetwork>(&_social);
-    if (_review) runtime.SetService<engine::ReviewPrompt>(_review.get());
-    if (_share) runtime.SetService<engine::ShareSheet>(_share.get());
+    runtime.SetService<engine::ReviewPrompt>(_review.get());
+    runtime.SetService<engine::ShareSheet>(_share.get());
     _analytics.Start(runtime.GetMainThreadQueue());
 }
 

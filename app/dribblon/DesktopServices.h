@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's outside services, made once per run and installed in the runtime: analytics,
-// attribution, push and the social network all record to <data>/analytics.jsonl; remote
-// values, the preference store and haptics are handed in by the app.
+// attribution, push and the social network all record to <data>/analytics.jsonl; the review
+// prompt and the share sheet draw with the UI toolkit; remote values, the preference store
+// and haptics are handed in by the app.
 #include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsLog.h"
 #include "engine/services/Attribution.h"

@@ -4,6 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/debug/DebugConsole.h"
 #include "engine/debug/DebugConsoleOverlay.h"
+#include "engine/platform/ClipboardShareSheet.h"
+#include "engine/platform/RateUsDialog.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
@@ -172,6 +174,24 @@ TEST_F(ServicesScreens, BackQuoteOpensTheDebugConsoleOverTheGame) {
 
     Key(SDLK_BACKQUOTE);
     EXPECT_FALSE(console.IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServicesScreens, TheRateUsDialogAndTheShareToastDrawOverTheGame) {
+    engine::RateUsDialog review(runtime);
+    bool done = false;
+    review.LaunchReviewFlow([&](engine::ReviewErrorCode) { done = true; });
+    engine::ClipboardShareSheet share(runtime);
+    share.Share("https://dribblon.example/match/42");
+    Frames(5);
+    Save("rate-us.png");
+    const glm::ivec3 star = At(shownSize.x / 2, shownSize.y / 2 + shownSize.y * 20 / 1920);
+    EXPECT_GT(star.r, star.b + 60) << "a gold star in the middle";
+    Click(*review.Star(5));
+    EXPECT_TRUE(done);
 }
 
 } // namespace
