@@ -163,6 +163,22 @@ TEST_F(AppTest, AnOpenedPushMessageIsReportedWithTheLevelOrZero) {
     EXPECT_EQ(tapped[0]["params"], (nlohmann::json{{"from", "league"}, {"id", "42"}}));
 }
 
+// Counts how often the runtime asks its systems to free what they can.
+struct UnloadProbe : engine::RuntimeSystem {
+    int unloads = 0;
+    void UnloadUnusedAssets() override { ++unloads; }
+};
+
+TEST_F(AppTest, TheLowMemoryWarningUnloadsUnusedAssets) {
+    auto& probe = s.runtime->AddSystem<UnloadProbe>();
+    Build();
+    s.runtime->LowMemoryWarning().Invoke();
+    EXPECT_EQ(probe.unloads, 1);
+    s.scene.DestroyImmediate(app->GetGameObject());
+    s.runtime->LowMemoryWarning().Invoke();
+    EXPECT_EQ(probe.unloads, 1) << "a destroyed component no longer listens";
+}
+
 TEST(GameConstants, ChineseBuildAndCredentials) {
     game::GameConstants::Reset();
     game::GameConstants::AdjustAppToken = "abcdefghijkl";
