@@ -1,27 +1,21 @@
 #include "engine/debug/DebugConsole.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace engine {
 
 DebugConsole::DebugConsole(size_t maxLines) : _maxLines(std::max<size_t>(maxLines, 1)) {}
 
 DebugConsole::~DebugConsole() {
-    if (_capturing) Log::SetSink(std::move(_previous));
+    if (_capturing) Log::SetTap(std::move(_previous));
 }
 
 void DebugConsole::CaptureLog() {
     if (_capturing) return;
     _capturing = true;
-    _previous = Log::SetSink([this](LogLevel level, std::string_view text) {
+    _previous = Log::SetTap([this](LogLevel level, std::string_view text) {
         Keep(level, text);
-        if (_previous) {
-            _previous(level, text);
-            return;
-        }
-        static constexpr const char* NAMES[] = {"info", "warning", "error"};
-        std::fprintf(stderr, "[%s] %.*s\n", NAMES[static_cast<int>(level)], static_cast<int>(text.size()), text.data());
+        if (_previous) _previous(level, text);
     });
 }
 

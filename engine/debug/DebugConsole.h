@@ -6,7 +6,7 @@
 //
 // Log lines may arrive from the I/O thread, so the line buffer has its own lock; actions and
 // variables are main-thread only.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <cstddef>
 #include <deque>
@@ -37,7 +37,8 @@ public:
     DebugConsole(const DebugConsole&) = delete;
     DebugConsole& operator=(const DebugConsole&) = delete;
 
-    // From now on every log line is kept here too (and still reaches the previous sink).
+    // From now on every log line is kept here too, through the log's tap (the file, stderr
+    // and any sink still get it).
     void CaptureLog();
 
     bool Enabled() const { return _allowed || _forced; }
@@ -69,7 +70,7 @@ private:
     mutable std::mutex _linesMutex;
     std::deque<LogLine> _lines;
     bool _capturing = false;
-    Log::Sink _previous;
+    Log::Sink _previous; // the tap before this one
 
     std::vector<Action> _actions;
     std::vector<std::unique_ptr<Variable>> _variables;

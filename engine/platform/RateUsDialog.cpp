@@ -1,6 +1,6 @@
 #include "engine/platform/RateUsDialog.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/OverlayUi.h"
 #include "engine/ui/Button.h"

@@ -1,6 +1,6 @@
 #include "engine/services/AnalyticsLog.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

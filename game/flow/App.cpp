@@ -1,7 +1,7 @@
 #include "game/flow/App.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"

@@ -1,6 +1,6 @@
 #include "game/flow/ZentoLunarConsole.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/Preferences.h"

@@ -1,6 +1,6 @@
 #include "game/services/DeviceQualityManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/services/RemoteConfig.h"

@@ -5,9 +5,11 @@
 namespace engine::test {
 namespace {
 
-TEST(DebugConsole, KeepsTheNewestLogLinesAndStillPassesThemOn) {
-    LogCapture previous; // the sink before the console's
+TEST(DebugConsole, KeepsTheNewestLogLinesAndLeavesTheSinkItsLines) {
+    LogCapture previous; // the sink that tests install
     {
+        DebugConsole outer(10); // two consoles chain their taps
+        outer.CaptureLog();
         DebugConsole console(3);
         console.CaptureLog();
         for (const char* text : {"one", "two", "three", "four"}) Log::Info(text);
@@ -17,10 +19,11 @@ TEST(DebugConsole, KeepsTheNewestLogLinesAndStillPassesThemOn) {
         EXPECT_EQ(lines[0].text, "three");
         EXPECT_EQ(lines[2].text, "five");
         EXPECT_EQ(lines[2].level, LogLevel::Error);
+        EXPECT_EQ(outer.Lines().size(), 5u);
     }
     EXPECT_EQ(previous.Lines().size(), 5u);
     Log::Info("after");
-    EXPECT_EQ(previous.Lines().size(), 6u) << "the previous sink is back once the console is gone";
+    EXPECT_EQ(previous.Lines().size(), 6u);
 }
 
 TEST(DebugConsole, OpensOnlyWhenAllowedOrForced) {

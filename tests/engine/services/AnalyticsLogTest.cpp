@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/services/AnalyticsLog.h"
 #include "tests/support/TempFolder.h"
 
@@ -167,7 +167,9 @@ TEST(AnalyticsLog, StaysValidJsonLinesAfterAHundredKills) {
     for (const char* name : {"analytics.2.jsonl", "analytics.1.jsonl", "analytics.jsonl"}) {
         for (const auto& line : ReadLines(folder.Path() / name)) {
             const long long index = line["params"]["index"];
-            if (previous >= 0) EXPECT_EQ(index, previous + 1) << name << ": events are consecutive across kills";
+            if (previous >= 0) {
+                EXPECT_EQ(index, previous + 1) << name << ": events are consecutive across kills";
+            }
             previous = index;
             if (HasFailure()) return;
         }

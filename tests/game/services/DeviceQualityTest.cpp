@@ -1,7 +1,7 @@
 #include "ServicesFixture.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/QualitySettings.h"
 #include "game/services/DeviceQualityManager.h"
 
