@@ -105,7 +105,13 @@ int GameApp::Run() {
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
-    game::GameScene::Build(*p.runtime, p.data);
+    try {
+        game::GameScene::Build(*p.runtime, p.data);
+    } catch (const engine::DataError& e) {
+        // The parts' own assets load before any object is made: nothing is half-built.
+        std::fprintf(stderr, "dribblon: %s\n", e.what());
+        return 1;
+    }
     // A headless run has said it on stderr already, in the store's own error line.
     if (p.preferences->InMemoryOnly() && !_options.headless)
         engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +

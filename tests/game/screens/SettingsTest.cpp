@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/content/ScreenFiles.h"
 #include "game/content/ServicesContent.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/ui/SettingsUIController.h"
@@ -20,7 +21,9 @@ protected:
     SettingsTest() {
         {
             engine::Scene::BuildScope scope(runtime.GetScene());
-            game::BuildServicesScene(runtime, game::GameData{});
+            game::GameData data;
+            data.screens = game::LoadScreens(SourceData());
+            game::BuildServicesScene(runtime, data);
         }
         Frames(2);
         settings = SettingsUIController::Instance();
@@ -151,6 +154,7 @@ TEST(SettingsRestart, StoredSwitchesApplyAtTheNextStart) {
     runtime.AddSystem<engine::UiSystem>(runtime);
     game::GameData data;
     data.folder = SourceData();
+    data.screens = game::LoadScreens(data.folder);
     game::RegisterScreensTemplates(runtime, data);
     {
         engine::Scene::BuildScope scope(runtime.GetScene());
