@@ -1,5 +1,4 @@
 #include "game/economy/CurrencyManager.h"
-#include "game/services/GrovixEvents.h"
 
 #include "engine/core/Log.h"
 
@@ -7,6 +6,7 @@
 #include <cstdint>
 #include "engine/storage/Preferences.h"
 #include "game/economy/CurrencyCanvasController.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 

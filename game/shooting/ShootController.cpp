@@ -1,5 +1,4 @@
 #include "game/shooting/ShootController.h"
-#include "game/services/GrovixEvents.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +8,7 @@
 #include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/PlayerSweatingController.h"
+#include "game/services/GrovixEvents.h"
 #include "game/services/TapticZento.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/BallPhysicController.h"

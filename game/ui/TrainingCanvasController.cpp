@@ -1,11 +1,11 @@
 #include "game/ui/TrainingCanvasController.h"
-#include "game/services/GrovixEvents.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextElement.h"
 #include "game/core/StateMachine.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
