@@ -58,8 +58,18 @@ bool DebugConsoleOverlay::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_TEXTINPUT && std::strcmp(event.text.text, "`") == 0) return _console.Enabled();
     if (!_console.IsOpen()) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    bool onPanel = false;
+    if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        const int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        const int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        _mouseX = static_cast<float>(x);
+        _mouseY = static_cast<float>(y);
+        _haveMouse = true;
+        onPanel = x >= _panelMinX && x < _panelMaxX && y >= _panelMinY && y < _panelMaxY;
+    }
     const ImGuiIO& io = ImGui::GetIO();
-    return (IsPointerEvent(event.type) && io.WantCaptureMouse) || (IsKeyEvent(event.type) && io.WantCaptureKeyboard);
+    return (IsPointerEvent(event.type) && (io.WantCaptureMouse || onPanel)) ||
+           (IsKeyEvent(event.type) && io.WantCaptureKeyboard);
 }
 
 void DebugConsoleOverlay::Draw() {
@@ -67,9 +77,13 @@ void DebugConsoleOverlay::Draw() {
     ImGui::SetCurrentContext(_context);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The backend reads the pointer only while the window has the keyboard focus; a click
+    // into an unfocused window still lands where its events say.
+    ImGuiIO& io = ImGui::GetIO();
+    if (_haveMouse && !ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = {_mouseX, _mouseY};
     ImGui::NewFrame();
 
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 display = io.DisplaySize;
     ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
     ImGui::SetNextWindowSize({display.x, display.y * 0.62f}, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.88f);
@@ -87,6 +101,11 @@ void DebugConsoleOverlay::Draw() {
         }
         ImGui::EndTabBar();
     }
+    // Where pointer events belong to the console and not the game below.
+    _panelMinX = ImGui::GetWindowPos().x;
+    _panelMinY = ImGui::GetWindowPos().y;
+    _panelMaxX = _panelMinX + ImGui::GetWindowSize().x;
+    _panelMaxY = _panelMinY + ImGui::GetWindowSize().y;
     ImGui::End();
 
     ImGui::Render();

@@ -2,7 +2,8 @@
 // Draws the debug console with Dear ImGui (its SDL2 and OpenGL3 backends) over the game,
 // after the game's own frame: the log with a filter, the actions as buttons and the
 // variables as number fields. The back-quote key opens and closes it when the console is
-// enabled; while it is open, the pointer and keys it uses do not reach the game.
+// enabled; while it is open, the pointer over its panel and the keys it uses do not reach
+// the game.
 union SDL_Event;
 struct SDL_Window;
 struct ImGuiContext;
@@ -33,6 +34,10 @@ private:
     ImGuiContext* _context = nullptr;
     char _filter[128] = {};
     bool _followLog = true;
+    // The last pointer position seen (SDL window coordinates) and the console panel's rect.
+    float _mouseX = 0, _mouseY = 0;
+    bool _haveMouse = false;
+    float _panelMinX = 0, _panelMinY = 0, _panelMaxX = 0, _panelMaxY = 0;
 };
 
 } // namespace engine

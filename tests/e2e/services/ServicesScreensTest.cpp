@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
+#include "game/core/StateMachine.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
@@ -109,6 +110,26 @@ protected:
             Frames(1);
         }
     }
+    // A click at SDL window coordinates, moving there first as a mouse does (the console's
+    // ImGui needs the hover before the press).
+    void ClickAt(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.windowID = window->Id();
+                e.motion.x = x;
+                e.motion.y = y;
+            } else {
+                e.button.windowID = window->Id();
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            SDL_PushEvent(&e);
+            Frames(1);
+        }
+    }
     void Key(SDL_Keycode key) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -167,10 +188,21 @@ TEST_F(ServicesScreens, BackQuoteOpensTheDebugConsoleOverTheGame) {
 
     std::vector<std::string> names;
     for (const auto& action : console.Actions()) names.push_back(action.name);
+    ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Add Cash");
+
+    // The "Actions" tab, clicked through SDL; its first button is "Add Cash".
+    ClickAt(80, 41);
+    Frames(2);
+    Save("console-actions.png");
     const int money = game::CurrencyManager::Instance()->GetMoneyAmount();
-    ASSERT_TRUE(console.RunAction("Add Cash"));
-    EXPECT_EQ(game::CurrencyManager::Instance()->GetMoneyAmount(), money + 10000);
+    ClickAt(120, 78);
+    Frames(2);
+    EXPECT_EQ(game::CurrencyManager::Instance()->GetMoneyAmount(), money + 10000) << "the click reached the action";
+    EXPECT_STREQ(game::StateMachine::Instance()->CurrentState()->Name(), "TrainingIntroState")
+        << "clicks on the console never reach the game (a press there would start training)";
+    const glm::ivec3 game = At(shownSize.x / 2, shownSize.y - 40);
+    EXPECT_GT(game.r + game.g + game.b, 90);
 
     Key(SDLK_BACKQUOTE);
     EXPECT_FALSE(console.IsOpen());
