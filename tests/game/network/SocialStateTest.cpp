@@ -1,9 +1,12 @@
 #include "game/network/DeepLinks.h"
 #include "game/network/NakamaConnection.h"
+#include "game/network/OnlineSettings.h"
 #include "game/network/SocialStateHandler.h"
 #include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
 #include "tests/game/network/NetworkFixture.h"
+
+#include <fstream>
 
 namespace networktest {
 namespace {
@@ -261,6 +264,51 @@ TEST_F(NetworkTest, TickRaisesScoreThenClockThenEachRelayedShotInOrder) {
                                                "OpponentShoot 2@2", "OpponentShoot 0@0"}));
     c.social->OnReceivedMatchState({"m", 1, R"({"matchState":"Match","time":60})", std::nullopt});
     EXPECT_EQ(intros, 1);
+}
+
+} // namespace
+} // namespace networktest
+
+namespace networktest {
+namespace {
+
+TEST(OnlineSettings, ServerFromTheFlagOrTheFileWithTheKeyFromTheEnvironmentOrTheFile) {
+    gametest::TempFolder folder;
+    std::string why;
+    EXPECT_FALSE(game::LoadOnlineSettings(std::nullopt, folder.Path(), why));
+    EXPECT_EQ(why, "") << "no server anywhere: offline, nothing to report";
+
+    struct Case {
+        std::string url;
+        std::optional<std::string> host;
+        int port;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:9000", "127.0.0.1", 9000}, Case{"http://game.example", "game.example", 7350},
+                          Case{"http://[::1]:7351/", "::1", 7351}, Case{"https://h", std::nullopt, 0},
+                          Case{"http://h:99999", std::nullopt, 0}, Case{"http://h/path", std::nullopt, 0},
+                          Case{"ftp://h", std::nullopt, 0}}) {
+        auto config = game::ParseServerUrl(c.url, why);
+        ASSERT_EQ(config.has_value(), c.host.has_value()) << c.url;
+        if (config) {
+            EXPECT_EQ(config->host, *c.host);
+            EXPECT_EQ(config->port, c.port);
+            EXPECT_EQ(config->serverKey, "defaultkey");
+        }
+    }
+
+    std::ofstream(folder.Path() / game::ONLINE_SETTINGS_FILE) << R"({"server":"http://10.0.0.2:7000","serverKey":"filekey"})";
+    auto fromFile = game::LoadOnlineSettings(std::nullopt, folder.Path(), why);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->host, "10.0.0.2");
+    EXPECT_EQ(fromFile->serverKey, "filekey");
+    auto fromFlag = game::LoadOnlineSettings(std::string("http://127.0.0.1:7001"), folder.Path(), why);
+    ASSERT_TRUE(fromFlag);
+    EXPECT_EQ(fromFlag->port, 7001);
+    EXPECT_EQ(fromFlag->serverKey, "filekey");
+
+    std::ofstream(folder.Path() / game::ONLINE_SETTINGS_FILE) << "[1,2";
+    EXPECT_FALSE(game::LoadOnlineSettings(std::nullopt, folder.Path(), why));
+    EXPECT_NE(why, "");
 }
 
 } // namespace
