@@ -4,11 +4,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/content/ScreenFiles.h"
-#include "game/ui/ZentoTMP.h"
 #include "game/flow/App.h"
 #include "game/flow/ZentoLunarConsole.h"
 #include "game/services/DeviceQualityManager.h"
 #include "game/ui/SettingsUIController.h"
+#include "game/ui/ZentoTMP.h"
 
 namespace game {
 namespace {

@@ -77,7 +77,7 @@ void App::InitCallback() {
     if (social && social->IsInitialized())
         social->ActivateApp();
     else
-        engine::Log::Info("Failed to Initialize the Facebook SDK");
+        engine::Log::Info("Failed to initialise the social network SDK");
 }
 
 void App::OnInitialized() { engine::Log::Info("Grovix Initialized"); }

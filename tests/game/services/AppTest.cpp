@@ -86,7 +86,7 @@ TEST_F(AppTest, AFailedSocialNetworkStartIsOneLogLine) {
     engine::LogCapture capture;
     Build();
     s.driver.RunFrames(2);
-    EXPECT_EQ(capture.Count("Failed to Initialize"), 1u);
+    EXPECT_EQ(capture.Count("Failed to initialise"), 1u);
     EXPECT_TRUE(s.Named("activate_app").empty());
 }
 
