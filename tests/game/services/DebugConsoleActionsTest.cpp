@@ -4,7 +4,10 @@
 #include "engine/log/Log.h"
 #include "engine/debug/DebugConsole.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/content/GameScene.h"
+#include "game/core/StateMachine.h"
 #include "game/flow/ZentoLunarConsole.h"
+#include "game/shooting/ShootZone.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,33 @@ TEST_F(ConsoleActionsTest, ForcedFromTheCommandLineTheActionsWork) {
 
     console.RunAction("Clear Pref");
     EXPECT_EQ(currency->GetMoneyAmount(), 0);
+}
+
+// The whole game scene: the training actions act on the running training.
+TEST(ConsoleInGame, TrainingActionsMoveTheZoneAndTheLevel) {
+    engine::DebugConsole console;
+    console.Force(true);
+    ServicesHeadless s;
+    s.runtime->SetService<engine::DebugConsole>(&console);
+    game::GameScene::Build(*s.runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
+    s.driver.RunFrames(3);
+    game::StateMachine* machine = game::StateMachine::Instance();
+    s.runtime->GetInput().OnPointerDown({100, 100});
+    s.driver.RunFrames(12);
+    ASSERT_TRUE(machine->IsUserInTrain());
+
+    engine::LogCapture capture;
+    console.RunAction("Win Match");
+    EXPECT_TRUE(capture.Contains("You are not in the match")) << "during training it only warns";
+    EXPECT_TRUE(machine->IsUserInTrain());
+
+    const int before = game::ShootZone::GetShootCountOfShootZone();
+    console.FindVariable("Train Shoot Count")->value = 3;
+    console.RunAction("Increase Train Shoot Count");
+    EXPECT_EQ(game::ShootZone::GetShootCountOfShootZone(), before + 3);
+
+    console.RunAction("Skip Level");
+    EXPECT_STREQ(machine->CurrentState()->Name(), "TrainingIntroState");
 }
 
 } // namespace
