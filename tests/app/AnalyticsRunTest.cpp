@@ -1,5 +1,6 @@
 // Ten simulated minutes of training played by the bot, read back from the analytics file the
 // game wrote: every event the run reaches is there with its parameters, and no secret is.
+#include "tests/support/JsonLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) {
-        auto line = nlohmann::json::parse(text, nullptr, false);
-        EXPECT_TRUE(line.is_object()) << text;
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
 
 std::set<std::string> Keys(const nlohmann::json& params) {
     std::set<std::string> keys;
@@ -41,9 +31,10 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     const auto file = folder.Path() / "analytics.jsonl";
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const auto lines = ReadLines(file);
+    const auto lines = engine::test::ReadJsonLines(file);
     std::map<std::string, std::vector<nlohmann::json>> byName;
     for (const auto& line : lines) {
+        ASSERT_TRUE(line.is_object());
         EXPECT_TRUE(line.contains("time") && line.contains("level") && line["params"].is_object()) << line;
         byName[line["channel"].get<std::string>() + "/" + line["name"].get<std::string>()].push_back(line);
     }

@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 #include "engine/services/AnalyticsLog.h"
+#include "tests/support/JsonLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,10 @@
 namespace engine::test {
 namespace {
 
-// Every line of the file, each parsed; fails the test on a line that is not a JSON object.
+// Every line of the file; fails the test on a line that is not a JSON object.
 std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    std::string text;
-    while (std::getline(in, text)) {
-        auto parsed = nlohmann::json::parse(text, nullptr, false);
-        EXPECT_TRUE(parsed.is_object()) << file << ": not a JSON object: " << text.substr(0, 120);
-        lines.push_back(std::move(parsed));
-    }
+    auto lines = ReadJsonLines(file);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].is_object()) << file << ": line " << i + 1;
     return lines;
 }
 

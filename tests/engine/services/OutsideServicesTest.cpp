@@ -5,6 +5,7 @@
 #include "engine/services/PushMessaging.h"
 #include "engine/services/SocialNetwork.h"
 #include "engine/storage/Preferences.h"
+#include "tests/support/JsonLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@
 
 namespace engine::test {
 namespace {
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) lines.push_back(nlohmann::json::parse(text));
-    return lines;
-}
 
 TEST(Attribution, EnvironmentAndLogLevelParseIgnoringCaseElseZero) {
     EXPECT_EQ(ParseAttributionEnvironment("production"), AttributionEnvironment::Production);
@@ -75,7 +69,7 @@ TEST(DesktopServices, RecordEachChannelWithoutSecrets) {
     for (const char* secret : {"abcdefghijkl", "q1w2e3", token.c_str()})
         EXPECT_EQ(text.find(secret), std::string::npos) << "the file holds " << secret;
 
-    const auto lines = ReadLines(file);
+    const auto lines = ReadJsonLines(file);
     std::vector<std::pair<std::string, std::string>> seen;
     for (const auto& line : lines) seen.emplace_back(line["channel"], line["name"]);
     const std::vector<std::pair<std::string, std::string>> expected = {

@@ -8,9 +8,9 @@
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/ui/ZentoTMP.h"
+#include "tests/support/JsonLines.h"
 
 #include <climits>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -57,9 +57,7 @@ TEST_F(CurrencyTest, TransactionReportsAmountAndFinalBalanceWithTheSourceName) {
     currency->UpdateMoneyAmount(-120, SourceType::upgrade_cost, false);
     runtime.SetService<engine::Analytics>(nullptr);
 
-    std::ifstream in(file.File());
-    std::vector<nlohmann::json> lines;
-    for (std::string text; std::getline(in, text);) lines.push_back(nlohmann::json::parse(text));
+    const auto lines = engine::test::ReadJsonLines(file.File());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["name"], "transaction");
     EXPECT_EQ(lines[1]["params"], (nlohmann::json{{"type", "Money"}, {"amount", -120}, {"final_amount", 380},

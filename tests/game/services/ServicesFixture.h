@@ -9,10 +9,10 @@
 #include "engine/services/RemoteConfig.h"
 #include "engine/services/SocialNetwork.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "tests/support/JsonLines.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,12 +39,7 @@ struct ServicesHeadless : gametest::GameHeadless {
         game::RemoteConfigUtility::Install(none);
     }
 
-    std::vector<nlohmann::json> Lines() const {
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(log.File());
-        for (std::string text; std::getline(in, text);) lines.push_back(nlohmann::json::parse(text));
-        return lines;
-    }
+    std::vector<nlohmann::json> Lines() const { return engine::test::ReadJsonLines(log.File()); }
     std::vector<nlohmann::json> Named(const std::string& name) const {
         std::vector<nlohmann::json> out;
         for (auto& line : Lines())
