@@ -99,16 +99,7 @@ protected:
         const glm::vec2 pixels = window->DrawableSize();
         const int x = static_cast<int>(centre.x * points.x / pixels.x);
         const int y = static_cast<int>((pixels.y - centre.y) * points.y / pixels.y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = window->Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-            Frames(1);
-        }
+        ClickAt(x, y);
     }
     // A click at SDL window coordinates, moving there first as a mouse does (the console's
     // ImGui needs the hover before the press).
