@@ -35,10 +35,11 @@ for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
   [ "$(wc -l < "$WORK/err")" = 1 ] || fail "'$args' printed more than one line: $(cat "$WORK/err")"
 done
 
-# --help lists every flag the parser knows, and exits 0.
+# --help lists every flag the parser knows (read from its source), and exits 0.
 help="$("$GAME" --help)" || fail "--help failed"
-for flag in --headless --frames --data-dir --remote-config --autoplay --summary --screenshot --seed --server \
-            --debug-console --help; do
+flags="$(grep -o 'flag == "--[a-z-]*"' "$DATA/../app/dribblon/CommandLine.cpp" | sed 's/.*"\(--[a-z-]*\)"/\1/')"
+[ "$(echo "$flags" | wc -l)" -ge 10 ] || fail "found too few flags in CommandLine.cpp: $flags"
+for flag in $flags; do
   echo "$help" | grep -q -- "$flag" || fail "--help does not list $flag"
 done
 
