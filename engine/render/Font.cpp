@@ -279,6 +279,11 @@ TextMeasure Font::MeasureText(std::u32string_view text, float pixelSize, bool bo
     return m;
 }
 
+void Font::ReleaseGlyphs() {
+    _grown = false;
+    ClearCache(std::max(64, _options.cacheSize));
+}
+
 void Font::ClearCache(int newEdge) {
     _cache.clear();
     _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false);

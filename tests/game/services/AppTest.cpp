@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/render/Font.h"
 #include "engine/services/ReviewPrompt.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameManager.h"
 #include "game/flow/App.h"
 #include "game/services/GameConstants.h"
@@ -171,9 +173,15 @@ struct UnloadProbe : engine::RuntimeSystem {
 
 TEST_F(AppTest, TheLowMemoryWarningUnloadsUnusedAssets) {
     auto& probe = s.runtime->AddSystem<UnloadProbe>();
+    auto& ui = s.runtime->AddSystem<engine::UiSystem>(*s.runtime);
+    engine::Font& font = ui.GetFont();
+    font.GetGlyph(U'A', 48.0f);
+    const auto generation = font.Generation();
     Build();
     s.runtime->LowMemoryWarning().Invoke();
     EXPECT_EQ(probe.unloads, 1);
+    EXPECT_GT(font.Generation(), generation) << "the UI font dropped its glyphs";
+    EXPECT_GT(font.GetGlyph(U'A', 48.0f).advance, 0.0f) << "and rasterises them again on demand";
     s.scene.DestroyImmediate(app->GetGameObject());
     s.runtime->LowMemoryWarning().Invoke();
     EXPECT_EQ(probe.unloads, 1) << "a destroyed component no longer listens";
