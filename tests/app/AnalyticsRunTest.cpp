@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -71,6 +77,47 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     // The per-install push token is the only secret the run handles; it never reaches the file.
     EXPECT_EQ(byName["analytics/PUSH_TOKEN"].at(0)["params"]["token"], "[redacted]");
     EXPECT_FALSE(std::regex_search(text, std::regex("[0-9a-f]{64}"))) << "a token-like value is in the file";
+}
+
+// The game itself killed mid-run, again and again on one data folder: each start finds a
+// file of whole JSON lines (a torn tail is cut), and the events keep adding up.
+TEST(AnalyticsRun, KillingTheGameNeverLeavesABrokenLine) {
+    engine::test::TempFolder folder;
+    const std::string data = folder.Path().string();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> waitMillis(150, 900);
+    size_t before = 0;
+    for (int run = 0; run < 10; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            execl(DRIBBLON_GAME_EXE, DRIBBLON_GAME_EXE, "--headless", "--autoplay", "--frames", "10000000", "--data-dir",
+                  data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(waitMillis(random)) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << run << " ended before the kill";
+
+        // Only the last line may be torn (the next start cuts it); every other one is whole.
+        const auto lines = engine::test::ReadJsonLines(folder.Path() / "analytics.jsonl");
+        size_t whole = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].is_object()) {
+                ++whole;
+                continue;
+            }
+            ASSERT_EQ(i + 1, lines.size()) << "run " << run << ": line " << i + 1 << " is broken";
+        }
+        EXPECT_GE(whole, before) << "run " << run;
+        before = whole;
+    }
+    EXPECT_GT(before, 10u) << "the runs wrote events";
 }
 
 } // namespace
