@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include "engine/storage/Preferences.h"
-#include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
@@ -62,18 +62,16 @@ void CurrencyManager::PayAndSave(int price, SourceType sourceType, std::string_v
     }
     prefs->Save();
     if (onSaved) onSaved();
-    LogTransaction(-price, after, sourceType);
+    ReportTransaction(-price, after, sourceType);
     OnMoneyUpdate();
 }
 
 void CurrencyManager::SendTransactionEvent(int amount, SourceType sourceType) {
-    LogTransaction(amount, static_cast<long long>(GetMoneyAmount()) + amount, sourceType);
+    ReportTransaction(amount, static_cast<long long>(GetMoneyAmount()) + amount, sourceType);
 }
 
-void CurrencyManager::LogTransaction(int amount, long long finalAmount, SourceType sourceType) const {
-    const int level = GameManager::Instance ? GameManager::Instance->GetLevel() : 1;
-    engine::Log::Info("transaction Money level " + std::to_string(level) + " amount " + std::to_string(amount) +
-                      " final " + std::to_string(finalAmount) + " source " + ToString(sourceType));
+void CurrencyManager::ReportTransaction(int amount, long long finalAmount, SourceType sourceType) const {
+    GrovixEvents::Transaction("Money", amount, finalAmount, ToString(sourceType));
 }
 
 void CurrencyManager::OnMoneyUpdate() { MoneyUpdate.Invoke(); }

@@ -40,7 +40,7 @@ public:
 
 private:
     static int ClampedSum(int balance, int amount);
-    void LogTransaction(int amount, long long finalAmount, SourceType sourceType) const;
+    void ReportTransaction(int amount, long long finalAmount, SourceType sourceType) const;
 };
 
 } // namespace game

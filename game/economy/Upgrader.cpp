@@ -11,6 +11,7 @@
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/ResourceAnimationController.h"
 #include "game/economy/UpgradeCanvasController.h"
+#include "game/services/GrovixEvents.h"
 #include "game/services/TapticZento.h"
 #include "game/ui/HoveringTextCanvasController.h"
 #include "game/ui/PropHolder.h"
@@ -98,8 +99,8 @@ void UpgraderBase::UpgradeInternal(int moneyBefore) {
     SetMoneyField();
     SetProp();
     GameManager::Upgraded();
-    engine::Log::Info("upgrade_button_pressed " + GetGameObject().Name() + " level " + std::to_string(_savedLevel) +
-                      " money " + std::to_string(moneyBefore));
+    // Reported before the payment is: the money left is the balance before it.
+    GrovixEvents::UpgradeButtonPressed(GetGameObject().Name(), std::to_string(_savedLevel), moneyBefore);
     TapticZento::Medium();
 }
 

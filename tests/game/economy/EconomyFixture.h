@@ -6,6 +6,7 @@
 #include "../screens/ScreensFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
@@ -47,9 +48,18 @@ private:
     }
 };
 
+// Keeps every analytics event in the order it was sent.
+struct RecordedAnalytics : engine::Analytics {
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+    void LogEvent(std::string_view name, int, const nlohmann::json& params) override {
+        events.emplace_back(std::string(name), params);
+    }
+};
+
 class EconomyTest : public ::testing::Test {
 protected:
     EconomyTest() {
+        runtime.SetService<engine::Analytics>(&analytics);
         runtime.GetScreen().width = 540;
         runtime.GetScreen().height = 960;
         engine::TweenSystem::Of(runtime);
@@ -93,6 +103,7 @@ protected:
     static bool Shown(const engine::Component* c) { return c && c->GetGameObject().ActiveSelf(); }
 
     RemoteValues remote;
+    RecordedAnalytics analytics; // outlives the runtime that reports to it
     gametest::GameHeadless headless;
     engine::Runtime& runtime = *headless.runtime;
     engine::Preferences& prefs = headless.preferences;

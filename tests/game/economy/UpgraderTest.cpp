@@ -53,17 +53,16 @@ TEST_F(EconomyTest, ATapBuysWhenTheMoneyIsExactlyThePriceAndNeverBelowIt) {
 
     Earn(1); // exactly the price: the button opens on the money change
     EXPECT_TRUE(line.m_upgradeButton->Interactable());
-    engine::LogCapture log;
+    analytics.events.clear();
     Tap(line);
     // The upgrade is reported with the balance before payment, then the payment with its source.
-    const std::string price = std::to_string(table[1].price);
-    std::vector<std::string> reports;
-    for (const auto& l : log.Lines())
-        if (l.text.find("upgrade_button_pressed") != std::string::npos || l.text.find("transaction") != std::string::npos)
-            reports.push_back(l.text);
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_NE(reports[0].find("AccuracyUpgrade level 1 money " + price), std::string::npos) << reports[0];
-    EXPECT_NE(reports[1].find("amount -" + price + " final 0 source upgrade_cost"), std::string::npos) << reports[1];
+    ASSERT_EQ(analytics.events.size(), 2u);
+    EXPECT_EQ(analytics.events[0].first, "upgrade_button_pressed");
+    EXPECT_EQ(analytics.events[0].second,
+              (nlohmann::json{{"upgrade_category", "AccuracyUpgrade"}, {"upgrade_level", "1"}, {"remaining_money", table[1].price}}));
+    EXPECT_EQ(analytics.events[1].first, "transaction");
+    EXPECT_EQ(analytics.events[1].second, (nlohmann::json{{"type", "Money"}, {"amount", -table[1].price}, {"final_amount", 0},
+                                                          {"source", "upgrade_cost"}}));
     EXPECT_EQ(line.GetLastBoughtProductIndex(), 1);
     EXPECT_EQ(Money(), 0);
     EXPECT_EQ(prefs.GetInt("Accuracy"), 1);
