@@ -39,6 +39,11 @@ int UpgraderBase::ReadSavedLevel() const {
     return level;
 }
 
+void UpgraderBase::ForgetClearedLevel() {
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
+    if (prefs && !prefs->HasKey(UPGRADE_PREF_KEY())) _savedLevel = 0;
+}
+
 void UpgraderBase::OnEnable() {
     _levelLoaded = GameManager::OnLevelLoaded.Connect([this] { InitUpgrader(); });
     _moneyUpdate = CurrencyManager::MoneyUpdate.Connect([this] { SetActiveButtonBasedOnMoney(); });
@@ -81,6 +86,7 @@ void UpgraderBase::Upgrade(bool isRewarded) {
         return;
     }
     // Checked again here: the button may still show a price that a spend elsewhere made too high.
+    ForgetClearedLevel();
     if (IsReachMax() || !CanPlayerAffordNextPrice() || IsUnderMatchLimit()) return;
     CurrencyManager* currency = CurrencyManager::Instance();
     const int before = currency->GetMoneyAmount();
@@ -105,6 +111,7 @@ void UpgraderBase::UpgradeInternal(int moneyBefore) {
 }
 
 void UpgraderBase::InitUpgrader() {
+    ForgetClearedLevel();
     SetProp();
     SetMoneyField();
     SetActiveButtonBasedOnMoney();

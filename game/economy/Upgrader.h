@@ -8,7 +8,7 @@
 //
 // The saved level is read once, when the line is created (a bad stored value is clamped into
 // the table with one log line; the store keeps it, since a longer table may come back), and
-// written through on every purchase.
+// written with the payment on every purchase; a cleared store reads as nothing bought.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "game/core/Singleton.h"
@@ -98,6 +98,8 @@ private:
     void SetStatColour(bool enabled);
     void ReplaceClick(std::function<void()> onClick);
     int ReadSavedLevel() const;
+    // A store cleared since (the debug console's "Clear Pref") means nothing bought.
+    void ForgetClearedLevel();
 
     int _savedLevel = 0;
     bool _isRewardActive = false;

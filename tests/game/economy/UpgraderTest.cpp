@@ -140,6 +140,12 @@ TEST_F(EconomyTest, ABadSavedLevelReadsAsTheNearestValidOneWithOneLogLine) {
     EXPECT_EQ(log.Count("Stamina level"), 0u);
     // The store keeps what it holds: a longer table may come back.
     EXPECT_EQ(prefs.GetInt("Income"), 999);
+
+    // Clearing the store (the debug console) takes every line back to its first level.
+    prefs.DeleteAll();
+    game::GameManager::OnLevelLoaded.Invoke();
+    EXPECT_EQ(IncomeUpgrader::Instance->GetLastBoughtProductIndex(), 0);
+    EXPECT_EQ(StatText(*IncomeUpgrader::Instance), "10");
 }
 
 TEST_F(EconomyTest, WithoutRewardedAdsALineThePlayerCannotPayForLooksInactive) {
