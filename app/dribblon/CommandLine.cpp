@@ -19,7 +19,8 @@ T ParseNumber(const std::string& flag, const std::string& text) {
 
 const char* Usage() {
     return "usage: dribblon [--headless] [--frames N] [--data-dir DIR] [--remote-config FILE]\n"
-           "                [--autoplay] [--summary] [--screenshot FILE] [--seed N] [--server URL]\n";
+           "                [--autoplay] [--summary] [--screenshot FILE] [--seed N] [--server URL]\n"
+           "                [--quality 0|1|2] [--perf]\n";
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -41,6 +42,10 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
         else if (flag == "--server") o.server = value();
+        else if (flag == "--quality") {
+            o.quality = ParseNumber<int>(flag, value());
+            if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");
+        } else if (flag == "--perf") o.perf = true;
         else if (flag == "--help" || flag == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }

@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<uint64_t> seed;
     std::optional<std::string> server;
+    std::optional<int> quality; // 0 high, 1 medium, 2 low
+    bool perf = false;          // frame-time figures on screen and on exit
     bool help = false;
 };
 

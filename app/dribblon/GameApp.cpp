@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/PerfMeter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdvertisingId.h"
 #include "engine/services/RemoteConfig.h"
@@ -23,9 +25,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace app {
 
@@ -74,6 +79,7 @@ int GameApp::Run() {
     game::SceneContext::SetPreferences(p.preferences.get());
 
     game::GameScene::AddSystems(*p.runtime);
+    if (_options.quality) p.runtime->GetSystem<engine::QualitySettings>()->SetLevel(*_options.quality);
     game::GameScene::Build(*p.runtime, p.data);
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);
@@ -87,8 +93,27 @@ int GameApp::Run() {
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunFrames(frames);
+    if (!_options.perf) {
+        driver.RunFrames(frames);
+        return 0;
+    }
+    // Headless frames have no presentation: time each one's simulation instead.
+    engine::PerfMeter perf(static_cast<size_t>(std::max(1LL, frames)));
+    for (long long i = 0; i < frames && !_parts->runtime->QuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        driver.Step();
+        perf.AddSample(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), 0,
+                       0);
+    }
+    PrintPerf(perf, -1.0);
     return 0;
+}
+
+void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "perf: %s; first frame after %.2f s; peak RSS %ld MB\n", perf.Line().c_str(),
+                 firstFrameSeconds, usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {
@@ -104,7 +129,20 @@ int GameApp::RunWindow() {
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
+    engine::PerfMeter perf;
+    engine::OverlayConnection perfOverlay;
+    double firstFrameSeconds = -1.0;
+    if (_options.perf) {
+        perfOverlay = perf.ShowOn(renderer);
+        driver.SetAfterRenderHook([&] {
+            if (firstFrameSeconds < 0)
+                firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+            perf.FrameDrawn(renderer.Stats());
+        });
+    }
     const int code = driver.Run(options);
+    if (_options.perf) PrintPerf(perf, firstFrameSeconds);
+    perfOverlay.Reset();
     renderer.ReleaseGl();
     return code;
 }
