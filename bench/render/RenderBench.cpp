@@ -3,9 +3,10 @@
 // finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
 // players animate. Quality levels are interleaved in short rounds so a machine whose load
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--screenshot-prefix P]
-// Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), draw
-// calls and triangles of a frame.
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe] [--screenshot-prefix P]
+// Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
+// time of all threads per frame (steadier under load), draw calls and triangles of a frame. --probe measures the high level with one feature changed
+// at a time instead, to see where a frame's time goes.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screenshot.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,8 +43,17 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// CPU time of every thread of the process (the software renderer's workers included): the
+// work a frame costs, much steadier than wall time on a machine shared with other jobs.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct LevelFigures {
     std::vector<double> ms;
+    double cpuMs = 0; // summed over the level's frames
     std::vector<double> drawCalls, triangles, shadowCasters;
 };
 
@@ -51,8 +62,10 @@ struct LevelFigures {
 int main(int argc, char** argv) {
     int rounds = 8;
     std::string screenshotPrefix;
+    bool probe = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot-prefix") == 0 && i + 1 < argc) screenshotPrefix = argv[++i];
+        else if (std::strcmp(argv[i], "--probe") == 0) probe = true;
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
@@ -100,15 +113,40 @@ int main(int argc, char** argv) {
         };
         for (int i = 0; i < kWarmUpFrames; ++i) step();
 
-        std::vector<LevelFigures> levels(static_cast<size_t>(quality.LevelCount()));
+        // What is measured: the levels as they are, or variants of the high level set into slot 0.
+        std::vector<engine::QualityLevel> variants;
+        for (int level = 0; level < quality.LevelCount(); ++level) variants.push_back(quality.Get(level));
+        if (probe) {
+            const engine::QualityLevel high = quality.Get(engine::QualitySettings::kHigh);
+            variants = {high};
+            auto vary = [&](const char* name, auto change) {
+                engine::QualityLevel v = high;
+                v.name = name;
+                change(v);
+                variants.push_back(v);
+            };
+            vary("4x MSAA", [](engine::QualityLevel& v) { v.msaaSamples = 4; });
+            vary("no AA", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; });
+            vary("no shadow", [](engine::QualityLevel& v) { v.shadowResolution = 0; });
+            vary("hard shadow", [](engine::QualityLevel& v) { v.softShadows = false; });
+            vary("shadow 1024", [](engine::QualityLevel& v) { v.shadowResolution = 1024; });
+            vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
+            vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+        }
+        const auto count = static_cast<int>(variants.size());
+        std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)
-            for (int level = 0; level < quality.LevelCount(); ++level) {
-                quality.SetLevel(level);
+            for (int level = 0; level < count; ++level) {
+                const int slot = probe ? 0 : level;
+                quality.Configure(slot, variants[static_cast<size_t>(level)]);
+                quality.SetLevel(slot);
                 step(); // the level's targets are (re)made here; not timed
                 LevelFigures& f = levels[static_cast<size_t>(level)];
                 for (int i = 0; i < kFramesPerRound; ++i) {
                     const auto start = std::chrono::steady_clock::now();
+                    const double cpuStart = ProcessCpuMs();
                     step();
+                    f.cpuMs += ProcessCpuMs() - cpuStart;
                     f.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                     const engine::RenderStats& stats = renderer.Stats();
                     f.drawCalls.push_back(static_cast<double>(stats.drawCalls));
@@ -120,10 +158,12 @@ int main(int argc, char** argv) {
             }
         std::printf("training frame at %dx%d over %d rounds of %d frames per level:\n", kWidth, kHeight, rounds,
                     kFramesPerRound);
-        for (int level = 0; level < quality.LevelCount(); ++level) {
+        for (int level = 0; level < count; ++level) {
             const LevelFigures& f = levels[static_cast<size_t>(level)];
-            std::printf("  %-6s median %6.2f ms  p95 %6.2f ms  draw calls %4.0f  triangles %6.0f  shadow casters %3.0f\n",
-                        quality.Get(level).name.c_str(), Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
+            std::printf("  %-11s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
+                        "shadow casters %3.0f\n",
+                        variants[static_cast<size_t>(level)].name.c_str(), Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
+                        f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),
                         Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowCasters, 0.5));
         }
         renderer.ReleaseGl();
