@@ -105,15 +105,16 @@ int GameApp::RunHeadless() {
         perf.AddSample(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), 0,
                        0);
     }
-    PrintPerf(perf, -1.0);
+    PrintPerf(perf, -1.0); // no first frame to wait for
     return 0;
 }
 
 void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "perf: %s; first frame after %.2f s; peak RSS %ld MB\n", perf.Line().c_str(),
-                 firstFrameSeconds, usage.ru_maxrss / 1024);
+    char firstFrame[64] = "";
+    if (firstFrameSeconds >= 0) std::snprintf(firstFrame, sizeof firstFrame, "; first frame after %.2f s", firstFrameSeconds);
+    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame, usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {

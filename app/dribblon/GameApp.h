@@ -24,7 +24,7 @@ private:
     int RunHeadless();
     int RunWindow();
     void PrintSummary() const;
-    // One line on stderr: frame-time figures, time to the first frame (-1: none), peak memory.
+    // One line on stderr: frame-time figures, time to the first frame (< 0: none), peak memory.
     void PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const;
 
     Options _options;

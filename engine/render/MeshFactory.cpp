@@ -265,12 +265,32 @@ void MeshFactory::UpdateNetGrid(Mesh& mesh, const NetGridDef& def, std::span<con
     if (nodes.size() < static_cast<std::size_t>(rows * cols) ||
         mesh.VertexCount() != static_cast<std::size_t>(rows * stride))
         return;
+    // Vertex v shows node NodeOf(v): a wrapped grid repeats column 0 at its seam. Normals are
+    // summed per node, which welds the seam without searching for equal positions.
+    const auto nodeOf = [&](std::size_t v) { return (v / stride) * cols + (v % stride) % cols; };
     std::vector<glm::vec3> positions(static_cast<std::size_t>(rows * stride));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < stride; ++c)
-            positions[r * stride + c] = nodes[r * cols + (c % cols)];
+    for (std::size_t v = 0; v < positions.size(); ++v)
+        positions[v] = nodes[nodeOf(v)];
+    std::vector<glm::vec3> nodeNormals(static_cast<std::size_t>(rows * cols), glm::vec3(0.0f));
+    const auto& indices = mesh.Indices();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::size_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size())
+            continue;
+        // Unnormalised: its length is twice the triangle's area, which weights the sum.
+        const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        nodeNormals[nodeOf(a)] += face;
+        nodeNormals[nodeOf(b)] += face;
+        nodeNormals[nodeOf(c)] += face;
+    }
+    std::vector<glm::vec3> normals(positions.size());
+    for (std::size_t v = 0; v < normals.size(); ++v) {
+        const glm::vec3 n = nodeNormals[nodeOf(v)];
+        const float len = glm::length(n);
+        normals[v] = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+    }
     mesh.SetPositions(positions);
-    mesh.RecalculateNormals(true);
+    mesh.SetNormals(normals);
 }
 
 } // namespace engine

@@ -46,7 +46,7 @@ double PerfMeter::PercentileMs(double p) const {
 
 std::string PerfMeter::Line() const {
     char text[160];
-    std::snprintf(text, sizeof text, "frame %.1f ms median, %.1f ms p95, %zu draw calls, %.1fk triangles",
+    std::snprintf(text, sizeof text, "frame %.2f ms median, %.2f ms p95, %zu draw calls, %.1fk triangles",
                   PercentileMs(0.5), PercentileMs(0.95), _drawCalls, static_cast<double>(_triangles) / 1000.0);
     return text;
 }

@@ -32,7 +32,7 @@ class PerfMeter {
     std::size_t SampleCount() const { return _samples.size(); }
     // Over the kept window; 0 without samples. p in [0, 1].
     double PercentileMs(double p) const;
-    // "frame 7.9 ms median, 10.2 ms p95, 48 draw calls, 61.2k triangles"
+    // "frame 7.91 ms median, 10.20 ms p95, 48 draw calls, 61.2k triangles"
     std::string Line() const;
 
     [[nodiscard]] OverlayConnection ShowOn(OverlayRegistry& registry);

@@ -157,6 +157,13 @@ TEST(MeshFactory, NetGridFollowsNodesIncludingItsSeam) {
         EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     // Welded seam: the seam vertex and column 0 share one normal (no crease down the net).
     EXPECT_EQ(net->Normals()[2 * 9 + 8], net->Normals()[2 * 9]);
+    // The same normals a search for equal positions finds.
+    Mesh welded("reference");
+    welded.SetPositions(net->Positions());
+    welded.SetIndices(net->Indices());
+    welded.RecalculateNormals(true);
+    for (std::size_t v = 0; v < welded.VertexCount(); ++v)
+        EXPECT_NEAR(glm::distance(net->Normals()[v], welded.Normals()[v]), 0.0f, 1e-5f) << "vertex " << v;
 
     // Too few nodes (a cloth of another size) leaves the mesh as it was.
     const auto before = net->Positions();

@@ -26,7 +26,7 @@ TEST(PerfMeter, LineNamesMedianP95AndTheLastFramesDrawCalls) {
     meter.AddSample(9.0, 400, 1000);
     meter.AddSample(7.0, 48, 61234);
     meter.AddSample(8.0, 48, 61234);
-    EXPECT_EQ(meter.Line(), "frame 8.0 ms median, 9.0 ms p95, 48 draw calls, 61.2k triangles");
+    EXPECT_EQ(meter.Line(), "frame 8.00 ms median, 9.00 ms p95, 48 draw calls, 61.2k triangles");
 }
 
 } // namespace
