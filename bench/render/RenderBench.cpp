@@ -5,7 +5,8 @@
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
 //   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe] [--screenshot-prefix P]
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
-// time of all threads per frame (steadier under load), draw calls and triangles of a frame. --probe measures the high level with one feature changed
+// time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
+// triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -54,7 +55,7 @@ double ProcessCpuMs() {
 struct LevelFigures {
     std::vector<double> ms;
     double cpuMs = 0; // summed over the level's frames
-    std::vector<double> drawCalls, triangles, shadowCasters;
+    std::vector<double> drawCalls, triangles, shadowTriangles;
 };
 
 } // namespace
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
                     const engine::RenderStats& stats = renderer.Stats();
                     f.drawCalls.push_back(static_cast<double>(stats.drawCalls));
                     f.triangles.push_back(static_cast<double>(stats.triangles));
-                    f.shadowCasters.push_back(static_cast<double>(stats.shadowCasters));
+                    f.shadowTriangles.push_back(static_cast<double>(stats.shadowTriangles));
                 }
                 if (!screenshotPrefix.empty() && round == rounds - 1)
                     engine::SaveScreenshot(renderer, screenshotPrefix + std::to_string(level) + ".png");
@@ -161,10 +162,10 @@ int main(int argc, char** argv) {
         for (int level = 0; level < count; ++level) {
             const LevelFigures& f = levels[static_cast<size_t>(level)];
             std::printf("  %-11s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
-                        "shadow casters %3.0f\n",
+                        "shadow triangles %6.0f\n",
                         variants[static_cast<size_t>(level)].name.c_str(), Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
                         f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),
-                        Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowCasters, 0.5));
+                        Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowTriangles, 0.5));
         }
         renderer.ReleaseGl();
         game::SceneContext::Set(nullptr);

@@ -27,7 +27,7 @@ void MeshBatcher::Begin() {
 
 IndexRange MeshBatcher::Append(const void* owner, const Mesh& mesh, std::size_t subMesh, const glm::mat4& model) {
     const std::size_t vertexCount = mesh.VertexCount();
-    auto [slot, isNew] = _firstVertex.try_emplace(owner, static_cast<std::uint32_t>(_vertices.size()));
+    auto [slot, isNew] = _firstVertex.try_emplace(CopyKey{owner, &mesh}, static_cast<std::uint32_t>(_vertices.size()));
     if (isNew) {
         const auto& positions = mesh.Positions();
         const auto& normals = mesh.Normals();

@@ -9,6 +9,7 @@
 // Large meshes keep their own buffers and draw on their own.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +49,8 @@ class MeshBatcher {
 
     void Begin(); // forgets the last frame's copies
     // The sub-mesh's triangles, in world space, appended to the index stream. The vertices are
-    // copied on an owner's first append of the frame (owner: the renderer drawing the mesh, so
-    // both passes share one copy).
+    // copied on the first append of an owner's mesh in the frame (owner: the renderer drawing
+    // it, so both passes share one copy unless one draws a shadow proxy).
     IndexRange Append(const void* owner, const Mesh& mesh, std::size_t subMesh, const glm::mat4& model);
     std::size_t VertexCount() const { return _vertices.size(); }
 
@@ -66,7 +67,17 @@ class MeshBatcher {
         glm::vec4 colour;
     };
 
-    std::unordered_map<const void*, std::uint32_t> _firstVertex; // owner -> its copy this frame
+    struct CopyKey {
+        const void* owner;
+        const Mesh* mesh;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const noexcept {
+            return std::hash<const void*>()(k.owner) * 31u ^ std::hash<const void*>()(k.mesh);
+        }
+    };
+    std::unordered_map<CopyKey, std::uint32_t, CopyKeyHash> _firstVertex; // its copy this frame
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;
     unsigned _vao = 0, _vbo = 0, _ebo = 0;

@@ -137,22 +137,13 @@ void main() {
 // Prepended to a fragment body for its alpha-cut variant.
 inline constexpr const char* kCutoutDefine = "#define CUTOUT\n";
 
-// A full-screen triangle that copies a texture (present and downscale).
+// A full-screen triangle with uvs over the target (the post filter).
 inline constexpr const char* kBlitVertex = R"(
 out vec2 v_uv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     v_uv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kBlitFragment = R"(
-in vec2 v_uv;
-uniform sampler2D u_source;
-out vec4 o_colour;
-void main() {
-    o_colour = vec4(texture(u_source, v_uv).rgb, 1.0);
 }
 )";
 

@@ -51,6 +51,11 @@ bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& centre, float rad
     return true;
 }
 
+std::size_t SubMeshTriangles(const Mesh& mesh, std::size_t subMesh) {
+    const auto& parts = mesh.SubMeshes();
+    return parts.empty() ? mesh.TriangleCount() : parts[std::min(subMesh, parts.size() - 1)].indexCount / 3;
+}
+
 QualityLevel DefaultQuality() {
     return QualitySettings().Current();
 }
@@ -64,7 +69,8 @@ struct Renderer::DrawItem {
     const Material* material;
     glm::mat4 model;
     float distance;             // to the camera, for sorting transparent items
-    bool receiveShadows;        // with the material, the state a draw binds
+    bool receiveShadows;        // with the material (and cullBack), the state a draw binds
+    bool cullBack = false;      // shadow pass: closed mesh, light-facing triangles suffice
     detail::IndexRange range{}; // where the batcher put its triangles
     bool batched = false;       // false: the mesh draws on its own with the model matrix
 };
@@ -76,7 +82,6 @@ struct Renderer::Gpu {
     Shader depth{"shadow", shaders::kDepthVertex, shaders::kDepthFragment};
     Shader depthCutout{"shadow cutout", shaders::kDepthVertex,
                        std::string(shaders::kCutoutDefine) + shaders::kDepthFragment};
-    Shader blit{"present", shaders::kBlitVertex, shaders::kBlitFragment};
     Shader postAntialias{"anti-aliasing", shaders::kBlitVertex, shaders::kPostAntialiasFragment};
     Texture white{1, 1, TextureFilter::Nearest};
     Texture dot{64, 64};
@@ -282,6 +287,8 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     for (Shader* shader : {&_gpu->depth, &_gpu->depthCutout}) {
@@ -294,6 +301,10 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
         const Material* m = item.material;
         Shader& shader = m ? _gpu->depthCutout : _gpu->depth;
         shader.Use();
+        if (item.cullBack)
+            glEnable(GL_CULL_FACE); // the light's view is not mirrored: outward faces wind CCW
+        else
+            glDisable(GL_CULL_FACE);
         if (m) {
             shader.Set("u_cutoff", m->GetFloat("_Cutoff"));
             shader.Set("u_color", m->Color());
@@ -303,6 +314,7 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
         return shader;
     });
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
 }
 
 Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
@@ -360,14 +372,20 @@ void Renderer::CollectShadowCasters() {
             const Material* m = r->GetSharedMaterial(i).get();
             if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
                 continue;
-            // Only cutouts need their material in the depth pass; every other caster shares one state.
+            // Only cutouts need their material in the depth pass; every other caster shares one
+            // state per cull mode. A closed (back-culled) mesh's nearest surface seen from the
+            // light faces the light, so its back faces add nothing to the map but cost.
             const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
-            _shadowItems.push_back({r, r->GetMesh().get(), i, state, model, 0.0f, false});
+            const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
+            const Mesh* mesh = r->GetMesh()->ShadowProxy() ? r->GetMesh()->ShadowProxy() : r->GetMesh().get();
+            _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
+            _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
         }
         ++_stats.shadowCasters;
     }
-    std::stable_sort(_shadowItems.begin(), _shadowItems.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.material < b.material; });
+    std::stable_sort(_shadowItems.begin(), _shadowItems.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material != b.material ? a.material < b.material : a.cullBack > b.cullBack;
+    });
     for (DrawItem& item : _shadowItems)
         Batch(item);
 }
@@ -400,9 +418,7 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
             if (!m)
                 m = &_gpu->fallback;
             DrawItem item{r, r->GetMesh().get(), i, m, model, distance, r->ReceiveShadows()};
-            const auto& parts = item.mesh->SubMeshes();
-            _stats.triangles += parts.empty() ? item.mesh->TriangleCount()
-                                              : parts[std::min(i, parts.size() - 1)].indexCount / 3;
+            _stats.triangles += SubMeshTriangles(*item.mesh, i);
             if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
                 _transparentItems.push_back(item);
             else
@@ -450,7 +466,8 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, BindState&& bindSta
     };
     const DrawItem* bound = nullptr;
     for (const DrawItem& item : items) {
-        if (!bound || item.material != bound->material || item.receiveShadows != bound->receiveShadows) {
+        if (!bound || item.material != bound->material || item.receiveShadows != bound->receiveShadows ||
+            item.cullBack != bound->cullBack) {
             flush();
             shader = &bindState(item);
             bound = &item;
@@ -599,18 +616,10 @@ void Renderer::PostAntialias() {
 }
 
 void Renderer::Present(glm::ivec2 size) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    _gpu->blit.Use();
-    _gpu->blit.Set("u_source", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _gpu->targets.Final().colourTex);
-    glBindVertexArray(_gpu->emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    // A same-size blit is a plain copy; drawing a textured triangle would filter every pixel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->targets.Final().fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 bool Renderer::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -52,6 +52,7 @@ struct RenderStats {
     std::size_t meshesDrawn = 0;
     std::size_t meshesCulled = 0;
     std::size_t shadowCasters = 0;
+    std::size_t shadowTriangles = 0; // drawn into the shadow map (not in triangles)
     std::size_t particles = 0;
     bool shadows = false;
     glm::ivec2 sceneSize{0};
