@@ -3,7 +3,7 @@
 // finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
 // players animate. Quality levels are interleaved in short rounds so a machine whose load
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe] [--screenshot-prefix P]
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --level N] [--screenshot-prefix P]
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
     int rounds = 8;
     std::string screenshotPrefix;
     bool probe = false;
+    int only = -1; // --level N: that level alone (e.g. under `perf stat`)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot-prefix") == 0 && i + 1 < argc) screenshotPrefix = argv[++i];
         else if (std::strcmp(argv[i], "--probe") == 0) probe = true;
+        else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
@@ -112,11 +114,13 @@ int main(int argc, char** argv) {
             window->Swap();
             glFinish();
         };
+        if (only >= 0) quality.SetLevel(only);
         for (int i = 0; i < kWarmUpFrames; ++i) step();
 
         // What is measured: the levels as they are, or variants of the high level set into slot 0.
         std::vector<engine::QualityLevel> variants;
-        for (int level = 0; level < quality.LevelCount(); ++level) variants.push_back(quality.Get(level));
+        for (int level = 0; level < quality.LevelCount(); ++level)
+            if (only < 0 || level == only) variants.push_back(quality.Get(level));
         if (probe) {
             const engine::QualityLevel high = quality.Get(engine::QualitySettings::kHigh);
             variants = {high};
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
         std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)
             for (int level = 0; level < count; ++level) {
-                const int slot = probe ? 0 : level;
+                const int slot = probe ? 0 : only >= 0 ? only : level;
                 quality.Configure(slot, variants[static_cast<size_t>(level)]);
                 quality.SetLevel(slot);
                 step(); // the level's targets are (re)made here; not timed

@@ -40,6 +40,7 @@ in vec4 v_shadowPos;
 uniform vec4 u_color;
 uniform vec4 u_emission;
 uniform sampler2D u_mainTex;
+uniform int u_textured;     // 0: no texture (white); the software renderer skips the sampling
 uniform int u_lit;          // 0 unlit, 1 lit
 uniform float u_cutoff;     // CUTOUT variant: discard below it
 uniform float u_smoothness;
@@ -78,7 +79,8 @@ float ShadowFactor() {
 }
 
 void main() {
-    vec4 albedo = texture(u_mainTex, v_uv) * u_color * v_colour;
+    vec4 albedo = u_color * v_colour;
+    if (u_textured == 1) albedo *= texture(u_mainTex, v_uv);
 #ifdef CUTOUT
     // Only in its own variant: a shader that may discard loses early depth rejection.
     if (albedo.a < u_cutoff) discard;
@@ -94,11 +96,14 @@ void main() {
         vec3 l = -u_lightDir;
         float ndl = max(dot(n, l), 0.0);
         float shadow = ndl > 0.0 ? ShadowFactor() : 1.0;
-        vec3 v = normalize(u_cameraPos - v_worldPos);
-        vec3 h = normalize(l + v);
-        float shininess = mix(8.0, 160.0, u_smoothness);
-        float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
-        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow) + u_lightColor * highlight * shadow;
+        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow);
+        if (u_smoothness > 0.0) { // matte materials skip the highlight (pow is dear per pixel)
+            vec3 v = normalize(u_cameraPos - v_worldPos);
+            vec3 h = normalize(l + v);
+            float shininess = mix(8.0, 160.0, u_smoothness);
+            float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
+            colour += u_lightColor * highlight * shadow;
+        }
     }
     colour += u_emission.rgb;
     if (u_fog == 1) {

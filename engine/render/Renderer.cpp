@@ -328,6 +328,7 @@ Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
     s.Set("u_shadowMode", _shadowsThisFrame && receiveShadows ? _shadowMode : 0);
     const auto tex = material.GetTexture("_MainTex");
     (tex ? *tex : _gpu->white).Bind(0);
+    s.Set("u_textured", tex ? 1 : 0);
     switch (material.Cull()) {
     case CullMode::Back:
         glEnable(GL_CULL_FACE);
@@ -425,14 +426,23 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
                 _opaqueItems.push_back(item);
         }
     }
-    // Opaque: grouped by program, material and shadow receiving (the bound state), then front
-    // to back for early depth rejection.
-    std::sort(_opaqueItems.begin(), _opaqueItems.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Opaque: grouped by program, material and shadow receiving (the bound state), each group
+    // front to back.
+    // Materials whose nearest object is nearer draw first, so early depth rejection spares
+    // the pixels they hide.
+    _nearest.clear();
+    for (const DrawItem& item : _opaqueItems) {
+        auto [it, added] = _nearest.try_emplace(item.material, item.distance);
+        it->second = std::min(it->second, item.distance);
+    }
+    std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const DrawItem& a, const DrawItem& b) {
         const bool aCut = a.material->Blend() == BlendMode::Cutout, bCut = b.material->Blend() == BlendMode::Cutout;
         if (aCut != bCut)
             return bCut; // one program switch: opaque first, then alpha-cut
-        if (a.material != b.material)
-            return a.material < b.material;
+        if (a.material != b.material) {
+            const float na = _nearest[a.material], nb = _nearest[b.material];
+            return na != nb ? na < nb : a.material < b.material;
+        }
         if (a.receiveShadows != b.receiveShadows)
             return a.receiveShadows;
         return a.distance < b.distance;

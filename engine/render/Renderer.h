@@ -13,6 +13,7 @@
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h).
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -108,6 +109,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unique_ptr<Gpu> _gpu;
     std::unique_ptr<UiBatch> _batch;
     std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
+    std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _hasFrame = false;
