@@ -161,35 +161,28 @@ bool RenderTargets::EnsureShadow(int resolution) {
     return true;
 }
 
-void RenderTargets::ResolveColour() {
+void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
     const glm::ivec2 s = _scene.size, f = _final.size;
     unsigned source = _scene.fbo;
     if (_resolve.fbo) {
         // Samples first at the same size (a multisampled blit cannot scale), then scale.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, buffers, GL_NEAREST);
         source = _resolve.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT, _scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, buffers, _scaled ? scaledFilter : GL_NEAREST);
+}
+
+void RenderTargets::ResolveColour() {
+    CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 void RenderTargets::ResolveDepth() {
     if (!_depthResolved) {
-        const glm::ivec2 s = _scene.size, f = _final.size;
-        constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-        unsigned source = _scene.fbo;
-        if (_resolve.fbo) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
-            glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, kDepth, GL_NEAREST);
-            source = _resolve.fbo;
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, kDepth, GL_NEAREST);
+        CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         _depthResolved = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);

@@ -63,6 +63,8 @@ class RenderTargets {
   private:
     void Free(Framebuffer& fb);
     bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth = 0);
+    // Blits the GL buffer bits from the scene into the final target.
+    void CopySceneToFinal(unsigned buffers, unsigned scaledFilter);
 
     Framebuffer _scene, _resolve, _final;
     bool _scaled = false;
