@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,12 +16,21 @@ namespace app {
 
 class GameApp {
 public:
+    // Exit status of a game refused because another one uses its data folder.
+    static constexpr int EXIT_FOLDER_IN_USE = 3;
+    // In the data folder, beside the preference store; rotated as <name>.1 .. .3.
+    static constexpr const char* LOG_FILE_NAME = "dribblon.log";
+
     GameApp(Options options, std::string executable);
     ~GameApp();
     int Run();
 
 private:
     struct Parts;
+    // A server from --server or online.json: the network manager logs in there, not offline.
+    void ConfigureOnline(const std::filesystem::path& dataFolder);
+    void StartLog(const std::filesystem::path& dataFolder);
+    int RefuseBusyFolder();
     int RunHeadless();
     int RunWindow();
     void PrintSummary() const;

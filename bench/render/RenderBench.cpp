@@ -17,7 +17,6 @@
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/Preferences.h"
 #include "game/content/GameScene.h"
-#include "game/core/Singleton.h"
 #include "game/economy/RemoteConfigUtility.h"
 
 #include <epoxy/gl.h>
@@ -93,8 +92,7 @@ int main(int argc, char** argv) {
         engine::Runtime runtime(engine::RuntimeConfig{.seed = 5, .headless = true}); // silent audio; the window is ours
         runtime.GetScreen().width = kWidth;
         runtime.GetScreen().height = kHeight;
-        game::SceneContext::Set(&runtime);
-        game::SceneContext::SetPreferences(&preferences);
+        runtime.SetService<engine::Preferences>(&preferences);
         game::GameScene::AddSystems(runtime);
         auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
         game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
@@ -172,8 +170,6 @@ int main(int argc, char** argv) {
                         Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowTriangles, 0.5));
         }
         renderer.ReleaseGl();
-        game::SceneContext::Set(nullptr);
-        game::SceneContext::SetPreferences(nullptr);
     }
     std::filesystem::remove_all(folder);
     return 0;
