@@ -62,7 +62,10 @@ OverlayConnection PerfMeter::ShowOn(OverlayRegistry& registry) {
 void PerfMeter::Draw(UiBatch& batch, const OverlayContext& context) {
     const glm::vec2 size(context.targetSize);
     const float pixels = std::max(12.0f, std::round(size.y / 60.0f));
-    const std::string line = Line();
+    // Short enough for a portrait phone's width.
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f ms median  %.1f ms p95  %zu draws", PercentileMs(0.5), PercentileMs(0.95),
+                  _drawCalls);
     const float width = _font->MeasureText(line, pixels).width;
     const glm::vec2 origin(pixels * 0.5f, size.y - pixels * 1.6f); // baseline, from the top-left
     batch.Begin(glm::ortho(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f));

@@ -1,7 +1,8 @@
 #pragma once
 // Frame-time figures a player can see (`--perf`): the wall time between presented frames over
 // the last few hundred frames, with the renderer's draw calls and triangles of the last one.
-// Shown as one line of text in the window's top-left corner and printed once on exit.
+// Shown as a short line in the window's top-left corner (median, p95, draw calls) and as a
+// longer one on exit (Line()).
 //
 //   PerfMeter meter;
 //   auto shown = meter.ShowOn(renderer);          // overlay, above every other drawer
