@@ -14,8 +14,11 @@
 #include "engine/storage/Preferences.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/players/DifficultyManager.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
@@ -119,6 +122,9 @@ void GameApp::PrintSummary() const {
     game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
+    auto* match = game::MatchManager::Instance();
+    auto* league = game::OpponentTeamManager::Instance();
+    auto* difficulty = game::DifficultyManager::Instance();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -128,8 +134,12 @@ void GameApp::PrintSummary() const {
         {"zone_index", zones ? zones->GetCurrentShootZoneIndex() : 0},
         {"zone_loop_index", zones ? zones->GetCurrentZoneLoopIndex() : 0},
         {"baskets", game::TrainingState::GetTotalTrainShootCount()},
-        {"matches_won", 0},
-        {"matches_lost", 0},
+        {"matches_won", match ? match->MatchesWon : 0},
+        {"matches_lost", match ? match->MatchesLost : 0},
+        {"league",
+         {{"team_index", league ? league->CurrentTeamIndex() : 0},
+          {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
+          {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
     };
     std::printf("%s\n", summary.dump().c_str());
 }

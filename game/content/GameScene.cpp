@@ -9,6 +9,7 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
 #include "game/content/ShootingContent.h"
@@ -37,6 +38,7 @@ void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data
     RegisterBasketTemplates(runtime, data);
     RegisterZonesTemplates(runtime, data);
     RegisterScreensTemplates(runtime, data);
+    RegisterMatchTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -64,6 +66,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildBasketScene(runtime, data);
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
+    BuildMatchScene(runtime, data, *machine);
 
     // The camera and the light live for the whole run, like the managers.
     for (const char* persistent : {"MainCamera", "Sun"})

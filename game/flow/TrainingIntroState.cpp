@@ -4,6 +4,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
+#include "game/flow/TeamCourt.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"
 #include "game/shooting/ShootInputController.h"
@@ -25,7 +27,11 @@ void TrainingIntroState::OnStateEnter(StateMachine& machine) {
         if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
         if (machine.UserPlayer && machine.UserPlayer->ShootBarSetter)
             machine.UserPlayer->ShootBarSetter->SetCurveOfBallBasedOnZone();
-        // Team court colours and the unselected-team list join with the league.
+        if (OpponentTeamManager* league = OpponentTeamManager::Instance()) {
+            if (const OpponentTeamsData* teams = league->m_opponentTeamsData)
+                PaintCourt(teams->GetTeamDataByTeamId(league->SelectedTeamId()));
+            league->FindUnselectedAndChangeTeamList();
+        }
     });
 }
 
