@@ -1,21 +1,27 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "StopSignals.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/AlsaMessages.h"
+#include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdvertisingId.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/players/DifficultyManager.h"
 #include "game/players/OpponentTeamManager.h"
@@ -34,6 +40,7 @@
 namespace app {
 
 struct GameApp::Parts {
+    std::unique_ptr<engine::DataFolderLock> folderLock; // first in, last out: guards everything below
     std::unique_ptr<engine::Preferences> preferences;
     std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
@@ -52,6 +59,14 @@ GameApp::~GameApp() {
 
 int GameApp::Run() {
     Parts& p = *_parts;
+    // stderr keeps what someone watching should act on; the log file gets every line.
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    const auto dataFolder =
+        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
+                                                   : std::nullopt);
+    p.folderLock = std::make_unique<engine::DataFolderLock>(dataFolder);
+    if (p.folderLock->GetState() == engine::DataFolderLock::State::HeldElsewhere) return RefuseBusyFolder();
+    StartLog(dataFolder);
     try {
         p.data = game::GameData::Load(game::FindDataFolder(_executable));
     } catch (const engine::DataError& e) {
@@ -59,11 +74,9 @@ int GameApp::Run() {
         return 1;
     }
 
-    const auto dataFolder =
-        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
-                                                   : std::nullopt);
     p.preferences = std::make_unique<engine::Preferences>(dataFolder);
-    if (_options.remoteConfig) p.remoteConfig.LoadFile(*_options.remoteConfig);
+    if (_options.remoteConfig && p.remoteConfig.LoadFile(*_options.remoteConfig))
+        game::ReportUnusableRemoteValues(p.remoteConfig, DRIBBLON_VERSION);
     p.remoteConfig.SetAdvertisingId(engine::LoadOrCreateAdvertisingId(*p.preferences));
     game::RemoteConfigUtility::Install(p.remoteConfig, DRIBBLON_VERSION);
 
@@ -79,21 +92,47 @@ int GameApp::Run() {
         p.runtime->SetService<engine::Haptics>(p.haptics.get());
     }
 
+    if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
+    // A headless run has said it on stderr already, in the store's own error line.
+    if (p.preferences->InMemoryOnly() && !_options.headless)
+        engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
+                                                             ": it will be lost when the game closes.");
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
+    p.preferences->Flush();
     if (code == 0 && _options.summary) PrintSummary();
     return code;
+}
+
+void GameApp::StartLog(const std::filesystem::path& dataFolder) {
+    if (_parts->folderLock->GetState() != engine::DataFolderLock::State::Held) return;
+    if (!engine::Log::OpenFile(dataFolder / LOG_FILE_NAME))
+        engine::Log::Warning("cannot write the log file in " + dataFolder.string() + "; logging to stderr only");
+}
+
+int GameApp::RefuseBusyFolder() {
+    const std::string problem = _parts->folderLock->Problem();
+    std::fprintf(stderr, "dribblon: %s; close it or pass another --data-dir\n", problem.c_str());
+    if (!_options.headless) {
+        // The same words in a window that shows nothing else, until the player closes it.
+        _parts->runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{});
+        _parts->runtime->AddSystem<engine::UiSystem>(*_parts->runtime);
+        engine::ShowScreenNotice(_parts->runtime->GetScene(),
+                                 "Dribblon is already running with this data folder. Close it first, then start again.");
+        RunWindow();
+    }
+    return EXIT_FOLDER_IN_USE;
 }
 
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunFrames(frames);
+    driver.RunUntil([] { return StopRequested(); }, frames);
     return 0;
 }
 
