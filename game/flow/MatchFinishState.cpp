@@ -55,10 +55,16 @@ void MatchFinishState::OnStateUpdate(StateMachine& machine) {
 void MatchFinishState::SaveWin() {
     if (_winSaved) return;
     _winSaved = true;
-    Opponent{.id = _defeatedOpponentId}.SetDefeated();
-    if (engine::Preferences* prefs = CurrentPreferences())
+    engine::Preferences* prefs = CurrentPreferences();
+    if (!prefs) return;
+    {
+        auto group = prefs->GroupWrites(); // the defeat and the win count land together
+        Opponent{.id = _defeatedOpponentId}.SetDefeated();
         prefs->SetInt(LeaderboardData::DefeatedOpponentCounterKey,
                       prefs->GetInt(LeaderboardData::DefeatedOpponentCounterKey, 0) + 1);
+    }
+    // A save point: the league's progress is on disk before anything else happens.
+    prefs->Flush();
 }
 
 void MatchFinishState::ShowResult(StateMachine& machine) {

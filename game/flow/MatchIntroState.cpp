@@ -20,12 +20,19 @@
 #include "game/shooting/ShootInputController.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
+#include "game/ui/GameplayCanvas.h"
 #include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
 void MatchIntroState::OnStateEnter(StateMachine& machine) {
-    if (MatchManager* match = MatchManager::Instance()) match->ResetTimer();
+    MatchManager* match = MatchManager::Instance();
+    if (match) match->ResetTimer();
+    // The scoreboard starts the match at 0 - 0 and 12:00.
+    if (GameplayCanvas* board = GameplayCanvas::Instance()) {
+        board->UpdateScoreBoard(0, 0);
+        board->ClockConverter(match ? match->RealMatchTimer() : static_cast<float>(MatchManager::REAL_QUARTER_LENGTH));
+    }
     if (auto* boosters = BoosterButtonCanvasController::Instance()) boosters->Hide();
     if (GameManager::Instance) GameManager::Instance->InitializeLevel(m_matchLevel);
     engine::TweenSystem::Of(machine.GetRuntime()).DelayedCall(SETUP_DELAY, [this, &machine] { SetUpMatch(machine); }, true);
