@@ -414,7 +414,8 @@ void BuildBoosterCanvas(UiBuilder& ui) {
 
 void BuildGameplayCanvas(UiBuilder& ui) {
     engine::GameObject& canvas = ui.Canvas("GameplayCanvas", 5);
-    engine::GameObject& board = ui.Rect(canvas, "ScoreBoard", {0.5f, 1.0f}, {0.0f, -90.0f}, {760.0f, 160.0f},
+    // Below the money bar, which the match keeps on screen.
+    engine::GameObject& board = ui.Rect(canvas, "ScoreBoard", {0.5f, 1.0f}, {0.0f, -215.0f}, {760.0f, 160.0f},
                                         {0.5f, 1.0f});
     ui.Picture(board, "Shadow", "rounded_30px", palette::Shadow, {0.5f, 0.5f}, {0.0f, -10.0f}, {760.0f, 160.0f},
                true);
