@@ -10,7 +10,9 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/net/NetworkThread.h"
 #include "engine/services/AdvertisingId.h"
+#include "engine/services/CredentialStore.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/DataFolderLock.h"
@@ -30,6 +32,8 @@
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/TrainingState.h"
+#include "game/network/OnlineSettings.h"
+#include "game/network/ZentoNetworkManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +47,8 @@ struct GameApp::Parts {
     std::unique_ptr<engine::DataFolderLock> folderLock; // first in, last out: guards everything below
     std::unique_ptr<engine::Preferences> preferences;
     std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
+    std::unique_ptr<engine::CredentialStore> credentials;
+    std::unique_ptr<engine::NetworkThread> network; // outlives the runtime, whose clients run on it
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
@@ -94,7 +100,14 @@ int GameApp::Run() {
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
-    game::GameScene::Build(*p.runtime, p.data);
+    try {
+        game::GameScene::Build(*p.runtime, p.data);
+    } catch (const engine::DataError& e) {
+        // The parts' own assets load before any object is made: nothing is half-built.
+        std::fprintf(stderr, "dribblon: %s\n", e.what());
+        return 1;
+    }
+    ConfigureOnline(dataFolder);
     // A headless run has said it on stderr already, in the store's own error line.
     if (p.preferences->InMemoryOnly() && !_options.headless)
         engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
@@ -107,6 +120,25 @@ int GameApp::Run() {
     p.preferences->Flush();
     if (code == 0 && _options.summary) PrintSummary();
     return code;
+}
+
+void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
+    Parts& p = *_parts;
+    std::string why;
+    auto server = game::LoadOnlineSettings(_options.server, dataFolder, why);
+    if (!server) {
+        if (!why.empty()) engine::Log::Warning("online: " + why + "; the online mode stays offline");
+        return;
+    }
+    p.network = std::make_unique<engine::NetworkThread>();
+    p.credentials = engine::OpenCredentialStore(dataFolder);
+    engine::Log::Info(std::string("online: session tokens are kept in the ") + p.credentials->Kind());
+    p.runtime->SetService<engine::NetworkThread>(p.network.get());
+    p.runtime->SetService<engine::CredentialStore>(p.credentials.get());
+    auto* manager = p.runtime->GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
+    if (!manager) return;
+    manager->MockConnection = false;
+    manager->m_connectionConfigList = {{game::ZentoNetworkManager::ConnectionConfigId::CLOUD_PROD, *server}};
 }
 
 void GameApp::StartLog(const std::filesystem::path& dataFolder) {

@@ -22,6 +22,8 @@ public:
 
 private:
     struct Parts;
+    // A server from --server or online.json: the network manager logs in there, not offline.
+    void ConfigureOnline(const std::filesystem::path& dataFolder);
     void StartLog(const std::filesystem::path& dataFolder);
     int RefuseBusyFolder();
     int RunHeadless();

@@ -19,6 +19,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
+#include "game/network/ZentoNetworkManager.h"
 
 namespace game {
 
@@ -61,6 +62,8 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     machine->TrainingIntroState->m_trainLevel = data.levels.trainLevel;
 
     scene.CreateGameObject("InputManager").AddComponent<InputManager>();
+    // Offline until the app names a server (the lobby then logs in).
+    scene.CreateGameObject("NetworkManager").AddComponent<ZentoNetworkManager>();
     BuildLooksScene(runtime, data);
     BuildShootingScene(runtime, data);
     BuildBasketScene(runtime, data);

@@ -65,6 +65,7 @@ struct BallRig {
         engine::Scene& scene = runtime.GetScene();
         game::GameData data;
         data.folder = std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data";
+        data.screens = game::LoadScreens(data.folder);
         {
             engine::Scene::BuildScope scope(scene);
             machine = scene.CreateGameObject("StateMachine").AddComponent<game::StateMachine>();

@@ -34,6 +34,7 @@ protected:
         runtime.SetService<engine::Haptics>(&recorder);
         game::GameData data;
         data.folder = SourceData();
+        data.screens = game::LoadScreens(data.folder);
         game::RegisterScreensTemplates(runtime, data);
         {
             engine::Scene::BuildScope scope(runtime.GetScene());
