@@ -2,12 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteAtlas.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
@@ -33,9 +29,6 @@
 #include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/VersusCanvasController.h"
-#include "game/ui/ZentoButton.h"
-#include "game/ui/ZentoTMP.h"
-#include "game/ui/common/ButtonAnimator.h"
 
 #include <cmath>
 #include <numbers>
@@ -183,133 +176,44 @@ void BuildOpponentPlayer(engine::GameObject& root) {
     if (figure) player->m_characterMesh = figure->body;
 }
 
-// ---- screens
+// ---- screens (data/ui/versus.json, halftime.json, matchresult.json)
 
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.16f, 0.78f};
-constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
-constexpr glm::vec4 kMuted{1.0f, 1.0f, 1.0f, 0.7f};
-
-engine::GameObject& Canvas(engine::Scene& scene, const std::string& name, int sortOrder) {
-    engine::GameObject& object = scene.CreateGameObject(name);
-    object.SetLayer(engine::UI_LAYER);
-    engine::RectTransform::Of(object);
-    object.AddComponent<engine::Canvas>()->SetSortOrder(sortOrder);
-    auto* scaler = object.AddComponent<engine::CanvasScaler>();
-    scaler->m_scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
-    scaler->m_referenceResolution = {1080.0f, 1920.0f};
-    scaler->m_matchWidthOrHeight = 0.5f;
-    object.AddComponent<engine::CanvasGroup>();
-    return object;
+VersusUIPlayerInfo PlayerCard(const engine::BuiltScreen& screen, const std::string& card) {
+    return {.m_levelText = screen.Text(card + "/Category"), .m_nameText = screen.Text(card + "/Name")};
 }
 
-engine::GameObject& Rect(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                         glm::vec2 size) {
-    engine::GameObject& object = parent.GetScene().CreateGameObject(name, &parent);
-    object.SetLayer(engine::UI_LAYER);
-    auto& rect = engine::RectTransform::Of(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(pos);
-    return object;
+VersusPropHolder StatRow(const engine::BuiltScreen& screen, const std::string& row) {
+    return {.m_playerText = screen.Text(row + "/Player"), .m_opponentText = screen.Text(row + "/Opponent")};
 }
 
-engine::Image* Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite, glm::vec4 colour,
-                       glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto* image = Rect(parent, name, anchor, pos, size).AddComponent<engine::Image>();
-    image->SetSprite(sprite);
-    image->SetColor(colour);
-    if (sprite.starts_with("rounded") || sprite.starts_with("btn_")) image->SetType(engine::ImageType::Sliced);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
-ZentoTMP* Label(engine::GameObject& parent, const std::string& name, const std::string& text, float fontSize,
-                glm::vec4 colour, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto* label = Rect(parent, name, anchor, pos, size).AddComponent<ZentoTMP>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->SetBold(true);
-    label->SetColor(colour);
-    label->SetAlignment(engine::TextAlignH::Center, engine::TextAlignV::Middle);
-    label->SetWrapping(false);
-    label->SetRaycastTarget(false);
-    return label;
-}
-
-engine::Button* Button(engine::GameObject& parent, const std::string& name, const std::string& face, glm::vec2 anchor,
-                       glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize) {
-    engine::GameObject& holder = Rect(parent, name, anchor, pos, size);
-    engine::Image* image = Picture(holder, "Face", face, kWhite, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    image->SetRaycastTarget(true);
-    auto* button = holder.AddComponent<engine::Button>();
-    button->SetTransition(engine::ButtonTransition::None);
-    button->SetTargetGraphic(image);
-    holder.AddComponent<ZentoButton>()->TargetImage = image;
-    holder.AddComponent<common::ButtonAnimator>();
-    Label(image->GetGameObject(), "Label", text, fontSize, kWhite, {0.5f, 0.5f}, {0.0f, 4.0f}, size);
-    return button;
-}
-
-// One side's card: category over name. x is the card's centre.
-VersusUIPlayerInfo PlayerCard(engine::GameObject& parent, const char* name, float x, glm::vec4 band) {
-    engine::GameObject& card = Rect(parent, name, {0.5f, 1.0f}, {x, -330.0f}, {460.0f, 200.0f});
-    Picture(card, "Background", "rounded_30px", kPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 200.0f});
-    Picture(card, "Band", "rounded_16px", band, {0.5f, 1.0f}, {0.0f, -14.0f}, {420.0f, 16.0f});
-    VersusUIPlayerInfo info;
-    info.m_levelText = Label(card, "Category", "Rookie1", 46.0f, kGold, {0.5f, 0.5f}, {0.0f, 30.0f}, {440.0f, 70.0f});
-    info.m_nameText = Label(card, "Name", "", 62.0f, kWhite, {0.5f, 0.5f}, {0.0f, -45.0f}, {440.0f, 80.0f});
-    return info;
-}
-
-VersusPropHolder StatRow(engine::GameObject& parent, const char* name, const char* title, float y) {
-    engine::GameObject& row = Rect(parent, name, {0.5f, 0.0f}, {0.0f, y}, {960.0f, 120.0f});
-    Picture(row, "Background", "rounded_30px", kPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 120.0f});
-    Label(row, "Title", title, 48.0f, kMuted, {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 80.0f});
-    VersusPropHolder holder;
-    holder.m_playerText = Label(row, "Player", "0", 72.0f, kWhite, {0.5f, 0.5f}, {-350.0f, 0.0f}, {220.0f, 100.0f});
-    holder.m_opponentText = Label(row, "Opponent", "0", 72.0f, kWhite, {0.5f, 0.5f}, {350.0f, 0.0f}, {220.0f, 100.0f});
-    return holder;
-}
-
-void BuildVersusCanvas(engine::Scene& scene) {
-    engine::GameObject& canvas = Canvas(scene, "VersusCanvas", 7);
-    auto* controller = canvas.AddComponent<VersusCanvasController>();
-    engine::GameObject& team = Rect(canvas, "Team", {0.5f, 1.0f}, {0.0f, -120.0f}, {900.0f, 150.0f});
-    controller->m_teamLogo = Picture(team, "Logo", "shield", kWhite, {0.5f, 0.5f}, {-330.0f, 0.0f}, {130.0f, 130.0f});
-    controller->m_teamName = Label(team, "TeamName", "", 64.0f, kWhite, {0.5f, 0.5f}, {70.0f, 0.0f}, {700.0f, 100.0f});
-    controller->m_userInfo = PlayerCard(canvas, "UserCard", 260.0f, {0.2f, 0.5f, 0.92f, 1.0f});
-    controller->m_opponentInfo = PlayerCard(canvas, "OpponentCard", -260.0f, {0.9f, 0.25f, 0.25f, 1.0f});
-    Label(canvas, "Versus", "VS", 110.0f, kGold, {0.5f, 1.0f}, {0.0f, -330.0f}, {200.0f, 140.0f});
-    controller->m_accuracyHolder = StatRow(canvas, "Accuracy", "ACCURACY", 760.0f);
-    controller->m_staminaHolder = StatRow(canvas, "Stamina", "STAMINA", 620.0f);
-    controller->m_matchButton =
-        Button(canvas, "MatchButton", "btn_med_green_30px", {0.5f, 0.0f}, {220.0f, 380.0f}, {420.0f, 160.0f}, "PLAY", 76.0f);
-    controller->m_keepTrainingButton = Button(canvas, "KeepTrainingButton", "btn_med_gray_30px", {0.5f, 0.0f},
-                                              {-240.0f, 380.0f}, {380.0f, 140.0f}, "TRAIN", 64.0f);
+void BuildVersusCanvas(engine::Scene& scene, const ScreensAsset& screens) {
+    engine::BuiltScreen screen = screens.Build(scene, "versus");
+    auto* controller = screen.Canvas().AddComponent<VersusCanvasController>();
+    controller->m_teamLogo = &screen.ImageAt("Team/Logo");
+    controller->m_teamName = screen.Text("Team/TeamName");
+    controller->m_userInfo = PlayerCard(screen, "UserCard");
+    controller->m_opponentInfo = PlayerCard(screen, "OpponentCard");
+    controller->m_accuracyHolder = StatRow(screen, "Accuracy");
+    controller->m_staminaHolder = StatRow(screen, "Stamina");
+    controller->m_matchButton = &screen.ButtonAt("MatchButton");
+    controller->m_keepTrainingButton = &screen.ButtonAt("KeepTrainingButton");
     controller->HideImmediate();
 }
 
-void BuildResultCanvas(engine::Scene& scene) {
-    engine::GameObject& canvas = Canvas(scene, "MatchResultCanvas", 9);
-    auto* controller = canvas.AddComponent<MatchResultCanvasController>();
-    Picture(canvas, "Background", "rounded_30px", kPanel, {0.5f, 0.5f}, {0.0f, 80.0f}, {900.0f, 520.0f});
-    controller->m_title = Label(canvas, "Title", MatchResultCanvasController::WIN_TEXT, 150.0f, kGold, {0.5f, 0.5f},
-                                {0.0f, 200.0f}, {880.0f, 180.0f});
-    controller->m_score = Label(canvas, "Score", "0 - 0", 96.0f, kWhite, {0.5f, 0.5f}, {0.0f, 20.0f}, {880.0f, 130.0f});
-    controller->m_continueButton = Button(canvas, "ContinueButton", "btn_med_green_30px", {0.5f, 0.5f}, {0.0f, -300.0f},
-                                          {480.0f, 160.0f}, "CONTINUE", 68.0f);
+void BuildResultCanvas(engine::Scene& scene, const ScreensAsset& screens) {
+    engine::BuiltScreen screen = screens.Build(scene, "matchresult");
+    auto* controller = screen.Canvas().AddComponent<MatchResultCanvasController>();
+    controller->m_title = screen.Text("Panel/Title");
+    controller->m_score = screen.Text("Panel/Score");
+    controller->m_continueButton = &screen.ButtonAt("ContinueButton");
     controller->HideImmediate();
 }
 
-void BuildHalfTimeCanvas(engine::Scene& scene, float showSeconds) {
-    engine::GameObject& canvas = Canvas(scene, "HalfTimeCanvas", 9);
-    canvas.GetComponent<engine::Canvas>()->SetRaycastable(false);
-    auto* controller = canvas.AddComponent<HalfTimeCanvasController>();
+void BuildHalfTimeCanvas(engine::Scene& scene, const ScreensAsset& screens, float showSeconds) {
+    engine::BuiltScreen screen = screens.Build(scene, "halftime");
+    auto* controller = screen.Canvas().AddComponent<HalfTimeCanvasController>();
     controller->m_showSeconds = showSeconds;
-    Picture(canvas, "Background", "rounded_30px", kPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 360.0f});
-    Label(canvas, "Title", "HALFTIME", 130.0f, kGold, {0.5f, 0.5f}, {0.0f, 60.0f}, {840.0f, 160.0f});
-    controller->m_offerText = Label(canvas, "Offer", "", 60.0f, kWhite, {0.5f, 0.5f}, {0.0f, -80.0f}, {840.0f, 90.0f});
+    controller->m_offerText = screen.Text("Panel/Offer");
     controller->HideImmediate();
 }
 
@@ -352,9 +256,9 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
         training->m_leagueProgress = CurrentLeagueProgress;
 
     BuildLogoAtlas(runtime, scene, League().teams);
-    BuildVersusCanvas(scene);
-    BuildHalfTimeCanvas(scene, match.halftimeSeconds);
-    BuildResultCanvas(scene);
+    BuildVersusCanvas(scene, data.screens);
+    BuildHalfTimeCanvas(scene, data.screens, match.halftimeSeconds);
+    BuildResultCanvas(scene, data.screens);
 }
 
 } // namespace game
