@@ -26,6 +26,7 @@
 #include "game/shooting/OpponentStatSetter.h"
 #include "game/shooting/ShootController.h"
 #include "game/ui/HalfTimeCanvasController.h"
+#include "game/ui/MatchProgressBarUiController.h"
 #include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/VersusCanvasController.h"
@@ -176,7 +177,9 @@ void BuildOpponentPlayer(engine::GameObject& root) {
     if (figure) player->m_characterMesh = figure->body;
 }
 
-// ---- screens (data/ui/versus.json, halftime.json, matchresult.json)
+// ---- screens (data/ui/versus.json, matchprogress.json, halftime.json, matchresult.json)
+
+constexpr int MATCH_PROGRESS_SLOTS = 5; // one per opponent of a team
 
 VersusUIPlayerInfo PlayerCard(const engine::BuiltScreen& screen, const std::string& card) {
     return {.m_levelText = screen.Text(card + "/Category"), .m_nameText = screen.Text(card + "/Name")};
@@ -197,6 +200,20 @@ void BuildVersusCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     controller->m_staminaHolder = StatRow(screen, "Stamina");
     controller->m_matchButton = &screen.ButtonAt("MatchButton");
     controller->m_keepTrainingButton = &screen.ButtonAt("KeepTrainingButton");
+    controller->HideImmediate();
+}
+
+void BuildProgressCanvas(engine::Scene& scene, const ScreensAsset& screens) {
+    engine::BuiltScreen screen = screens.Build(scene, "matchprogress");
+    auto* controller = screen.Canvas().AddComponent<MatchProgressBarUiController>();
+    for (int j = 1; j <= MATCH_PROGRESS_SLOTS; ++j) {
+        const std::string slot = "Progress/Opponent" + std::to_string(j);
+        MatchProgressComponent component;
+        component.CompletedIcon = &screen.Object(slot + "/Beaten");
+        component.CurrentPlayer = &screen.Object(slot + "/Current");
+        if (j < MATCH_PROGRESS_SLOTS) component.ProgressBar = &screen.Object(slot + "/Bar");
+        controller->ProgressComponents.push_back(component);
+    }
     controller->HideImmediate();
 }
 
@@ -221,8 +238,7 @@ void BuildHalfTimeCanvas(engine::Scene& scene, const ScreensAsset& screens, floa
 LeagueProgress CurrentLeagueProgress() {
     LeagueProgress progress;
     progress.leagueName = GetLeagueName(static_cast<int>(LeaderboardData::Current().GetPlayerCategory()));
-    if (OpponentTeamManager* league = OpponentTeamManager::Instance())
-        for (const Opponent& opponent : league->GetCurrentOpponentTeam().players) progress.defeated.push_back(opponent.defeated());
+    if (OpponentTeamManager* league = OpponentTeamManager::Instance()) progress.defeated = league->CurrentTeamDefeats();
     return progress;
 }
 
@@ -257,6 +273,7 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
 
     BuildLogoAtlas(runtime, scene, League().teams);
     BuildVersusCanvas(scene, data.screens);
+    BuildProgressCanvas(scene, data.screens);
     BuildHalfTimeCanvas(scene, data.screens, match.halftimeSeconds);
     BuildResultCanvas(scene, data.screens);
 }

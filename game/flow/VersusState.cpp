@@ -17,6 +17,7 @@
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/StaminaBarCanvasController.h"
 #include "game/shooting/UserPlayer.h"
+#include "game/ui/MatchProgressBarUiController.h"
 #include "game/ui/TransformExtensions.h"
 #include "game/ui/VersusCanvasController.h"
 
@@ -90,6 +91,9 @@ void VersusState::OnInnerStateEnter(StateMachine& machine) {
                      if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
                  });
     SetVersusHolders(machine);
+    OpponentTeamManager* league = OpponentTeamManager::Instance();
+    if (auto* progress = MatchProgressBarUiController::Instance(); progress && league)
+        progress->Show(league->CurrentTeamDefeats(), league->CurrentOpponentIndex());
 }
 
 void VersusState::SetVersusHolders(StateMachine& machine) {
@@ -105,6 +109,7 @@ void VersusState::SetVersusHolders(StateMachine& machine) {
 
 void VersusState::InnerStateExit() {
     if (VersusCanvasController* canvas = VersusCanvasController::Instance()) canvas->Hide();
+    if (auto* progress = MatchProgressBarUiController::Instance()) progress->Hide();
 }
 
 void VersusState::OnStateExit(StateMachine& machine) {

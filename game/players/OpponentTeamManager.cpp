@@ -131,6 +131,12 @@ const OpponentTeamData* OpponentTeamManager::GetLegendTeam(int currentTeamId) co
     return PickWithout(std::move(legend), {currentTeamId});
 }
 
+std::vector<bool> OpponentTeamManager::CurrentTeamDefeats() const {
+    std::vector<bool> defeats;
+    for (const Opponent& opponent : _currentOpponentTeam.players) defeats.push_back(opponent.defeated());
+    return defeats;
+}
+
 const OpponentTeamData& OpponentTeamManager::CurrentTeamData() const {
     static const OpponentTeamData none;
     return m_opponentTeamsData ? m_opponentTeamsData->GetTeamDataByTeamId(_currentOpponentTeam.teamId) : none;

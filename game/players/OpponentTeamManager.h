@@ -39,6 +39,8 @@ public:
     // Positions in the league of the current team and of the current opponent in it.
     int CurrentTeamIndex() const { return _currentTeamIndex; }
     int CurrentOpponentIndex() const { return _currentOpponentIndex; }
+    // Per opponent of the current team, in playing order: beaten or not.
+    std::vector<bool> CurrentTeamDefeats() const;
 
 private:
     game::OpponentTeams _currentOpponentTeams;

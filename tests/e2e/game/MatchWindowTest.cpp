@@ -1,6 +1,7 @@
 // A match drawn in a real window (under Xvfb): both players, the scoreboard with both scores
 // and the clock, the opponent in its team's colours on its team's court. Skips without a
-// display; runs again under xvfb-run. DRIBBLON_MATCH_SHOT=<file> keeps the screenshot.
+// display; runs again under xvfb-run. DRIBBLON_MATCH_SHOT=<file> keeps the screenshot of the
+// match, DRIBBLON_VERSUS_SHOT=<file> one of the versus screen before it.
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
@@ -107,6 +108,8 @@ TEST(MatchWindow, ShowsBothPlayersTheScoreboardAndTheOpponentsTeamOnItsCourt) {
         machine.SetVersusState();
         auto* versus = VersusCanvasController::Instance();
         ASSERT_TRUE(until([&] { return versus->IsShown() && versus->GetCanvasGroup()->Alpha() > 0.99f; }));
+        for (int i = 0; i < 30; ++i) step(); // the progress strip fades in too
+        if (const char* keep = std::getenv("DRIBBLON_VERSUS_SHOT")) engine::SaveScreenshot(renderer, keep);
         const auto corners = engine::RectTransform::Of(versus->m_matchButton->GetGameObject()).WorldCorners();
         const glm::vec2 play = glm::vec2((corners[0] + corners[2]) * 0.5f);
         press(play);
@@ -130,8 +133,15 @@ TEST(MatchWindow, ShowsBothPlayersTheScoreboardAndTheOpponentsTeamOnItsCourt) {
         // to the hue and leaves the other surfaces out.
         EXPECT_GT(shot.Count(team.jerseyColor, 0.03f), 150) << "the opponent in its team's jersey";
         EXPECT_GT(shot.Count({0.12f, 0.32f, 0.78f, 1.0f}, 0.03f), 150) << "the user in blue";
-        EXPECT_GT(shot.Count(team.courtColor, 0.03f, {0, 0}, {1, 0.4f}), shot.width * shot.height / 20)
-            << "the floor in the team's court colour";
+        // The floor in front of the players (which spot of the zone is drawn at random) wears
+        // the team's two paints, and none of the park court's.
+        const glm::vec2 floorTo{1.0f, 0.4f};
+        const int floor = static_cast<int>(0.4f * static_cast<float>(shot.width * shot.height));
+        const int teamPaint = shot.Count(team.courtColor, 0.03f, {0, 0}, floorTo) + shot.Count(team.keyColor, 0.03f, {0, 0}, floorTo);
+        const OpponentTeamData& park = OpponentTeamManager::Instance()->m_opponentTeamsData->DefaultTeamData();
+        const int parkPaint = shot.Count(park.courtColor, 0.03f, {0, 0}, floorTo) + shot.Count(park.keyColor, 0.03f, {0, 0}, floorTo);
+        EXPECT_GT(teamPaint, floor / 3) << "the floor in the team's court colours";
+        EXPECT_LT(parkPaint, floor / 50) << "the park's paint is gone";
         // The scoreboard at the top: its blue and red score boxes and the gold clock.
         const glm::vec2 top{0.0f, 0.8f};
         EXPECT_GT(shot.Count({0.2f, 0.5f, 0.92f, 1.0f}, 0.03f, top), 500) << "the user's score box";

@@ -8,6 +8,7 @@
 #include "game/shooting/AIRestTimingController.h"
 #include "game/shooting/AIShootTimingController.h"
 #include "game/ui/GameplayCanvas.h"
+#include "game/ui/MatchProgressBarUiController.h"
 #include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/ZentoTMP.h"
@@ -55,6 +56,40 @@ ClockRun PlayOut(float frameSeconds) {
         }
     }
     return run;
+}
+
+TEST(Versus, CardsNameBothPlayersAndColourTheBetterValueAndTheStripShowsTheTeamsProgress) {
+    MatchGame game;
+    Opponent{.id = 11}.SetDefeated(); // the first opponent of the first team is beaten
+    OpponentTeamManager::Instance()->SetCurrentTeam();
+    game.machine->SetTrainIntroState(); // a new level, with the next opponent in it
+    game.StartTraining();
+    game.machine->SetVersusState();
+    auto* versus = VersusCanvasController::Instance();
+    ASSERT_TRUE(game.Until([&] { return versus->IsShown() && versus->GetCanvasGroup()->Alpha() > 0.99f; }, 5.0f));
+    EXPECT_EQ(versus->m_userInfo.m_nameText->Text(), "YOU");
+    EXPECT_EQ(versus->m_userInfo.m_levelText->Text(), "Rookie1");
+    EXPECT_EQ(versus->m_opponentInfo.m_nameText->Text(), game.OpponentStats().PlayerName);
+    EXPECT_EQ(versus->m_teamName->Text(), OpponentTeamManager::Instance()->CurrentTeamData().name);
+    // The user (accuracy 49, stamina 24) against the second opponent's base values.
+    const Opponent& next = OpponentTeamManager::Instance()->GetCurrentOpponent();
+    EXPECT_EQ(next.id, 12);
+    EXPECT_EQ(versus->m_accuracyHolder.m_opponentText->Text(), std::to_string(next.stats.accuracy));
+    EXPECT_EQ(versus->m_staminaHolder.m_opponentText->Text(), std::to_string(next.stats.stamina));
+    const bool userMoreAccurate = game.UserStats().ShootAccuracy > next.stats.accuracy;
+    EXPECT_EQ(versus->m_accuracyHolder.m_playerText->Color(),
+              userMoreAccurate ? VersusCanvasController::BETTER : VersusCanvasController::WORSE);
+    EXPECT_EQ(versus->m_accuracyHolder.m_opponentText->Color(),
+              userMoreAccurate ? VersusCanvasController::WORSE : VersusCanvasController::BETTER);
+    auto* progress = MatchProgressBarUiController::Instance();
+    ASSERT_TRUE(progress->IsShown());
+    EXPECT_TRUE(progress->ProgressComponents[0].CompletedIcon->ActiveSelf());
+    EXPECT_FALSE(progress->ProgressComponents[0].CurrentPlayer->ActiveSelf());
+    EXPECT_FALSE(progress->ProgressComponents[1].CompletedIcon->ActiveSelf());
+    EXPECT_TRUE(progress->ProgressComponents[1].CurrentPlayer->ActiveSelf());
+    // Keep training goes back without a match.
+    game.Tap(*versus->m_keepTrainingButton);
+    EXPECT_TRUE(game.In(game.machine->TrainingState.get()));
 }
 
 TEST(MatchClock, TwelveMinutesRunOverTheMatchLengthWithOneHalftimeAtAnyFrameRate) {
