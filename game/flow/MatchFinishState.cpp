@@ -85,24 +85,26 @@ void MatchFinishState::ShowResult(StateMachine& machine) {
     ShowWinCanvas(userPoints, _opponentPointsAtBuzzer);
 }
 
-void MatchFinishState::ShowFailCanvas(int userPoints, int opponentPoints) {
-    engine::Log::Info("[EVENT] match_fail " + std::to_string(userPoints) + "-" + std::to_string(opponentPoints));
-    if (MatchResultCanvasController* canvas = MatchResultCanvasController::Instance())
-        canvas->Show(false, userPoints, opponentPoints, [] {
-            if (GameManager::Instance) GameManager::Instance->RestartLevel();
-        });
-    else if (GameManager::Instance)
-        GameManager::Instance->RestartLevel();
-}
+void MatchFinishState::ShowFailCanvas(int userPoints, int opponentPoints) { ShowResultScreen(false, userPoints, opponentPoints); }
 
-void MatchFinishState::ShowWinCanvas(int userPoints, int opponentPoints) {
-    engine::Log::Info("[EVENT] match_success " + std::to_string(userPoints) + "-" + std::to_string(opponentPoints));
+void MatchFinishState::ShowWinCanvas(int userPoints, int opponentPoints) { ShowResultScreen(true, userPoints, opponentPoints); }
+
+// The hand-over point: the win and fail screens of the economy take the plain result's place.
+void MatchFinishState::ShowResultScreen(bool win, int userPoints, int opponentPoints) {
+    engine::Log::Info(std::string("[EVENT] ") + (win ? "match_success " : "match_fail ") + std::to_string(userPoints) +
+                      "-" + std::to_string(opponentPoints));
+    // Both continue actions lead to the training intro.
+    auto onContinue = [win] {
+        if (!GameManager::Instance) return;
+        if (win)
+            GameManager::Instance->SkipLevel();
+        else
+            GameManager::Instance->RestartLevel();
+    };
     if (MatchResultCanvasController* canvas = MatchResultCanvasController::Instance())
-        canvas->Show(true, userPoints, opponentPoints, [] {
-            if (GameManager::Instance) GameManager::Instance->SkipLevel();
-        });
-    else if (GameManager::Instance)
-        GameManager::Instance->SkipLevel();
+        canvas->Show(win, userPoints, opponentPoints, onContinue);
+    else
+        onContinue();
 }
 
 } // namespace game

@@ -26,6 +26,7 @@ public:
 
 private:
     void ShowResult(StateMachine& machine);
+    void ShowResultScreen(bool win, int userPoints, int opponentPoints);
     void SaveWin();
 
     int _opponentPointsAtBuzzer = 0;

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameManager.h"
-#include "game/core/LevelManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
@@ -17,11 +16,9 @@
 #include "game/shooting/OpponentPlayer.h"
 #include "game/shooting/OpponentStatSetter.h"
 #include "game/shooting/ShootBarSetter.h"
-#include "game/shooting/ShootInputController.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/GameplayCanvas.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
@@ -61,19 +58,7 @@ void MatchIntroState::SetUpMatch(StateMachine& machine) {
 }
 
 void MatchIntroState::GetInputToStartGame(StateMachine& machine) {
-    _holdHandler = std::make_unique<MouseHoldInputHandler>(true);
-    if (machine.UserPlayer && machine.UserPlayer->ShootInputController)
-        machine.UserPlayer->ShootInputController->EnableShotInput(machine);
-    _holdHandler->InputDetected.Add([this, &machine] {
-        if (!_holdHandler || !_holdHandler->IsInputActive()) return;
-        if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
-        if (Remote)
-            machine.SetState(machine.RemoteMatchState.get());
-        else
-            machine.SetMatchState();
-        _holdHandler->EndGettingInput();
-    });
-    _holdHandler->StartGettingInput();
+    _holdToPlay.Start(machine, Remote ? static_cast<State*>(machine.RemoteMatchState.get()) : machine.MatchState.get());
 }
 
 } // namespace game

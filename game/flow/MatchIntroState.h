@@ -3,10 +3,8 @@
 // opponent's statistics set, and waits for the first hold (which is also the first shot);
 // the remote flavour leads to the remote match instead of the local one.
 #include "game/core/GameMode.h"
-#include "game/core/InputManager.h"
+#include "game/flow/HoldToPlay.h"
 #include "game/core/State.h"
-
-#include <memory>
 
 namespace game {
 
@@ -25,7 +23,7 @@ public:
 private:
     void SetUpMatch(StateMachine& machine);
 
-    std::unique_ptr<MouseHoldInputHandler> _holdHandler;
+    HoldToPlay _holdToPlay;
 };
 
 } // namespace game

@@ -8,10 +8,8 @@
 #include "game/players/OpponentTeamManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"
-#include "game/shooting/ShootInputController.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
@@ -37,16 +35,7 @@ void TrainingIntroState::OnStateEnter(StateMachine& machine) {
 
 engine::Routine TrainingIntroState::GetInputToStartGame(StateMachine& machine) {
     co_await engine::WaitSeconds{_getInputDelay};
-    _holdHandler = std::make_unique<MouseHoldInputHandler>(true);
-    if (machine.UserPlayer && machine.UserPlayer->ShootInputController)
-        machine.UserPlayer->ShootInputController->EnableShotInput(machine);
-    _holdHandler->InputDetected.Add([this, &machine] {
-        if (!_holdHandler || !_holdHandler->IsInputActive()) return;
-        if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
-        machine.SetState(machine.TrainingState.get());
-        _holdHandler->EndGettingInput();
-    });
-    _holdHandler->StartGettingInput();
+    _holdToPlay.Start(machine, machine.TrainingState.get());
 }
 
 } // namespace game
