@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/CameraManager.h"
+#include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
 #include "game/economy/CurrencyCanvasController.h"
@@ -89,6 +90,11 @@ void VersusState::OnInnerStateEnter(StateMachine& machine) {
                  [machinePtr] {
                      machinePtr->SetTrainingState();
                      if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
+                     // The opponent goes back to where the training level stands it.
+                     const Level* level = GameManager::Instance ? GameManager::Instance->GetCurrentLevel() : nullptr;
+                     if (machinePtr->OpponentPlayer && level)
+                         TransformExtensions::SetTransformFromDataHolder(machinePtr->OpponentPlayer->GetTransform(),
+                                                                         level->opponentDataHolder);
                  });
     SetVersusHolders(machine);
     OpponentTeamManager* league = OpponentTeamManager::Instance();

@@ -87,9 +87,11 @@ TEST(Versus, CardsNameBothPlayersAndColourTheBetterValueAndTheStripShowsTheTeams
     EXPECT_FALSE(progress->ProgressComponents[0].CurrentPlayer->ActiveSelf());
     EXPECT_FALSE(progress->ProgressComponents[1].CompletedIcon->ActiveSelf());
     EXPECT_TRUE(progress->ProgressComponents[1].CurrentPlayer->ActiveSelf());
-    // Keep training goes back without a match.
+    // Keep training goes back without a match, the opponent to its place beside the court.
     game.Tap(*versus->m_keepTrainingButton);
     EXPECT_TRUE(game.In(game.machine->TrainingState.get()));
+    const glm::vec3 aside = game.data.levels.trainLevel.opponentDataHolder.position;
+    EXPECT_LT(glm::distance(game.Opponent().GetTransform().Position(), aside), 1e-3f);
 }
 
 TEST(MatchClock, TwelveMinutesRunOverTheMatchLengthWithOneHalftimeAtAnyFrameRate) {
