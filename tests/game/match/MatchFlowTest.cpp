@@ -94,6 +94,26 @@ TEST(Versus, CardsNameBothPlayersAndColourTheBetterValueAndTheStripShowsTheTeams
     EXPECT_LT(glm::distance(game.Opponent().GetTransform().Position(), aside), 1e-3f);
 }
 
+TEST(Versus, WonMatchesNameTheUsersCategoryOnTheCardAndTheTrainingScreen) {
+    struct Case {
+        int wins;
+        const char* card;
+        const char* league;
+    } const cases[] = {{0, "Rookie1", "Rookie V"}, {2, "Rookie2", "Rookie IV"}, {8, "Rookie5", "Rookie I"}, {11, "Regular1", "Regular V"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wins);
+        MatchGame game;
+        game.preferences->SetInt(LeaderboardData::DefeatedOpponentCounterKey, c.wins);
+        game.machine->SetTrainIntroState(); // the user player is made again and reads its category
+        game.StartTraining();
+        auto* training = TrainingCanvasController::Instance();
+        training->SetLeagueName();
+        EXPECT_EQ(training->m_leagueName->Text(), c.league);
+        game.machine->SetVersusState();
+        EXPECT_EQ(VersusCanvasController::Instance()->m_userInfo.m_levelText->Text(), c.card);
+    }
+}
+
 TEST(MatchClock, TwelveMinutesRunOverTheMatchLengthWithOneHalftimeAtAnyFrameRate) {
     for (float frameSeconds : {1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 24.0f}) {
         SCOPED_TRACE(frameSeconds);
