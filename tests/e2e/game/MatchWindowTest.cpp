@@ -1,7 +1,7 @@
 // A match drawn in a real window (under Xvfb): both players, the scoreboard with both scores
 // and the clock, the opponent in its team's colours on its team's court. Skips without a
-// display; runs again under xvfb-run. DRIBBLON_MATCH_SHOT=<file> keeps the screenshot of the
-// match, DRIBBLON_VERSUS_SHOT=<file> one of the versus screen before it.
+// display; runs again under xvfb-run. DRIBBLON_MATCH_SHOT=<file> keeps the screenshots of the
+// match (<file>.<spot>.png), DRIBBLON_VERSUS_SHOT=<file> one of the versus screen before it.
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
@@ -19,6 +19,7 @@
 #include "game/players/OpponentTeamManager.h"
 #include "game/players/PlayerStats.h"
 #include "game/shooting/OpponentPlayer.h"
+#include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/VersusCanvasController.h"
 #include "tests/support/TempFolder.h"
@@ -119,34 +120,45 @@ TEST(MatchWindow, ShowsBothPlayersTheScoreboardAndTheOpponentsTeamOnItsCourt) {
         press(court);
         ASSERT_TRUE(until([&] { return machine.IsCurrentMatchState(); }));
         release(court);
-        // A few seconds of play: both have shot, the clock has run.
-        const auto started = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - started < std::chrono::seconds(3)) step();
-        ASSERT_TRUE(machine.IsCurrentMatchState());
-
-        Pixels shot;
-        ASSERT_TRUE(renderer.ReadLastFrame(shot.rgba, shot.width, shot.height));
-        if (const char* keep = std::getenv("DRIBBLON_MATCH_SHOT")) engine::SaveScreenshot(renderer, keep);
-
+        // A few seconds of play at each spot of the match's zone: both shoot, the clock runs.
+        auto playFor = [&](float seconds) {
+            const auto started = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - started < std::chrono::duration<float>(seconds)) step();
+        };
+        playFor(2.0f);
+        const ShootZone& zone = ShootZoneManager::Instance()->m_shootZones[1];
         const OpponentTeamData& team = OpponentTeamManager::Instance()->CurrentTeamData();
-        // Lit surfaces are darker or lighter than their base colour; a wide tolerance keeps
-        // to the hue and leaves the other surfaces out.
-        EXPECT_GT(shot.Count(team.jerseyColor, 0.03f), 150) << "the opponent in its team's jersey";
-        EXPECT_GT(shot.Count({0.12f, 0.32f, 0.78f, 1.0f}, 0.03f), 150) << "the user in blue";
-        // The floor in front of the players (which spot of the zone is drawn at random) wears
-        // the team's two paints, and none of the park court's.
-        const glm::vec2 floorTo{1.0f, 0.4f};
-        const int floor = static_cast<int>(0.4f * static_cast<float>(shot.width * shot.height));
-        const int teamPaint = shot.Count(team.courtColor, 0.03f, {0, 0}, floorTo) + shot.Count(team.keyColor, 0.03f, {0, 0}, floorTo);
         const OpponentTeamData& park = OpponentTeamManager::Instance()->m_opponentTeamsData->DefaultTeamData();
-        const int parkPaint = shot.Count(park.courtColor, 0.03f, {0, 0}, floorTo) + shot.Count(park.keyColor, 0.03f, {0, 0}, floorTo);
-        EXPECT_GT(teamPaint, floor / 3) << "the floor in the team's court colours";
-        EXPECT_LT(parkPaint, floor / 50) << "the park's paint is gone";
-        // The scoreboard at the top: its blue and red score boxes and the gold clock.
-        const glm::vec2 top{0.0f, 0.8f};
-        EXPECT_GT(shot.Count({0.2f, 0.5f, 0.92f, 1.0f}, 0.03f, top), 500) << "the user's score box";
-        EXPECT_GT(shot.Count({0.9f, 0.25f, 0.25f, 1.0f}, 0.03f, top), 500) << "the opponent's score box";
-        EXPECT_GT(shot.Count({1.0f, 0.84f, 0.25f, 1.0f}, 0.03f, top), 50) << "the clock's digits";
+        for (size_t spot = 0; spot < zone.m_subZones.size(); ++spot) {
+            SCOPED_TRACE(zone.m_subZones[spot].m_name);
+            zone.m_subZones[spot].LoadSubZoneData(true);
+            playFor(1.5f); // the camera's move
+            ASSERT_TRUE(machine.IsCurrentMatchState());
+
+            Pixels shot;
+            ASSERT_TRUE(renderer.ReadLastFrame(shot.rgba, shot.width, shot.height));
+            if (const char* keep = std::getenv("DRIBBLON_MATCH_SHOT"))
+                engine::SaveScreenshot(renderer, std::string(keep) + "." + std::to_string(spot) + ".png");
+            // Lit surfaces are darker or lighter than their base colour; matching the hue keeps
+            // the other surfaces out.
+            EXPECT_GT(shot.Count(team.jerseyColor, 0.03f), 150) << "the opponent in its team's jersey";
+            EXPECT_GT(shot.Count({0.12f, 0.32f, 0.78f, 1.0f}, 0.03f), 150) << "the user in blue";
+            // The floor in front of the players wears the team's two paints, none of the park's
+            // (the sunlit floor washes out towards white, hence the wider hue).
+            const glm::vec2 floorTo{1.0f, 0.4f};
+            const int floor = static_cast<int>(0.4f * static_cast<float>(shot.width * shot.height));
+            auto paint = [&](const OpponentTeamData& t) {
+                return shot.Count(t.courtColor, 0.06f, {0, 0}, floorTo) + shot.Count(t.keyColor, 0.06f, {0, 0}, floorTo);
+            };
+            const int teamPaint = paint(team), parkPaint = paint(park);
+            EXPECT_GT(teamPaint, floor / 3) << "the floor in the team's court colours";
+            EXPECT_LT(parkPaint, floor / 50) << "the park's paint is gone";
+            // The scoreboard at the top: its blue and red score boxes and the gold clock.
+            const glm::vec2 top{0.0f, 0.8f};
+            EXPECT_GT(shot.Count({0.2f, 0.5f, 0.92f, 1.0f}, 0.03f, top), 500) << "the user's score box";
+            EXPECT_GT(shot.Count({0.9f, 0.25f, 0.25f, 1.0f}, 0.03f, top), 500) << "the opponent's score box";
+            EXPECT_GT(shot.Count({1.0f, 0.84f, 0.25f, 1.0f}, 0.03f, top), 50) << "the clock's digits";
+        }
         renderer.ReleaseGl();
     }
     static engine::RemoteConfig empty;
