@@ -39,7 +39,9 @@ std::vector<float> DifficultyManager::ParseMultipliers(std::string_view text) {
         const bool digitFirst = !piece.empty() && (std::isdigit(static_cast<unsigned char>(piece.front())) || piece.front() == '.');
         if (digitFirst) {
             auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::general);
-            if (ec == std::errc() && end == piece.data() + piece.size() && std::isfinite(value)) values.push_back(sign * value);
+            // A multiplier of 0 or below would leave the opponent without stamina: dropped too.
+            if (ec == std::errc() && end == piece.data() + piece.size() && std::isfinite(value) && sign * value > 0.0f)
+                values.push_back(sign * value);
         }
         if (semicolon == std::string_view::npos) break;
         text.remove_prefix(semicolon + 1);

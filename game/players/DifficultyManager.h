@@ -33,7 +33,7 @@ public:
     const std::vector<float>& Multipliers() const { return _multipliers; }
 
     // The pieces of "a;b;c" that parse as en-US decimals ('.' point, optional sign, exponent
-    // and surrounding spaces; no comma, no group separators), in order.
+    // and surrounding spaces; no comma, no group separators) above 0, in order.
     static std::vector<float> ParseMultipliers(std::string_view text);
 
 private:

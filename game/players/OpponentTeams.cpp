@@ -35,8 +35,13 @@ std::string OpponentTeams::Problem() const {
     for (size_t t = 0; t < _opponentTeams.size(); ++t) {
         const OpponentTeam& team = _opponentTeams[t];
         if (team.players.empty()) return "team " + std::to_string(t) + " has no players";
-        for (const Opponent& opponent : team.players)
-            if (!ids.insert(opponent.id).second) return "opponent id " + std::to_string(opponent.id) + " is used twice";
+        for (const Opponent& opponent : team.players) {
+            const std::string name = "opponent " + std::to_string(opponent.id);
+            if (!ids.insert(opponent.id).second) return name + ": id used twice";
+            // Without stamina the opponent would rest for ever and never shoot.
+            if (opponent.stats.stamina < 1) return name + ": stamina below 1";
+            if (opponent.stats.accuracy < 0) return name + ": accuracy below 0";
+        }
     }
     return {};
 }

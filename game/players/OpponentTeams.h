@@ -48,7 +48,8 @@ struct OpponentTeams {
     OpponentTeam GetLastTeam() const { return _opponentTeams.empty() ? OpponentTeam{} : _opponentTeams.back(); }
 
     // A league the game can play: at least one team, every team with at least one opponent,
-    // opponent ids unique. Empty when it is; else what is wrong, for the log.
+    // opponent ids unique, stamina at least 1, accuracy at least 0. Empty when it is; else
+    // what is wrong, for the log.
     std::string Problem() const;
     // Parses the remote text; nullopt (with the reason in *why) when it is not valid JSON of
     // this shape or not playable. Unknown members are ignored.

@@ -113,6 +113,8 @@ TEST(League, RemoteTeamDataReplacesTheLeagueOnlyWhenItIsWholeWithOneLineOtherwis
         {"no team", R"({"_opponentTeams":[]})", 1, 1},
         {"a player without stats", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":70}]}]})", 1, 1},
         {"accuracy as text", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":70,"stats":{"accuracy":"hi","stamina":1}}]}]})", 1, 1},
+        {"no stamina", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":70,"stats":{"accuracy":50,"stamina":0}}]}]})", 1, 1},
+        {"negative accuracy", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":70,"stats":{"accuracy":-5,"stamina":9}}]}]})", 1, 1},
         {"an id twice", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":7,"stats":{"accuracy":1,"stamina":1}},{"id":7,"stats":{"accuracy":1,"stamina":1}}]}]})", 1, 1},
         {"wrong shape", "[1,2,3]", 1, 1},
     };
@@ -202,7 +204,8 @@ TEST(Difficulty, MultipliersParseAsPlainDecimalsAndDropTheRest) {
     } const cases[] = {
         {"0.8;1;1.2", {0.8f, 1.0f, 1.2f}},
         {"0,8;1;1;1.2", {1.0f, 1.0f, 1.2f}},
-        {" +1.5 ; -2e-1 ;3E0", {1.5f, -0.2f, 3.0f}},
+        {" +1.5 ; 2e-1 ;3E0", {1.5f, 0.2f, 3.0f}},
+        {"-0.5;0;1.1", {1.1f}}, // an opponent without stamina is no opponent
         {"1,000;abc;;.5;inf;nan;1.2.3", {0.5f}},
         {"", {}},
     };
