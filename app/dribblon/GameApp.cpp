@@ -1,10 +1,13 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "DesktopServices.h"
 #include "StopSignals.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugConsole.h"
+#include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/platform/AlsaMessages.h"
 #include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
@@ -34,7 +37,9 @@
 #include "game/flow/TrainingState.h"
 #include "game/network/OnlineSettings.h"
 #include "game/network/ZentoNetworkManager.h"
+#include "game/services/GameConstants.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -51,6 +56,8 @@ struct GameApp::Parts {
     std::unique_ptr<engine::NetworkThread> network; // outlives the runtime, whose clients run on it
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<DesktopServices> services;
+    engine::DebugConsole console; // allowed by the game's device check or --debug-console
     game::GameData data;
     std::unique_ptr<AutoplayBot> bot;
 };
@@ -93,6 +100,13 @@ int GameApp::Run() {
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
+    game::GameConstants::Load(dataFolder / "service-settings.json");
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    p.services->Install(*p.runtime);
+    p.console.CaptureLog();
+    p.console.Force(_options.debugConsole);
+    p.runtime->SetService<engine::DebugConsole>(&p.console);
     if (!_options.headless) {
         p.haptics = std::make_unique<engine::ControllerHaptics>();
         p.runtime->SetService<engine::Haptics>(p.haptics.get());
@@ -178,6 +192,9 @@ int GameApp::RunWindow() {
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
+    engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
+    driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
+    driver.SetAfterRenderHook([&console] { console.Draw(); });
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;

@@ -12,6 +12,7 @@
 #include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
+#include "game/content/ServicesContent.h"
 #include "game/content/ShootingContent.h"
 #include "game/content/ZonesContent.h"
 #include "game/core/GameManager.h"
@@ -70,6 +71,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
     BuildMatchScene(runtime, data, *machine);
+    BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.
     for (const char* persistent : {"MainCamera", "Sun"})
