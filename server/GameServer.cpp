@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "server/HttpApi.h"
+#include "server/LogLimiter.h"
 #include "server/MatchRegistry.h"
 #include "server/RealtimeHub.h"
 #include "server/RpcHandlers.h"
@@ -15,6 +16,9 @@
 
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace server {
@@ -28,12 +32,39 @@ using error_code = beast::error_code;
 
 namespace {
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
+// A connection over the cap gets one short request: a health check or a 503.
+// Short: a health check sends at once, and an idle socket must not hold a spare descriptor.
+constexpr auto LIMITED_TIMEOUT = std::chrono::milliseconds(250);
+constexpr auto SPARE_TIMEOUT = std::chrono::milliseconds(50);
+constexpr size_t MAX_LIMITED = 64; // beyond this many at once, sockets over the cap are closed unread
+// Descriptors kept free of connections by the default cap: storage, timers, the listener.
+constexpr size_t RESERVED_DESCRIPTORS = 48;
+// Held open on /dev/null and released one at a time when the descriptor table is full, so a
+// health check can still be accepted and answered.
+constexpr size_t SPARE_DESCRIPTORS = 8;
+constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
+constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;
 // Matches are updated this often; each sends its own ticks when they fall due.
 constexpr double UPDATE_PERIOD = 0.01;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+size_t DefaultConnectionCap() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1000000;
+    size_t files = size_t(limit.rlim_cur);
+    return files > RESERVED_DESCRIPTORS + SPARE_DESCRIPTORS + 1
+               ? files - RESERVED_DESCRIPTORS - SPARE_DESCRIPTORS
+               : 1;
+}
+
+bool OutOfDescriptors(const error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory || ec == error_code(ENFILE, asio::error::get_system_category());
 }
 
 std::string PeerOf(const tcp::socket& socket) {
@@ -52,6 +83,7 @@ class Connection {
 
 struct GameServer::Impl {
     ServerSettings settings;
+    LogLimiter limiter;
     std::unique_ptr<Storage> storage;
     TokenSigner signer;
     RealtimeHub hub;
@@ -59,18 +91,26 @@ struct GameServer::Impl {
     RpcHandlers rpcs;
     HttpApi api;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+    size_t connectionCap = 0;
+    size_t limitedConnections = 0; // of `connections`, those over the cap
+    std::vector<int> spareFds;
+    bool acceptOnSpare = false; // the next accepted socket took a spare descriptor's place
+    bool acceptPaused = false;
+    std::chrono::milliseconds acceptBackoff = ACCEPT_BACKOFF_MIN;
+    double nextLogFlush = 0;
     bool stopping = false;
     // Declared last, destroyed first: pending handlers go before the state they touch.
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer tickTimer{io};
+    asio::steady_timer acceptTimer{io};
     asio::steady_timer stopTimer{io};
     asio::signal_set signals{io};
     std::chrono::steady_clock::time_point nextTick;
 
     Impl(ServerSettings s, std::unique_ptr<Storage> store)
         : settings(std::move(s)), storage(std::move(store)), signer(settings.tokenSecret),
-          hub(SteadySeconds,
+          hub(limiter, SteadySeconds,
               [this](const std::string& userId, int32_t points) {
                   if (points > 0)
                       storage->AddScore(userId, points);
@@ -82,7 +122,11 @@ struct GameServer::Impl {
         hub.Attach(matches, rpcs);
     }
     // Connections torn down with the I/O context must not start new writes.
-    ~Impl() { stopping = true; }
+    ~Impl() {
+        stopping = true;
+        for (int fd : spareFds)
+            ::close(fd);
+    }
 
     static MatchConfig MatchConfigOf(const ServerSettings& s) {
         MatchConfig c;
@@ -99,11 +143,21 @@ struct GameServer::Impl {
     }
 
     void Accept();
+    void OnAccept(error_code ec, tcp::socket socket);
+    void PauseAccept(const std::string& why);
+    void ResumeAccept();
+    void RefillSpares();
     void ScheduleTick();
     void Stop();
-    void Track(const std::shared_ptr<Connection>& c) { connections[c.get()] = c; }
-    void Untrack(Connection* c) {
+    void Track(const std::shared_ptr<Connection>& c, bool limited) {
+        connections[c.get()] = c;
+        limitedConnections += limited ? 1 : 0;
+    }
+    void Untrack(Connection* c, bool limited = false) {
         connections.erase(c);
+        limitedConnections -= limited ? 1 : 0;
+        if (acceptPaused && !stopping)
+            ResumeAccept(); // a descriptor was just freed
         if (stopping && connections.empty())
             io.stop();
     }
@@ -120,6 +174,8 @@ class WsSession : public Connection,
 
     ~WsSession() override {
         NotifyClosed("connection dropped");
+        error_code ignored;
+        beast::get_lowest_layer(_ws).socket().close(ignored);
         _server.Untrack(this);
     }
 
@@ -141,8 +197,7 @@ class WsSession : public Connection,
         if (_closing || !_open || _server.stopping)
             return;
         if (_queue.size() >= _server.settings.maxOutgoingMessages) {
-            engine::Log::Warning("socket " + _sessionId +
-                                 ": outgoing queue full; disconnecting a slow client");
+            _server.limiter.Warning("socket " + _sessionId + ": outgoing queue full; disconnecting a slow client");
             Disconnect("outgoing queue full");
             return;
         }
@@ -177,7 +232,7 @@ class WsSession : public Connection,
   private:
     void OnAccept(error_code ec) {
         if (ec) {
-            engine::Log::Warning("websocket handshake from " + _peer + " failed: " + ec.message());
+            _server.limiter.Warning("websocket handshake from " + _peer + " failed: " + ec.message());
             return;
         }
         _open = true;
@@ -192,7 +247,7 @@ class WsSession : public Connection,
     void OnRead(error_code ec) {
         if (ec) {
             if (ec == websocket::error::message_too_big) {
-                engine::Log::Warning("socket " + _sessionId + ": message over the size limit; closing");
+                _server.limiter.Warning("socket " + _sessionId + ": message over the size limit; closing");
             }
             NotifyClosed(ec == websocket::error::closed ? "closed by peer" : ec.message());
             return;
@@ -265,8 +320,17 @@ class WsSession : public Connection,
 
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(GameServer::Impl& server, tcp::socket socket) : _server(server), _stream(std::move(socket)) {}
-    ~HttpSession() override { _server.Untrack(this); }
+    // A `limited` session (over the connection cap) answers one request: a health check, or 503.
+    HttpSession(GameServer::Impl& server, tcp::socket socket, bool limited, bool onSpare)
+        : _server(server), _stream(std::move(socket)), _limited(limited), _onSpare(onSpare) {}
+    // The descriptor is freed before the server hears of it, so it can accept again at once.
+    ~HttpSession() override {
+        error_code ignored;
+        _stream.socket().close(ignored);
+        if (_onSpare)
+            _server.RefillSpares();
+        _server.Untrack(this, _limited);
+    }
 
     void Start() { Read(); }
 
@@ -281,7 +345,7 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         _parser.emplace();
         _parser->body_limit(_server.settings.maxBodyBytes);
         _parser->header_limit(HEADER_LIMIT);
-        _stream.expires_after(HTTP_TIMEOUT);
+        _stream.expires_after(_onSpare ? SPARE_TIMEOUT : _limited ? LIMITED_TIMEOUT : HTTP_TIMEOUT);
         http::async_read(_stream, _buffer, *_parser,
                          [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
     }
@@ -292,22 +356,28 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
             return Shutdown();
         }
         if (ec == http::error::body_limit) {
-            engine::Log::Warning("http: request body over the limit; rejected");
+            _server.limiter.Warning("http: request body over the limit; rejected");
             return Reply(413, R"({"code":3,"message":"Request body too large"})", false);
         }
         if (ec == http::error::header_limit) {
-            engine::Log::Warning("http: request headers over the limit; rejected");
+            _server.limiter.Warning("http: request headers over the limit; rejected");
             return Reply(431, R"({"code":3,"message":"Request headers too large"})", false);
         }
         if (ec) {
             if (ec != asio::error::connection_reset && ec != asio::error::eof) {
-                engine::Log::Warning("http: bad request: " + ec.message());
+                _server.limiter.Warning("http: bad request: " + ec.message());
                 return Reply(400, R"({"code":3,"message":"Malformed request"})", false);
             }
             return Shutdown();
         }
         auto& request = _parser->get();
         std::string target(request.target());
+        if (_limited) {
+            if (request.method() == http::verb::get && target == "/healthcheck")
+                return Reply(200, "{}", false);
+            _server.limiter.Warning("connection limit reached; new requests get 503");
+            return Reply(503, R"({"code":14,"message":"Server is at its connection limit"})", false);
+        }
         if (websocket::is_upgrade(request))
             return Upgrade(target);
 
@@ -316,8 +386,8 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         HttpResponse response = _server.api.Handle(r);
         if (response.status >= 400) {
             // The path only: a query may carry credentials.
-            engine::Log::Warning("http " + r.method + " " + target.substr(0, target.find('?')) + " -> " +
-                                 std::to_string(response.status));
+            _server.limiter.Warning("http " + r.method + " " + target.substr(0, target.find('?')) + " -> " +
+                                    std::to_string(response.status));
         }
         Reply(response.status, std::move(response.body), request.keep_alive());
     }
@@ -336,12 +406,12 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         if (token != parsed->query.end())
             user = _server.api.VerifySession(token->second);
         if (!user) {
-            engine::Log::Warning("websocket upgrade without a valid session token; rejected");
+            _server.limiter.Warning("websocket upgrade without a valid session token; rejected");
             return Reply(401, "Missing or invalid token", false, "text/plain");
         }
         _stream.expires_never();
         auto session = std::make_shared<WsSession>(_server, _stream.release_socket(), std::move(*user));
-        _server.Track(session);
+        _server.Track(session, false);
         session->Start(_parser->release());
     }
 
@@ -363,25 +433,79 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
+    bool _limited;
+    bool _onSpare;
 };
 
 // --- server --------------------------------------------------------------------------------
 
 void GameServer::Impl::Accept() {
-    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec == asio::error::operation_aborted || stopping)
-                return;
-            engine::Log::Warning("accept failed: " + ec.message());
-        } else {
-            socket.set_option(tcp::no_delay(true), ec);
-            auto session = std::make_shared<HttpSession>(*this, std::move(socket));
-            Track(session);
-            session->Start();
-        }
-        if (!stopping)
-            Accept();
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+}
+
+void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
+    if (stopping || ec == asio::error::operation_aborted)
+        return;
+    bool onSpare = std::exchange(acceptOnSpare, false);
+    if (ec && OutOfDescriptors(ec) && !spareFds.empty()) {
+        // Give one spare back to the table so the waiting connection can be accepted.
+        ::close(spareFds.back());
+        spareFds.pop_back();
+        acceptOnSpare = true;
+        return Accept();
+    }
+    if (ec == asio::error::connection_aborted)
+        return Accept(); // that peer gave up; the next one may be waiting
+    if (ec)
+        return PauseAccept(OutOfDescriptors(ec) ? "accept paused, out of descriptors: " + ec.message()
+                                                : "accept failed: " + ec.message());
+    acceptBackoff = ACCEPT_BACKOFF_MIN;
+    size_t open = connections.size() - limitedConnections;
+    bool limited = onSpare || open >= connectionCap;
+    if (limited && limitedConnections >= MAX_LIMITED) {
+        limiter.Warning("connection limit reached and busy; closing new sockets unanswered");
+        error_code ignored;
+        socket.close(ignored);
+        if (onSpare)
+            RefillSpares();
+    } else {
+        socket.set_option(tcp::no_delay(true), ec);
+        auto session = std::make_shared<HttpSession>(*this, std::move(socket), limited, onSpare);
+        Track(session, limited);
+        session->Start();
+    }
+    Accept();
+}
+
+// Retrying at once would spin on the same error; wait a little longer each time instead,
+// or until a connection closes.
+void GameServer::Impl::PauseAccept(const std::string& why) {
+    limiter.Warning(why);
+    acceptPaused = true;
+    acceptTimer.expires_after(acceptBackoff);
+    acceptBackoff = std::min(acceptBackoff * 2, std::chrono::milliseconds(ACCEPT_BACKOFF_MAX));
+    acceptTimer.async_wait([this](error_code ec) {
+        if (!ec && !stopping)
+            ResumeAccept();
     });
+}
+
+void GameServer::Impl::ResumeAccept() {
+    if (!acceptPaused)
+        return;
+    acceptPaused = false;
+    acceptTimer.cancel();
+    RefillSpares();
+    Accept();
+}
+
+void GameServer::Impl::RefillSpares() {
+    while (spareFds.size() < SPARE_DESCRIPTORS) {
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        spareFds.push_back(fd);
+    }
 }
 
 void GameServer::Impl::ScheduleTick() {
@@ -395,7 +519,12 @@ void GameServer::Impl::ScheduleTick() {
     tickTimer.async_wait([this](error_code ec) {
         if (ec || stopping)
             return;
-        matches.Tick(SteadySeconds());
+        double now = SteadySeconds();
+        matches.Tick(now);
+        if (now >= nextLogFlush) {
+            limiter.Flush();
+            nextLogFlush = now + 1;
+        }
         ScheduleTick();
     });
 }
@@ -407,6 +536,7 @@ void GameServer::Impl::Stop() {
     engine::Log::Info("shutting down");
     error_code ec;
     acceptor.close(ec);
+    acceptTimer.cancel();
     tickTimer.cancel();
     signals.cancel();
     auto live = connections;
@@ -431,6 +561,8 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
     if (!storage)
         return nullptr;
     auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage));
+    impl->connectionCap = impl->settings.maxConnections ? impl->settings.maxConnections : DefaultConnectionCap();
+    impl->RefillSpares();
     error_code ec;
     auto address = asio::ip::make_address(impl->settings.address, ec);
     if (ec) {

@@ -88,7 +88,8 @@ constexpr std::string_view MESSAGE_KEYS[] = {"match_join", "match_leave", "match
 
 } // namespace
 
-RealtimeHub::RealtimeHub(Clock clock, Scored scored) : _clock(std::move(clock)), _scored(std::move(scored)) {}
+RealtimeHub::RealtimeHub(LogLimiter& limiter, Clock clock, Scored scored)
+    : _limiter(limiter), _clock(std::move(clock)), _scored(std::move(scored)) {}
 
 void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
     _matches = &matches;
@@ -144,13 +145,13 @@ void RealtimeHub::Fail(Session& session, const std::string& sessionId, const std
                        const std::string& message, bool close) {
     session.connection->SendText(WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
     if (close) {
-        engine::Log::Warning("socket " + sessionId + ": " + message + " Closing.");
+        _limiter.Warning("socket " + sessionId + ": " + message + " Closing.");
         session.connection->Disconnect(message);
     }
 }
 
 void RealtimeHub::Malformed(Session& session, const std::string& sessionId, std::string_view what) {
-    engine::Log::Warning("socket " + sessionId + ": received malformed payload (" + std::string(what) + ")");
+    _limiter.Warning("socket " + sessionId + ": received malformed payload (" + std::string(what) + ")");
     session.connection->Disconnect("received malformed payload");
 }
 
@@ -273,8 +274,7 @@ void RealtimeHub::MatchDataSend(Session& session, const std::string& sessionId, 
     SocialMatch* match = session.matches.count(matchId) ? _matches->Find(matchId) : nullptr;
     if (!match || !match->HasSession(sessionId)) {
         if (!session.strayDataLogged) {
-            engine::Log::Warning("socket " + sessionId +
-                                 ": match data for a match it has not joined; dropped");
+            _limiter.Warning("socket " + sessionId + ": match data for a match it has not joined; dropped");
         }
         session.strayDataLogged = true;
         return;

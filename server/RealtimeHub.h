@@ -2,6 +2,7 @@
 // The realtime side of the server without the transport: socket sessions, the JSON
 // envelopes they send, and routing to matches, RPCs and notifications. The WebSocket code
 // feeds it whole text messages and gives it a RealtimeConnection to answer through.
+#include "server/LogLimiter.h"
 #include "server/SocialMatch.h"
 #include "server/Storage.h"
 #include "server/TokenSigner.h"
@@ -30,7 +31,7 @@ class RealtimeHub : public MatchSink {
   public:
     using Clock = std::function<double()>;
     using Scored = std::function<void(const std::string& userId, int32_t points)>;
-    RealtimeHub(Clock clock, Scored scored);
+    RealtimeHub(LogLimiter& limiter, Clock clock, Scored scored);
     void Attach(MatchRegistry& matches, RpcHandlers& rpcs);
 
     // Returns the new session id.
@@ -42,6 +43,7 @@ class RealtimeHub : public MatchSink {
 
     void SendToSession(const std::string& sessionId, const std::string& envelope) override;
     void MatchScored(const std::string& userId, int32_t points) override { _scored(userId, points); }
+    void Warning(const std::string& text) override { _limiter.Warning(text); }
 
   private:
     struct Session {
@@ -63,6 +65,7 @@ class RealtimeHub : public MatchSink {
     void Rpc(Session& session, const std::string& sessionId, const std::string& cid,
              const nlohmann::json& body);
 
+    LogLimiter& _limiter;
     Clock _clock;
     Scored _scored;
     MatchRegistry* _matches = nullptr;

@@ -136,6 +136,8 @@ const std::vector<Field>& Fields() {
         NumberField("max_outgoing_messages", nullptr, nullptr, &ServerSettings::maxOutgoingMessages, 1,
                     100000),
         NumberField("max_matches", nullptr, nullptr, &ServerSettings::maxMatches, 1, 1e7),
+        NumberField("max_connections", "DRIBBLON_MAX_CONNECTIONS", "--max-connections",
+                    &ServerSettings::maxConnections, 0, 1e8),
         NumberField("event_epoch", nullptr, nullptr, &ServerSettings::eventEpoch, 0, 1e12),
         Field{"events", nullptr, nullptr, nullptr, EventsFromJson},
     };
@@ -196,7 +198,7 @@ std::string SettingsUsage() {
     return "usage: dribblon-server [--config FILE] [--port N] [--address IP] [--data-dir DIR]\n"
            "       [--tick-rate HZ] [--match-seconds S] [--starting-seconds S] [--result-seconds S]\n"
            "       [--lobby-bot-seconds S] [--session-seconds S] [--refresh-seconds S]\n"
-           "       [--shots-per-second N] [--node-name NAME]\n"
+           "       [--shots-per-second N] [--node-name NAME] [--max-connections N]\n"
            "The server key and token secret come from the config file (server_key) or the\n"
            "environment (DRIBBLON_SERVER_KEY, DRIBBLON_TOKEN_SECRET).\n";
 }

@@ -40,6 +40,9 @@ struct ServerSettings {
     size_t maxMessageBytes = 4096;
     size_t maxOutgoingMessages = 64;
     size_t maxMatches = 20000; // live matches; a search or creation beyond it is refused
+    // Open connections; a socket beyond it gets 503 (health checks still 200) and is closed.
+    // 0: the process's descriptor limit less a reserve for storage and health checks.
+    size_t maxConnections = 0;
     int64_t eventEpoch = 0;    // unix seconds at which the first event of the rotation starts
     std::vector<EventSetting> events;
 };
