@@ -6,7 +6,8 @@
 #include "server/MatchRegistry.h"
 #include "server/RealtimeHub.h"
 #include "server/RpcHandlers.h"
-#include "server/Storage.h"
+#include "server/Shards.h"
+#include "server/StorageService.h"
 #include "server/TokenSigner.h"
 
 #include <boost/asio.hpp>
@@ -14,9 +15,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
+#include <optional>
+#include <sched.h>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -81,51 +87,107 @@ class Connection {
     virtual void Shutdown() = 0;
 };
 
-struct GameServer::Impl {
-    ServerSettings settings;
-    LogLimiter limiter;
-    std::unique_ptr<Storage> storage;
-    TokenSigner signer;
+// What a shard's thread owns besides its I/O context: sessions, matches and the APIs.
+struct ShardLogic {
+    struct Parts {
+        size_t index;
+        Shards& shards;
+        LogLimiter& limiter;
+        RealtimeHub::Scored scored;
+        MatchConfig config;
+        const ServerSettings& settings;
+        std::atomic<size_t>& liveMatches;
+        StorageService& storage;
+        const TokenSigner& signer;
+        RpcHandlers::Deliver deliver;
+        StorageService::Post here;
+    };
+    explicit ShardLogic(const Parts& p)
+        : hub(p.index, p.shards, p.limiter, SteadySeconds, p.scored),
+          matches(p.config, p.settings.nodeName, hub, p.index, p.shards.Count(), p.liveMatches),
+          rpcs(p.storage, p.shards, p.index, p.settings, SteadySeconds, p.deliver),
+          api(p.settings, p.storage, p.signer, rpcs, p.here) {
+        hub.Attach(matches, rpcs);
+    }
+
     RealtimeHub hub;
     MatchRegistry matches;
     RpcHandlers rpcs;
     HttpApi api;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+};
+
+struct ShardIo {
+    asio::io_context io{1};
+    asio::steady_timer tickTimer{io};
+    std::chrono::steady_clock::time_point nextTick;
+    std::thread thread;
+};
+
+struct GameServer::Impl final : Shards {
+    ServerSettings settings;
+    LogLimiter limiter;
+    TokenSigner signer;
+    size_t shardCount;
+    std::atomic<size_t> liveMatches{0};
+    std::vector<std::unique_ptr<ShardLogic>> shards;
+    std::vector<std::unique_ptr<ShardIo>> ios; // after `shards`: their handlers touch the logic
+    // Accepting runs on the first shard's thread.
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> acceptTimer;
+    std::optional<asio::steady_timer> stopTimer;
+    std::optional<asio::signal_set> signals;
+    size_t nextShard = 0;
     size_t connectionCap = 0;
-    size_t limitedConnections = 0; // of `connections`, those over the cap
+    std::atomic<size_t> openConnections{0};
+    std::atomic<size_t> limitedConnections{0}; // those over the cap, answering one request
     std::vector<int> spareFds;
     bool acceptOnSpare = false; // the next accepted socket took a spare descriptor's place
-    bool acceptPaused = false;
+    std::atomic<bool> acceptPaused{false};
     std::chrono::milliseconds acceptBackoff = ACCEPT_BACKOFF_MIN;
     double nextLogFlush = 0;
-    bool stopping = false;
-    // Declared last, destroyed first: pending handlers go before the state they touch.
-    asio::io_context io{1};
-    tcp::acceptor acceptor{io};
-    asio::steady_timer tickTimer{io};
-    asio::steady_timer acceptTimer{io};
-    asio::steady_timer stopTimer{io};
-    asio::signal_set signals{io};
-    std::chrono::steady_clock::time_point nextTick;
+    double stopDeadline = 0;
+    std::atomic<bool> stopping{false};
+    bool tearingDown = false; // no more posts: the I/O contexts are going
+    std::unique_ptr<StorageService> storage; // last: built first of what the shards use
 
-    Impl(ServerSettings s, std::unique_ptr<Storage> store)
-        : settings(std::move(s)), storage(std::move(store)), signer(settings.tokenSecret),
-          hub(limiter, SteadySeconds,
-              [this](const std::string& userId, int32_t points) {
-                  if (points > 0)
-                      storage->AddScore(userId, points);
-              }),
-          matches(MatchConfigOf(settings), settings.nodeName, hub),
-          rpcs(*storage, matches, settings, SteadySeconds,
-               [this](const NotificationRecord& n) { hub.Deliver(n); }),
-          api(settings, *storage, signer, rpcs) {
-        hub.Attach(matches, rpcs);
+    Impl(ServerSettings s, std::unique_ptr<Storage> store, size_t threads)
+        : settings(std::move(s)), signer(settings.tokenSecret), shardCount(threads),
+          storage(std::make_unique<StorageService>(std::move(store))) {
+        for (size_t i = 0; i < threads; ++i)
+            ios.push_back(std::make_unique<ShardIo>());
+        for (size_t i = 0; i < threads; ++i)
+            shards.push_back(MakeShard(i));
+        acceptor.emplace(ios[0]->io);
+        acceptTimer.emplace(ios[0]->io);
+        stopTimer.emplace(ios[0]->io);
+        signals.emplace(ios[0]->io);
     }
-    // Connections torn down with the I/O context must not start new writes.
+
     ~Impl() {
+        // Connections torn down with the I/O contexts must not start new writes or posts.
         stopping = true;
+        storage.reset();
+        tearingDown = true;
+        signals.reset();
+        stopTimer.reset();
+        acceptTimer.reset();
+        acceptor.reset();
+        ios.clear();
         for (int fd : spareFds)
             ::close(fd);
+    }
+
+    std::unique_ptr<ShardLogic> MakeShard(size_t i) {
+        auto here = [this, i](std::function<void()> task) { Post(i, std::move(task)); };
+        auto scored = [this](const std::string& userId, int32_t points) {
+            if (points > 0)
+                storage->Run([userId, points](Storage& s) { s.AddScore(userId, points); });
+        };
+        auto deliver = [this, i](const NotificationRecord& n) { shards[i]->hub.DeliverEverywhere(n); };
+        return std::make_unique<ShardLogic>(ShardLogic::Parts{i, *this, limiter, scored, MatchConfigOf(settings),
+                                                              settings, liveMatches, *storage, signer, deliver,
+                                                              here});
     }
 
     static MatchConfig MatchConfigOf(const ServerSettings& s) {
@@ -142,24 +204,33 @@ struct GameServer::Impl {
         return c;
     }
 
+    size_t Count() const override { return shardCount; }
+    void Post(size_t index, std::function<void()> task) override {
+        if (!tearingDown)
+            asio::post(ios[index]->io, std::move(task));
+    }
+    RealtimeHub& HubOf(size_t index) override { return shards[index]->hub; }
+    MatchRegistry& MatchesOf(size_t index) override { return shards[index]->matches; }
+
     void Accept();
-    void OnAccept(error_code ec, tcp::socket socket);
+    void OnAccept(error_code ec, tcp::socket socket, size_t shard);
     void PauseAccept(const std::string& why);
     void ResumeAccept();
     void RefillSpares();
-    void ScheduleTick();
+    void ScheduleTick(size_t shard);
     void Stop();
-    void Track(const std::shared_ptr<Connection>& c, bool limited) {
-        connections[c.get()] = c;
-        limitedConnections += limited ? 1 : 0;
-    }
-    void Untrack(Connection* c, bool limited = false) {
-        connections.erase(c);
-        limitedConnections -= limited ? 1 : 0;
+    void StopWhenQuiet();
+    void StopThreads();
+    // On the connection's shard.
+    void Track(size_t shard, const std::shared_ptr<Connection>& c) { shards[shard]->connections[c.get()] = c; }
+    // On the connection's shard, once its descriptor is closed.
+    void Untrack(size_t shard, Connection* c, bool counted, bool limited) {
+        shards[shard]->connections.erase(c);
+        if (counted)
+            --(limited ? limitedConnections : openConnections);
+        // A descriptor was just freed: accepting may go on.
         if (acceptPaused && !stopping)
-            ResumeAccept(); // a descriptor was just freed
-        if (stopping && connections.empty())
-            io.stop();
+            Post(0, [this] { ResumeAccept(); });
     }
 };
 
@@ -169,14 +240,16 @@ class WsSession : public Connection,
                   public RealtimeConnection,
                   public std::enable_shared_from_this<WsSession> {
   public:
-    WsSession(GameServer::Impl& server, tcp::socket socket, TokenClaims user)
-        : _server(server), _ws(std::move(socket)), _user(std::move(user)) {}
+    // Takes over the counted place of the HTTP connection it was upgraded from.
+    WsSession(GameServer::Impl& server, size_t shard, tcp::socket socket, TokenClaims user)
+        : _server(server), _shard(shard), _hub(server.shards[shard]->hub), _ws(std::move(socket)),
+          _user(std::move(user)) {}
 
     ~WsSession() override {
         NotifyClosed("connection dropped");
         error_code ignored;
         beast::get_lowest_layer(_ws).socket().close(ignored);
-        _server.Untrack(this);
+        _server.Untrack(_shard, this, true, false);
     }
 
     void Start(http::request<http::string_body> request) {
@@ -236,7 +309,7 @@ class WsSession : public Connection,
             return;
         }
         _open = true;
-        _sessionId = _server.hub.Open(_user, *this, _peer);
+        _sessionId = _hub.Open(_user, *this, _peer);
         Read();
     }
 
@@ -254,7 +327,7 @@ class WsSession : public Connection,
         }
         std::string text = beast::buffers_to_string(_buffer.data());
         _buffer.consume(_buffer.size());
-        _server.hub.OnText(_sessionId, text);
+        _hub.OnText(_sessionId, text);
         if (!_closing)
             Read();
     }
@@ -299,10 +372,12 @@ class WsSession : public Connection,
             return;
         _notified = true;
         _closing = true;
-        _server.hub.Close(_sessionId, reason);
+        _hub.Close(_sessionId, reason);
     }
 
     GameServer::Impl& _server;
+    size_t _shard;
+    RealtimeHub& _hub;
     websocket::stream<beast::tcp_stream> _ws;
     TokenClaims _user;
     beast::flat_buffer _buffer;
@@ -321,15 +396,15 @@ class WsSession : public Connection,
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
   public:
     // A `limited` session (over the connection cap) answers one request: a health check, or 503.
-    HttpSession(GameServer::Impl& server, tcp::socket socket, bool limited, bool onSpare)
-        : _server(server), _stream(std::move(socket)), _limited(limited), _onSpare(onSpare) {}
+    HttpSession(GameServer::Impl& server, size_t shard, tcp::socket socket, bool limited, bool onSpare)
+        : _server(server), _shard(shard), _stream(std::move(socket)), _limited(limited), _onSpare(onSpare) {}
     // The descriptor is freed before the server hears of it, so it can accept again at once.
     ~HttpSession() override {
         error_code ignored;
         _stream.socket().close(ignored);
         if (_onSpare)
-            _server.RefillSpares();
-        _server.Untrack(this, _limited);
+            _server.Post(0, [&server = _server] { server.RefillSpares(); });
+        _server.Untrack(_shard, this, !_upgraded, _limited);
     }
 
     void Start() { Read(); }
@@ -382,14 +457,17 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
             return Upgrade(target);
 
         HttpRequest r{std::string(request.method_string()), target,
-                      std::string(request[http::field::authorization]), request.body()};
-        HttpResponse response = _server.api.Handle(r);
-        if (response.status >= 400) {
-            // The path only: a query may carry credentials.
-            _server.limiter.Warning("http " + r.method + " " + target.substr(0, target.find('?')) + " -> " +
-                                    std::to_string(response.status));
-        }
-        Reply(response.status, std::move(response.body), request.keep_alive());
+                      std::string(request[http::field::authorization]), std::move(request.body())};
+        _server.shards[_shard]->api.Handle(
+            r, [self = shared_from_this(), method = r.method, path = target.substr(0, target.find('?')),
+                keepAlive = request.keep_alive()](HttpResponse response) {
+                if (response.status >= 400) {
+                    // The path only: a query may carry credentials.
+                    self->_server.limiter.Warning("http " + method + " " + path + " -> " +
+                                                  std::to_string(response.status));
+                }
+                self->Reply(response.status, std::move(response.body), keepAlive);
+            });
     }
 
     void Upgrade(const std::string& target) {
@@ -404,14 +482,15 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         auto token = parsed->query.find("token");
         std::optional<TokenClaims> user;
         if (token != parsed->query.end())
-            user = _server.api.VerifySession(token->second);
+            user = _server.shards[_shard]->api.VerifySession(token->second);
         if (!user) {
             _server.limiter.Warning("websocket upgrade without a valid session token; rejected");
             return Reply(401, "Missing or invalid token", false, "text/plain");
         }
         _stream.expires_never();
-        auto session = std::make_shared<WsSession>(_server, _stream.release_socket(), std::move(*user));
-        _server.Track(session, false);
+        auto session = std::make_shared<WsSession>(_server, _shard, _stream.release_socket(), std::move(*user));
+        _upgraded = true;
+        _server.Track(_shard, session);
         session->Start(_parser->release());
     }
 
@@ -430,20 +509,25 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
     }
 
     GameServer::Impl& _server;
+    size_t _shard;
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     bool _limited;
     bool _onSpare;
+    bool _upgraded = false; // the socket's place is counted by its WsSession now
 };
 
 // --- server --------------------------------------------------------------------------------
 
 void GameServer::Impl::Accept() {
-    acceptor.async_accept([this](error_code ec, tcp::socket socket) { OnAccept(ec, std::move(socket)); });
+    size_t shard = nextShard++ % shardCount;
+    acceptor->async_accept(ios[shard]->io, [this, shard](error_code ec, tcp::socket socket) {
+        OnAccept(ec, std::move(socket), shard);
+    });
 }
 
-void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
+void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket, size_t shard) {
     if (stopping || ec == asio::error::operation_aborted)
         return;
     bool onSpare = std::exchange(acceptOnSpare, false);
@@ -460,8 +544,7 @@ void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
         return PauseAccept(OutOfDescriptors(ec) ? "accept paused, out of descriptors: " + ec.message()
                                                 : "accept failed: " + ec.message());
     acceptBackoff = ACCEPT_BACKOFF_MIN;
-    size_t open = connections.size() - limitedConnections;
-    bool limited = onSpare || open >= connectionCap;
+    bool limited = onSpare || openConnections >= connectionCap;
     if (limited && limitedConnections >= MAX_LIMITED) {
         limiter.Warning("connection limit reached and busy; closing new sockets unanswered");
         error_code ignored;
@@ -469,10 +552,13 @@ void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
         if (onSpare)
             RefillSpares();
     } else {
+        ++(limited ? limitedConnections : openConnections);
         socket.set_option(tcp::no_delay(true), ec);
-        auto session = std::make_shared<HttpSession>(*this, std::move(socket), limited, onSpare);
-        Track(session, limited);
-        session->Start();
+        auto session = std::make_shared<HttpSession>(*this, shard, std::move(socket), limited, onSpare);
+        Post(shard, [this, shard, session] {
+            Track(shard, session);
+            session->Start();
+        });
     }
     Accept();
 }
@@ -482,19 +568,19 @@ void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
 void GameServer::Impl::PauseAccept(const std::string& why) {
     limiter.Warning(why);
     acceptPaused = true;
-    acceptTimer.expires_after(acceptBackoff);
+    acceptTimer->expires_after(acceptBackoff);
     acceptBackoff = std::min(acceptBackoff * 2, std::chrono::milliseconds(ACCEPT_BACKOFF_MAX));
-    acceptTimer.async_wait([this](error_code ec) {
+    acceptTimer->async_wait([this](error_code ec) {
         if (!ec && !stopping)
             ResumeAccept();
     });
 }
 
 void GameServer::Impl::ResumeAccept() {
-    if (!acceptPaused)
+    if (!acceptPaused || stopping)
         return;
     acceptPaused = false;
-    acceptTimer.cancel();
+    acceptTimer->cancel();
     RefillSpares();
     Accept();
 }
@@ -508,24 +594,28 @@ void GameServer::Impl::RefillSpares() {
     }
 }
 
-void GameServer::Impl::ScheduleTick() {
+void GameServer::Impl::ScheduleTick(size_t shard) {
+    ShardIo& io = *ios[shard];
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::min(1.0 / settings.tickRate, UPDATE_PERIOD)));
-    nextTick += period;
+    io.nextTick += period;
     auto now = std::chrono::steady_clock::now();
-    if (nextTick < now)
-        nextTick = now; // after a stall, tick at once rather than in a burst
-    tickTimer.expires_at(nextTick);
-    tickTimer.async_wait([this](error_code ec) {
+    if (io.nextTick < now)
+        io.nextTick = now; // after a stall, tick at once rather than in a burst
+    io.tickTimer.expires_at(io.nextTick);
+    io.tickTimer.async_wait([this, shard](error_code ec) {
         if (ec || stopping)
             return;
         double now = SteadySeconds();
-        matches.Tick(now);
-        if (now >= nextLogFlush) {
+        ShardLogic& logic = *shards[shard];
+        logic.hub.HoldSends();
+        logic.matches.Tick(now);
+        logic.hub.FlushSends();
+        if (shard == 0 && now >= nextLogFlush) {
             limiter.Flush();
             nextLogFlush = now + 1;
         }
-        ScheduleTick();
+        ScheduleTick(shard);
     });
 }
 
@@ -535,32 +625,57 @@ void GameServer::Impl::Stop() {
     stopping = true;
     engine::Log::Info("shutting down");
     error_code ec;
-    acceptor.close(ec);
-    acceptTimer.cancel();
-    tickTimer.cancel();
-    signals.cancel();
-    auto live = connections;
-    for (auto& [ptr, weak] : live) {
-        if (auto c = weak.lock())
-            c->Shutdown();
+    acceptor->close(ec);
+    acceptTimer->cancel();
+    signals->cancel();
+    for (size_t i = 0; i < shardCount; ++i) {
+        asio::post(ios[i]->io, [this, i] {
+            ios[i]->tickTimer.cancel();
+            auto live = shards[i]->connections;
+            for (auto& [ptr, weak] : live) {
+                if (auto c = weak.lock())
+                    c->Shutdown();
+            }
+        });
     }
-    if (connections.empty())
-        return io.stop();
     // Peers that never answer the close handshake must not hold the process.
-    stopTimer.expires_after(std::chrono::seconds(2));
-    stopTimer.async_wait([this](error_code) { io.stop(); });
+    stopDeadline = SteadySeconds() + 2;
+    StopWhenQuiet();
+}
+
+void GameServer::Impl::StopWhenQuiet() {
+    if (openConnections + limitedConnections == 0 || SteadySeconds() >= stopDeadline)
+        return StopThreads();
+    stopTimer->expires_after(std::chrono::milliseconds(10));
+    stopTimer->async_wait([this](error_code) { StopWhenQuiet(); });
+}
+
+void GameServer::Impl::StopThreads() {
+    for (auto& io : ios)
+        io->io.stop();
 }
 
 GameServer::GameServer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 GameServer::~GameServer() = default;
 
+namespace {
+// CPUs this process may run on (a server pinned to two cores gets two threads).
+size_t DefaultIoThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set)) : 1;
+    return std::clamp<size_t>(cpus, 1, 8);
+}
+} // namespace
+
 std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::string& error) {
     if (!ResolveTokenSecret(settings, error))
         return nullptr;
-    auto storage = Storage::Open(settings.dataDir + "/dribblon.db", error);
+    auto storage = OpenStorage(settings.database, settings.dataDir, error);
     if (!storage)
         return nullptr;
-    auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage));
+    size_t threads = settings.ioThreads ? settings.ioThreads : DefaultIoThreads();
+    auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage), threads);
     impl->connectionCap = impl->settings.maxConnections ? impl->settings.maxConnections : DefaultConnectionCap();
     impl->RefillSpares();
     error_code ec;
@@ -570,13 +685,14 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
         return nullptr;
     }
     tcp::endpoint endpoint(address, impl->settings.port);
-    impl->acceptor.open(endpoint.protocol(), ec);
+    tcp::acceptor& acceptor = *impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
     if (!ec)
-        impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec)
-        impl->acceptor.bind(endpoint, ec);
+        acceptor.bind(endpoint, ec);
     if (!ec)
-        impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         error = "cannot listen on " + impl->settings.address + ":" + std::to_string(impl->settings.port) +
                 ": " + ec.message();
@@ -587,13 +703,13 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
 
 uint16_t GameServer::Port() const {
     error_code ec;
-    return _impl->acceptor.local_endpoint(ec).port();
+    return _impl->acceptor->local_endpoint(ec).port();
 }
 
 void GameServer::HandleSignals() {
-    _impl->signals.add(SIGINT);
-    _impl->signals.add(SIGTERM);
-    _impl->signals.async_wait([impl = _impl.get()](error_code ec, int signal) {
+    _impl->signals->add(SIGINT);
+    _impl->signals->add(SIGTERM);
+    _impl->signals->async_wait([impl = _impl.get()](error_code ec, int signal) {
         if (ec)
             return;
         engine::Log::Info("signal " + std::to_string(signal) + " received");
@@ -602,14 +718,26 @@ void GameServer::HandleSignals() {
 }
 
 void GameServer::Run() {
-    _impl->Accept();
-    _impl->nextTick = std::chrono::steady_clock::now();
-    _impl->ScheduleTick();
-    _impl->io.run();
+    Impl& impl = *_impl;
+    impl.Accept();
+    for (size_t i = 0; i < impl.shardCount; ++i) {
+        impl.ios[i]->nextTick = std::chrono::steady_clock::now();
+        impl.ScheduleTick(i);
+    }
+    for (size_t i = 1; i < impl.shardCount; ++i)
+        impl.ios[i]->thread = std::thread([&impl, i] { impl.ios[i]->io.run(); });
+    impl.ios[0]->io.run();
+    impl.StopThreads();
+    for (size_t i = 1; i < impl.shardCount; ++i)
+        impl.ios[i]->thread.join();
 }
 
 void GameServer::Stop() {
-    asio::post(_impl->io, [impl = _impl.get()] { impl->Stop(); });
+    asio::post(_impl->ios[0]->io, [impl = _impl.get()] { impl->Stop(); });
+}
+
+size_t GameServer::IoThreads() const {
+    return _impl->shardCount;
 }
 
 } // namespace server

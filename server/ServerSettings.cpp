@@ -111,6 +111,8 @@ const std::vector<Field>& Fields() {
         TextField("address", "DRIBBLON_ADDRESS", "--address", &ServerSettings::address),
         NumberField("port", "DRIBBLON_PORT", "--port", &ServerSettings::port, 0, 65535),
         TextField("data_dir", "DRIBBLON_DATA_DIR", "--data-dir", &ServerSettings::dataDir),
+        TextField("database", "DRIBBLON_DATABASE", "--database", &ServerSettings::database),
+        NumberField("io_threads", "DRIBBLON_IO_THREADS", "--io-threads", &ServerSettings::ioThreads, 0, 256),
         TextField("server_key", "DRIBBLON_SERVER_KEY", nullptr, &ServerSettings::serverKey),
         TextField("node_name", "DRIBBLON_NODE_NAME", "--node-name", &ServerSettings::nodeName),
         NumberField("session_seconds", "DRIBBLON_SESSION_SECONDS", "--session-seconds",
@@ -199,6 +201,7 @@ std::string SettingsUsage() {
            "       [--tick-rate HZ] [--match-seconds S] [--starting-seconds S] [--result-seconds S]\n"
            "       [--lobby-bot-seconds S] [--session-seconds S] [--refresh-seconds S]\n"
            "       [--shots-per-second N] [--node-name NAME] [--max-connections N]\n"
+           "       [--io-threads N] [--database postgresql://USER@HOST:PORT/DB]\n"
            "The server key and token secret come from the config file (server_key) or the\n"
            "environment (DRIBBLON_SERVER_KEY, DRIBBLON_TOKEN_SECRET).\n";
 }

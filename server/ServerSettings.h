@@ -22,6 +22,10 @@ struct ServerSettings {
     std::string address = "0.0.0.0";
     uint16_t port = 7350; // 0 picks a free port
     std::string dataDir;  // default: the user's data folder
+    // Empty: SQLite in dataDir. A postgresql:// URL: that database, shareable by several
+    // server processes. A password in it may come from the file or the environment only.
+    std::string database;
+    size_t ioThreads = 0; // 0: one per CPU the process may use, at most 8
     std::string serverKey = "defaultkey";
     std::string tokenSecret; // from DRIBBLON_TOKEN_SECRET, else generated into <dataDir>/token-secret
     std::string nodeName = "dribblon";

@@ -43,6 +43,7 @@ server::ServerSettings FastSettings(const std::filesystem::path& dataDir) {
     s.lobbyBotSeconds = 0;
     s.botMinInterval = 0.15;
     s.botMaxInterval = 0.3;
+    s.ioThreads = 2; // so sessions and matches also talk across shards
     s.events = server::DefaultEvents();
     return s;
 }
