@@ -162,6 +162,18 @@ struct GameServer::Impl final : Shards {
         acceptTimer.emplace(ios[0]->io);
         stopTimer.emplace(ios[0]->io);
         signals.emplace(ios[0]->io);
+        storage->Listen([this](const std::string& payload) { OnStoreEvent(payload); });
+    }
+
+    // Another server process on the same database logged a token out or notified a user.
+    void OnStoreEvent(const std::string& payload) {
+        auto event = ParseEvent(payload);
+        if (!event)
+            return limiter.Warning("storage: an event from another server could not be read");
+        if (!event->revokedToken.empty())
+            storage->MarkRevoked(event->revokedToken);
+        if (event->notification)
+            shards[0]->hub.DeliverEverywhere(*event->notification);
     }
 
     ~Impl() {

@@ -408,7 +408,7 @@ void HttpApi::Logout(const TokenClaims& session, const HttpRequest& request, Don
         for (const auto& id : ids) {
             if (s.RevokeToken(id, until) != StoreResult::Ok)
                 return false;
-            s.Publish(json{{"revoked", id}}.dump());
+            s.Publish(EventPayload(StoreEvent{id, std::nullopt}));
         }
         return true;
     };

@@ -164,6 +164,7 @@ void RpcHandlers::AddFriend(const Caller& caller, const json& payload, Done done
             n.createTime = now;
             if (s.AddNotification(n) != StoreResult::Ok)
                 return {Error(13, "Internal error"), std::nullopt};
+            s.Publish(EventPayload(StoreEvent{"", n})); // the friend may be on another server
             out.notification = std::move(n);
         }
         return out;

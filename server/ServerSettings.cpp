@@ -146,6 +146,17 @@ const std::vector<Field>& Fields() {
     return fields;
 }
 
+// postgresql://user:secret@host/db or ...?password=secret
+bool UrlHasPassword(const std::string& url) {
+    size_t scheme = url.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t at = url.find('@', start);
+    size_t slash = url.find('/', start);
+    bool inUser = at != std::string::npos && (slash == std::string::npos || at < slash) &&
+                  url.substr(start, at - start).find(':') != std::string::npos;
+    return inUser || url.find("password=") != std::string::npos;
+}
+
 bool ApplyFile(ServerSettings& s, const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) {
@@ -257,6 +268,11 @@ SettingsResult LoadSettings(int argc, const char* const* argv, const EnvLookup& 
         }
         if (!field) {
             result.error = "unknown option " + flag;
+            return result;
+        }
+        if (flag == "--database" && UrlHasPassword(value)) {
+            result.error = "--database must not carry a password (every user can read a command line): "
+                           "put it in DRIBBLON_DATABASE, the config file or PGPASSWORD";
             return result;
         }
         if (!field->fromText(s, value)) {

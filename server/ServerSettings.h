@@ -1,7 +1,8 @@
 #pragma once
 // Settings of the game server: defaults, then a JSON file, then the environment, then flags.
-// Secrets (server key, token secret) come from the file or the environment only, never from
-// flags (a command line is visible to every user of the machine), and are never logged.
+// Secrets (server key, token secret, a database password) come from the file or the
+// environment only, never from flags (a command line is visible to every user of the
+// machine), and are never logged.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,14 +1,54 @@
 #include "server/Storage.h"
 
+#include "server/PostgresStorage.h"
 #include "server/SqliteStorage.h"
 
+#include <nlohmann/json.hpp>
+
 namespace server {
+
+using nlohmann::json;
 
 std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error) {
     if (database.empty())
         return SqliteStorage::Open(dataDir + "/dribblon.db", error);
-    error = "unsupported database (expected a postgresql:// URL)";
+    if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
+        return PostgresStorage::Open(database, error);
+    error = "unsupported database (expected a postgresql:// URL, or none for SQLite)";
     return nullptr;
+}
+
+std::string EventPayload(const StoreEvent& event) {
+    json j = json::object();
+    if (!event.revokedToken.empty())
+        j["revoked"] = event.revokedToken;
+    if (const auto& n = event.notification) {
+        j["notification"] = {{"id", n->id},         {"user_id", n->userId},     {"subject", n->subject},
+                             {"content", n->content}, {"code", n->code},         {"sender_id", n->senderId},
+                             {"create_time", n->createTime}};
+    }
+    return j.dump();
+}
+
+std::optional<StoreEvent> ParseEvent(const std::string& payload) {
+    json j = json::parse(payload, nullptr, false);
+    if (!j.is_object())
+        return std::nullopt;
+    StoreEvent event;
+    try {
+        event.revokedToken = j.value("revoked", "");
+        if (auto it = j.find("notification"); it != j.end()) {
+            const json& n = *it;
+            event.notification = NotificationRecord{
+                n.at("id").get<std::string>(),      n.at("user_id").get<std::string>(),
+                n.at("subject").get<std::string>(), n.at("content").get<std::string>(),
+                n.at("code").get<int32_t>(),         n.at("sender_id").get<std::string>(),
+                n.at("create_time").get<int64_t>()};
+        }
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+    return event;
 }
 
 } // namespace server

@@ -5,6 +5,7 @@
 // migrations. A backend is used by one thread at a time (StorageService's storage thread);
 // failures log one line and return a failure value.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,17 @@ class Storage {
     // Other server processes on the same database hear `payload` once the batch commits
     // (a no-op for a backend only one process uses).
     virtual void Publish(const std::string& payload) { (void)payload; }
+    // Calls `onEvent` (on a thread of the backend's own) with what other processes publish.
+    virtual void Listen(std::function<void(const std::string&)> onEvent) { (void)onEvent; }
 };
+
+// What one process tells the others sharing its database.
+struct StoreEvent {
+    std::string revokedToken; // a token id that logged out
+    std::optional<NotificationRecord> notification;
+};
+std::string EventPayload(const StoreEvent& event);
+std::optional<StoreEvent> ParseEvent(const std::string& payload);
 
 // Opens (creating if needed) and migrates the store: `database` is a postgresql:// URL, or
 // empty for the SQLite file in `dataDir`. nullptr with `error` on failure.

@@ -45,6 +45,9 @@ class StorageService {
     // Work nobody waits for (a match's scores).
     void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr}); }
 
+    // What other server processes on the same database publish (see Storage::Listen).
+    void Listen(std::function<void(const std::string&)> onEvent) { _storage->Listen(std::move(onEvent)); }
+
     bool IsRevoked(const std::string& tokenId) const;
     void MarkRevoked(const std::string& tokenId);
 

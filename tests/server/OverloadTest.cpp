@@ -12,17 +12,6 @@
 namespace servertest {
 namespace {
 
-// Waits (bounded) until `condition` holds; the server frees a closed socket asynchronously.
-bool Eventually(const std::function<bool()>& condition, double seconds = 5) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 TEST(LogLimiterTest, RepeatsAreCountedAndDistinctLinesShareABudget) {
     double now = 0;
     server::LogLimiter limiter({.windowSeconds = 10, .linesPerWindow = 5, .trackedLines = 100},

@@ -478,6 +478,16 @@ std::vector<std::string> LogLines::All() const {
     return _lines;
 }
 
+bool Eventually(const std::function<bool()>& condition, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string JoinMatch(WsClient& client, const std::string& matchId) {
     auto reply = client.Request(json{{"match_join", {{"match_id", matchId}}}});
     if (!reply)

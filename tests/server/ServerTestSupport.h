@@ -157,6 +157,9 @@ class LogLines {
     std::vector<std::string> _lines;
 };
 
+// Waits (bounded) until `condition` holds, for what the server does asynchronously.
+bool Eventually(const std::function<bool()>& condition, double seconds = 5);
+
 std::string JoinMatch(WsClient& client, const std::string& matchId); // returns "" or the error message
 std::string ShotJson(const char* type, const char* hitPoint);
 
