@@ -151,7 +151,7 @@ struct GameServer::Impl final : Shards {
     bool tearingDown = false; // no more posts: the I/O contexts are going
     std::unique_ptr<StorageService> storage; // last: built first of what the shards use
 
-    Impl(ServerSettings s, std::unique_ptr<Storage> store, size_t threads)
+    Impl(ServerSettings s, std::vector<std::unique_ptr<Storage>> store, size_t threads)
         : settings(std::move(s)), signer(settings.tokenSecret), shardCount(threads),
           storage(std::make_unique<StorageService>(std::move(store))) {
         for (size_t i = 0; i < threads; ++i)
@@ -683,8 +683,8 @@ size_t DefaultIoThreads() {
 std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::string& error) {
     if (!ResolveTokenSecret(settings, error))
         return nullptr;
-    auto storage = OpenStorage(settings.database, settings.dataDir, error);
-    if (!storage)
+    auto storage = OpenStorageConnections(settings.database, settings.dataDir, error);
+    if (storage.empty())
         return nullptr;
     size_t threads = settings.ioThreads ? settings.ioThreads : DefaultIoThreads();
     auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage), threads);

@@ -166,8 +166,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     }
     std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
     sqlite3_busy_timeout(db, 5000);
+    // A larger page cache keeps the indexes' pages in memory between batches.
     if (!storage->Exec("PRAGMA journal_mode=WAL") || !storage->Exec("PRAGMA synchronous=FULL") ||
-        !storage->Exec("PRAGMA foreign_keys=ON")) {
+        !storage->Exec("PRAGMA foreign_keys=ON") || !storage->Exec("PRAGMA cache_size=-65536")) {
         error = std::string("cannot configure database: ") + sqlite3_errmsg(db);
         return nullptr;
     }

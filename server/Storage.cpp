@@ -18,6 +18,21 @@ std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::str
     return nullptr;
 }
 
+std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
+                                                             std::string& error) {
+    // A login takes several round trips to a database server; a few connections overlap them.
+    constexpr size_t DATABASE_CONNECTIONS = 4;
+    std::vector<std::unique_ptr<Storage>> connections;
+    size_t count = database.empty() ? 1 : DATABASE_CONNECTIONS;
+    while (connections.size() < count) {
+        auto store = OpenStorage(database, dataDir, error);
+        if (!store)
+            return {};
+        connections.push_back(std::move(store));
+    }
+    return connections;
+}
+
 std::string EventPayload(const StoreEvent& event) {
     json j = json::object();
     if (!event.revokedToken.empty())

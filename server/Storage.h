@@ -93,5 +93,9 @@ std::optional<StoreEvent> ParseEvent(const std::string& payload);
 // Opens (creating if needed) and migrates the store: `database` is a postgresql:// URL, or
 // empty for the SQLite file in `dataDir`. nullptr with `error` on failure.
 std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error);
+// Connections for StorageService's threads: one for SQLite (a single writer), several for a
+// database server. Empty with `error` on failure.
+std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
+                                                             std::string& error);
 
 } // namespace server

@@ -11,10 +11,21 @@ namespace {
 constexpr size_t MAX_BATCH = 1024;
 } // namespace
 
-StorageService::StorageService(std::unique_ptr<Storage> storage) : _storage(std::move(storage)) {
-    for (auto& id : _storage->LiveRevokedTokens(int64_t(std::time(nullptr))))
+namespace {
+std::vector<std::unique_ptr<Storage>> One(std::unique_ptr<Storage> storage) {
+    std::vector<std::unique_ptr<Storage>> stores;
+    stores.push_back(std::move(storage));
+    return stores;
+}
+} // namespace
+
+StorageService::StorageService(std::unique_ptr<Storage> storage) : StorageService(One(std::move(storage))) {}
+
+StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections) : _stores(std::move(connections)) {
+    for (auto& id : _stores[0]->LiveRevokedTokens(int64_t(std::time(nullptr))))
         _revoked.insert(std::move(id));
-    _thread = std::thread([this] { Loop(); });
+    for (auto& store : _stores)
+        _threads.emplace_back([this, s = store.get()] { Loop(*s); });
 }
 
 StorageService::~StorageService() {
@@ -22,8 +33,9 @@ StorageService::~StorageService() {
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
-    _wake.notify_one();
-    _thread.join();
+    _wake.notify_all();
+    for (auto& t : _threads)
+        t.join();
 }
 
 void StorageService::Enqueue(Job job) {
@@ -34,7 +46,7 @@ void StorageService::Enqueue(Job job) {
     _wake.notify_one();
 }
 
-void StorageService::Loop() {
+void StorageService::Loop(Storage& storage) {
     std::vector<Job> batch;
     for (;;) {
         {
@@ -49,11 +61,11 @@ void StorageService::Loop() {
             ++_stats.batches;
             _stats.jobs += batch.size();
         }
-        bool durable = _storage->BeginBatch();
+        bool durable = storage.BeginBatch();
         if (durable) {
             for (auto& job : batch)
-                job.run(*_storage);
-            durable = _storage->CommitBatch();
+                job.run(storage);
+            durable = storage.CommitBatch();
         }
         if (!durable)
             engine::Log::Error("storage: a batch of " + std::to_string(batch.size()) + " operations failed");

@@ -4,6 +4,9 @@
 // and each batch is one transaction: under load many logins share one fsync. A job's answer
 // is handed back to the thread that asked (through its Post) only once the batch that ran
 // it is durable. Revoked token ids are mirrored in memory for any thread to check.
+//
+// A database server can take several connections: then each has a thread of its own taking
+// batches from the one queue (SQLite has one writer, so one connection).
 #include "server/Storage.h"
 
 #include <condition_variable>
@@ -16,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace server {
 
@@ -25,6 +29,8 @@ class StorageService {
     using Post = std::function<void(std::function<void()>)>;
 
     explicit StorageService(std::unique_ptr<Storage> storage);
+    // The first connection also listens for other processes' events.
+    explicit StorageService(std::vector<std::unique_ptr<Storage>> connections);
     // Finishes the queued work, then stops the thread.
     ~StorageService();
     StorageService(const StorageService&) = delete;
@@ -46,7 +52,7 @@ class StorageService {
     void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr}); }
 
     // What other server processes on the same database publish (see Storage::Listen).
-    void Listen(std::function<void(const std::string&)> onEvent) { _storage->Listen(std::move(onEvent)); }
+    void Listen(std::function<void(const std::string&)> onEvent) { _stores[0]->Listen(std::move(onEvent)); }
 
     bool IsRevoked(const std::string& tokenId) const;
     void MarkRevoked(const std::string& tokenId);
@@ -63,9 +69,9 @@ class StorageService {
         std::function<void(bool durable)> finish;
     };
     void Enqueue(Job job);
-    void Loop();
+    void Loop(Storage& storage);
 
-    std::unique_ptr<Storage> _storage;
+    std::vector<std::unique_ptr<Storage>> _stores;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _queue;
@@ -73,7 +79,7 @@ class StorageService {
     Stats _stats;
     mutable std::shared_mutex _revokedMutex;
     std::unordered_set<std::string> _revoked;
-    std::thread _thread; // last: starts once everything above exists
+    std::vector<std::thread> _threads; // last: start once everything above exists
 };
 
 } // namespace server

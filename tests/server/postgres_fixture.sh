@@ -4,10 +4,13 @@
 # to run as root), password authentication. `start` writes the admin URL to STATE (mode
 # 0600); when the server cannot start it writes the reason to STATE.error instead, and the
 # tests that need it fail with that reason.
+# With DURABLE=1 (benchmarks) PostgreSQL keeps its usual fsync; tests skip the flushes.
 # usage: postgres_fixture.sh start|stop STATE
 set -uo pipefail
 action="$1"
 state="$2"
+flush="-c fsync=off -c full_page_writes=off"
+[ "${DURABLE:-0}" = 1 ] && flush=""
 bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 
 stop() {
@@ -50,11 +53,10 @@ start)
       -E UTF8 --locale=C.UTF-8 > "$dir/initdb.log" 2>&1; then
     fail "initdb failed: $(tail -5 "$dir/initdb.log")"
   fi
-  # Test data needs no crash safety: skip the flushes to keep the tests quick.
   for attempt in $(seq 1 20); do
     port=$((20000 + RANDOM % 40000))
     if "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-        -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='$dir' -c fsync=off -c full_page_writes=off -c max_connections=200" \
+        -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='$dir' $flush -c max_connections=200" \
         start > /dev/null 2>&1; then
       (umask 077; echo "postgresql://dribblon:$password@127.0.0.1:$port/postgres" > "$state")
       exit 0
