@@ -41,13 +41,13 @@ constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 // A connection over the cap gets one short request: a health check or a 503.
 // Short: a health check sends at once, and an idle socket must not hold a spare descriptor.
 constexpr auto LIMITED_TIMEOUT = std::chrono::milliseconds(250);
-constexpr auto SPARE_TIMEOUT = std::chrono::milliseconds(50);
+constexpr auto SPARE_TIMEOUT = std::chrono::milliseconds(10);
 constexpr size_t MAX_LIMITED = 64; // beyond this many at once, sockets over the cap are closed unread
 // Descriptors kept free of connections by the default cap: storage, timers, the listener.
 constexpr size_t RESERVED_DESCRIPTORS = 48;
 // Held open on /dev/null and released one at a time when the descriptor table is full, so a
 // health check can still be accepted and answered.
-constexpr size_t SPARE_DESCRIPTORS = 8;
+constexpr size_t SPARE_DESCRIPTORS = 32;
 constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
 constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;

@@ -169,12 +169,16 @@ int RunRpcs(const Options& o) {
     return r.failures == 0 ? 0 : 1;
 }
 
-// The server runs with a small descriptor limit; this opens more idle sockets than it may
-// hold and probes the health check every 20 ms: its latency, the server's CPU and how much
-// its log grew, then whether it recovers once the sockets close.
+// The server runs with a small descriptor limit; this opens more authenticated sockets than
+// it may hold, plus a flood of silent connections, and probes the health check every 20 ms:
+// its latency, the server's CPU and how much its log grew, then whether it recovers once
+// the sockets close.
 int RunExhaustion(const Options& o) {
-    std::vector<int> idle;
-    for (int i = 0; i < o.matches; ++i) {
+    std::vector<std::string> tokens = SessionTokens(o, o.matches);
+    auto sockets = std::make_unique<IdleSockets>(o);
+    int open = sockets->Open(tokens, 30);
+    std::vector<int> silent;
+    for (int i = 0; i < o.matches / 4; ++i) {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -185,9 +189,8 @@ int RunExhaustion(const Options& o) {
                 ::close(fd);
             break;
         }
-        idle.push_back(fd);
+        silent.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long logBefore = FileSize(o.serverLog);
     ProcSample before = SampleProcess(o.serverPid);
     asio::io_context io;
@@ -217,8 +220,9 @@ int RunExhaustion(const Options& o) {
     double window = std::chrono::duration<double>(Clock::now() - start).count();
     ProcSample after = SampleProcess(o.serverPid);
     long logAfter = FileSize(o.serverLog);
-    for (int fd : idle)
+    for (int fd : silent)
         ::close(fd);
+    sockets.reset();
     bool recovered = false;
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (!recovered && Clock::now() < deadline) {
@@ -242,7 +246,8 @@ int RunExhaustion(const Options& o) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Report({{"mode", "exhaust"},
-            {"idle_sockets", idle.size()},
+            {"authenticated_sockets", open},
+            {"silent_connections", silent.size()},
             {"health_checks", latencies.size()},
             {"health_failures", failures},
             {"health_ms_p50", Percentile(latencies, 0.5)},

@@ -176,6 +176,20 @@ struct RateResult {
 RateResult MeasureRate(tcp::endpoint server, int workers, Threads& threads, double seconds, const RequestMaker& make,
                        const std::atomic<bool>* stop = nullptr);
 
+// Signs in `count` new devices; their session tokens.
+std::vector<std::string> SessionTokens(const Options& o, int count);
+// Authenticated WebSockets that connect and then only read.
+struct IdleSockets {
+    explicit IdleSockets(const Options& o)
+        : server(asio::ip::make_address("127.0.0.1"), o.port), threads(o.threads) {}
+    // Connects one socket per token; waits (at most `seconds`) until each is open or failed.
+    int Open(const std::vector<std::string>& tokens, double seconds);
+    tcp::endpoint server;
+    Threads threads;
+    std::atomic<int> open{0};
+    std::atomic<int> failed{0};
+};
+
 int RunLogins(const Options& o);
 int RunRpcs(const Options& o);
 int RunExhaustion(const Options& o);

@@ -16,7 +16,7 @@
 namespace load {
 namespace {
 
-constexpr int MAX_MATCHES = 9000; // bounded: never more sockets than a process may open
+constexpr int MAX_SOCKETS = 19000; // bounded: never more sockets than a process may open
 
 // One I/O thread with the matches it drives; both players of a match share a shard, so the
 // send times one records and the other consumes never cross threads.
@@ -213,7 +213,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
     if (const char* key = std::getenv("DRIBBLON_SERVER_KEY"))
         o.serverKey = key;
-    return o.matches > 0 && o.matches <= MAX_MATCHES && o.seconds > 0 && o.seconds <= 300 && o.httpWorkers > 0 &&
+    int sockets = o.mode == "relay" ? 2 * o.matches : o.matches;
+    return o.matches > 0 && sockets <= MAX_SOCKETS && o.seconds > 0 && o.seconds <= 300 && o.httpWorkers > 0 &&
            o.loginWorkers >= 0;
 }
 
@@ -369,6 +370,8 @@ int RunRelay(Run& run) {
     }
 }
 
+} // namespace
+
 awaitable<void> IdleSocket(tcp::endpoint server, std::string token, std::atomic<int>& open, std::atomic<int>& failed) {
     try {
         websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
@@ -387,26 +390,43 @@ awaitable<void> IdleSocket(tcp::endpoint server, std::string token, std::atomic<
     }
 }
 
+std::vector<std::string> SessionTokens(const Options& o, int count) {
+    Run run;
+    run.options = o;
+    run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), o.port);
+    std::string tag = RunTag();
+    run.players.resize(size_t(count));
+    for (size_t i = 0; i < run.players.size(); ++i)
+        run.players[i].deviceId = "idle-" + tag + "-" + std::to_string(i);
+    RunWorkers(run, o.httpWorkers, AuthenticateShare);
+    std::vector<std::string> tokens;
+    for (auto& p : run.players)
+        tokens.push_back(p.token);
+    return tokens;
+}
+
+int IdleSockets::Open(const std::vector<std::string>& tokens, double seconds) {
+    for (size_t i = 0; i < tokens.size(); ++i)
+        asio::co_spawn(threads.At(i), IdleSocket(server, tokens[i], open, failed), asio::detached);
+    threads.Start();
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (open + failed < int(tokens.size()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return open;
+}
+
+namespace {
+
 // Memory per idle authenticated socket: the server's resident size before and after N
 // sockets have connected and sit idle.
 int RunIdle(Run& run) {
-    run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), run.options.port);
-    std::string tag = RunTag();
-    run.players.resize(size_t(run.options.matches));
-    for (size_t i = 0; i < run.players.size(); ++i)
-        run.players[i].deviceId = "idle-" + tag + "-" + std::to_string(i);
-    RunWorkers(run, run.options.httpWorkers, AuthenticateShare);
+    std::vector<std::string> tokens = SessionTokens(run.options, run.options.matches);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ProcSample before = SampleProcess(run.options.serverPid);
-    Threads threads(run.options.threads);
-    std::atomic<int> open{0};
-    std::atomic<int> failed{0};
-    for (size_t i = 0; i < run.players.size(); ++i)
-        asio::co_spawn(threads.At(i), IdleSocket(run.server, run.players[i].token, open, failed), asio::detached);
-    threads.Start();
-    auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (open + failed < run.options.matches && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    IdleSockets sockets(run.options);
+    sockets.Open(tokens, 60);
+    std::atomic<int>& open = sockets.open;
+    std::atomic<int>& failed = sockets.failed;
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ProcSample after = SampleProcess(run.options.serverPid);
     json report = {{"mode", "idle"},
@@ -427,7 +447,8 @@ int main(int argc, char** argv) {
     Run run;
     if (!ParseOptions(argc, argv, run.options) || argc % 2 == 0) {
         std::cerr << "usage: dribblon-server-load --port N [--mode relay|logins|rpc|idle|exhaust]\n"
-                     "  [--matches N<=" << MAX_MATCHES << "] [--sockets N] [--seconds S<=300] [--server-pid PID]\n"
+                     "  [--matches N] [--sockets N] (at most " << MAX_SOCKETS << " sockets) [--seconds S<=300]\n"
+                     "  [--server-pid PID]"
                      "  [--threads N] [--http-workers N] [--login-workers N] [--repeat 1] [--rpc ID]\n"
                      "  [--server-log FILE]\n";
         return 2;

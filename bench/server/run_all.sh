@@ -100,13 +100,13 @@ for n in 1000 2000 5000; do
 done
 
 start_server exhaust --nofile 1024 -- --max-connections 100000
-out="$(load --mode exhaust --sockets 1500 --server-log "$log")"; echo "$out"
+out="$(load --mode exhaust --sockets 1500 --threads 4 --server-log "$log")"; echo "$out"
 stop_server
 row "descriptors exhausted: health check max ms" "times out" "$(r1 "$(field "$out" health_ms_max)") (p99 $(r1 "$(field "$out" health_ms_p99)"), failures $(field "$out" health_failures))"
 row "descriptors exhausted: log growth, server CPU" "284 MB/10 s, 99.5 %" "$(field "$out" log_growth_bytes) bytes, $(r1 "$(field "$out" server_cpu_percent)") %"
 
 start_server idle
-out="$(load --mode idle --sockets 10000 --threads 4)"; echo "$out"
+out="$(load --mode idle --sockets 18000 --threads 4)"; echo "$out"
 stop_server
 row "memory per idle authenticated socket (KB)" "7.4" "$(r1 "$(field "$out" kb_per_socket)")"
 
