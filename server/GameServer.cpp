@@ -46,8 +46,9 @@ constexpr size_t MAX_LIMITED = 64; // beyond this many at once, sockets over the
 // Descriptors kept free of connections by the default cap: storage, timers, the listener.
 constexpr size_t RESERVED_DESCRIPTORS = 48;
 // Held open on /dev/null and released one at a time when the descriptor table is full, so a
-// health check can still be accepted and answered.
-constexpr size_t SPARE_DESCRIPTORS = 32;
+// health check can still be accepted and answered: a sixteenth of the table, 4 to 32.
+constexpr size_t MIN_SPARES = 4;
+constexpr size_t MAX_SPARES = 32;
 constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
 constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;
@@ -58,14 +59,21 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-size_t DefaultConnectionCap() {
+size_t DescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1000000;
-    size_t files = size_t(limit.rlim_cur);
-    return files > RESERVED_DESCRIPTORS + SPARE_DESCRIPTORS + 1
-               ? files - RESERVED_DESCRIPTORS - SPARE_DESCRIPTORS
-               : 1;
+    return size_t(limit.rlim_cur);
+}
+
+size_t SpareCount() {
+    return std::clamp(DescriptorLimit() / 16, MIN_SPARES, MAX_SPARES);
+}
+
+size_t DefaultConnectionCap() {
+    size_t files = DescriptorLimit();
+    size_t kept = RESERVED_DESCRIPTORS + SpareCount();
+    return files > kept + 1 ? files - kept : 1;
 }
 
 bool OutOfDescriptors(const error_code& ec) {
@@ -139,6 +147,7 @@ struct GameServer::Impl final : Shards {
     std::optional<asio::signal_set> signals;
     size_t nextShard = 0;
     size_t connectionCap = 0;
+    size_t spareCount = 0;
     std::atomic<size_t> openConnections{0};
     std::atomic<size_t> limitedConnections{0}; // those over the cap, answering one request
     std::vector<int> spareFds;
@@ -598,7 +607,7 @@ void GameServer::Impl::ResumeAccept() {
 }
 
 void GameServer::Impl::RefillSpares() {
-    while (spareFds.size() < SPARE_DESCRIPTORS) {
+    while (spareFds.size() < spareCount) {
         int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return;
@@ -689,7 +698,7 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
     size_t threads = settings.ioThreads ? settings.ioThreads : DefaultIoThreads();
     auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage), threads);
     impl->connectionCap = impl->settings.maxConnections ? impl->settings.maxConnections : DefaultConnectionCap();
-    impl->RefillSpares();
+    impl->spareCount = SpareCount();
     error_code ec;
     auto address = asio::ip::make_address(impl->settings.address, ec);
     if (ec) {
@@ -710,6 +719,7 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
                 ": " + ec.message();
         return nullptr;
     }
+    impl->RefillSpares();
     return std::unique_ptr<GameServer>(new GameServer(std::move(impl)));
 }
 
