@@ -47,6 +47,35 @@ void Report(const json& report) {
     std::cout << report.dump() << std::endl;
 }
 
+void ReportRate(const Options& o, json report, const RateResult& r, const ProcSample& before) {
+    ProcSample after = SampleProcess(o.serverPid);
+    report["workers"] = o.httpWorkers;
+    report["per_second"] = r.perSecond;
+    report["requests"] = r.requests;
+    report["failures"] = r.failures;
+    report["server_cpu_percent"] = o.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / o.seconds : 0.0;
+    Report(report);
+}
+
+// One request on its own connection; its status, or 0 when it got no answer.
+int BlockingStatus(const Options& o, http::request<http::string_body> request) {
+    try {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.connect(Server(o));
+        stream.expires_after(std::chrono::seconds(2));
+        request.set(http::field::host, "127.0.0.1");
+        request.prepare_payload();
+        http::write(stream, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(stream, buffer, response);
+        return int(response.result_int());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 RateResult MeasureRate(tcp::endpoint server, int workers, Threads& threads, double seconds, const RequestMaker& make,
@@ -106,66 +135,21 @@ int RunLogins(const Options& o) {
     RateResult r = MeasureRate(Server(o), o.httpWorkers, threads, o.seconds, [&](int w, long i) {
         return device(w, o.repeat ? i % PER_WORKER : i);
     });
-    ProcSample after = SampleProcess(o.serverPid);
-    Report({{"mode", o.repeat ? "repeat_logins" : "new_device_logins"},
-            {"workers", o.httpWorkers},
-            {"per_second", r.perSecond},
-            {"requests", r.requests},
-            {"failures", r.failures},
-            {"server_cpu_percent", o.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / o.seconds : 0.0}});
+    ReportRate(o, {{"mode", o.repeat ? "repeat_logins" : "new_device_logins"}}, r, before);
     return r.failures == 0 ? 0 : 1;
 }
 
 int RunRpcs(const Options& o) {
     Threads threads(o.threads);
     threads.Start();
-    std::string tag = Tag();
-    std::string basic = BasicAuth(o);
-    std::vector<std::string> tokens(size_t(o.httpWorkers));
-    std::atomic<int> have{0};
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-        while (have < o.httpWorkers)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        done = true;
-    });
-    // One account per worker; its first request signs it in.
-    MeasureRate(Server(o), o.httpWorkers, threads, 0,
-                [&](int w, long i) {
-                    if (i == 1)
-                        ++have;
-                    return Request{http::verb::post, "/v2/account/authenticate/device?create=true",
-                                   json{{"id", "rpc-" + tag + "-" + std::to_string(w)}}.dump(), basic};
-                },
-                &done);
-    watcher.join();
-    // Sign in once more to read each worker's token.
-    asio::io_context io;
-    for (int w = 0; w < o.httpWorkers; ++w) {
-        asio::co_spawn(io, [&, w]() -> awaitable<void> {
-            beast::tcp_stream stream(io);
-            co_await stream.async_connect(Server(o), use_awaitable);
-            std::string target = "/v2/account/authenticate/device";
-            std::string body = json{{"id", "rpc-" + tag + "-" + std::to_string(w)}}.dump();
-            json answer = co_await HttpCall(stream, http::verb::post, target, body, basic);
-            tokens[size_t(w)] = "Bearer " + answer["token"].get<std::string>();
-        }, asio::detached);
-    }
-    io.run();
+    std::vector<std::string> tokens = SessionTokens(o, o.httpWorkers); // one account per worker
     std::string target = "/v2/rpc/" + o.rpc;
     std::string body = json("{}").dump();
     ProcSample before = SampleProcess(o.serverPid);
     RateResult r = MeasureRate(Server(o), o.httpWorkers, threads, o.seconds, [&](int w, long) {
-        return Request{http::verb::post, target, body, tokens[size_t(w)]};
+        return Request{http::verb::post, target, body, "Bearer " + tokens[size_t(w)]};
     });
-    ProcSample after = SampleProcess(o.serverPid);
-    Report({{"mode", "rpc"},
-            {"rpc", o.rpc},
-            {"workers", o.httpWorkers},
-            {"per_second", r.perSecond},
-            {"requests", r.requests},
-            {"failures", r.failures},
-            {"server_cpu_percent", o.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / o.seconds : 0.0}});
+    ReportRate(o, {{"mode", "rpc"}, {"rpc", o.rpc}}, r, before);
     return r.failures == 0 ? 0 : 1;
 }
 
@@ -193,26 +177,14 @@ int RunExhaustion(const Options& o) {
     }
     long logBefore = FileSize(o.serverLog);
     ProcSample before = SampleProcess(o.serverPid);
-    asio::io_context io;
     std::vector<double> latencies;
     long failures = 0;
     auto start = Clock::now();
     while (Clock::now() - start < std::chrono::duration<double>(o.seconds)) {
         auto sent = Clock::now();
-        try {
-            beast::tcp_stream stream(io);
-            stream.connect(Server(o));
-            stream.expires_after(std::chrono::seconds(2));
-            http::request<http::empty_body> request(http::verb::get, "/healthcheck", 11);
-            request.set(http::field::host, "127.0.0.1");
-            http::write(stream, request);
-            beast::flat_buffer buffer;
-            http::response<http::string_body> response;
-            http::read(stream, buffer, response);
-            if (response.result_int() != 200)
-                ++failures;
+        if (BlockingStatus(o, http::request<http::string_body>(http::verb::get, "/healthcheck", 11)) == 200) {
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-        } catch (const std::exception&) {
+        } else {
             ++failures;
         }
         std::this_thread::sleep_until(sent + std::chrono::milliseconds(20));
@@ -226,22 +198,10 @@ int RunExhaustion(const Options& o) {
     bool recovered = false;
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (!recovered && Clock::now() < deadline) {
-        try {
-            beast::tcp_stream stream(io);
-            stream.connect(Server(o));
-            stream.expires_after(std::chrono::seconds(2));
-            http::request<http::string_body> request(http::verb::post, "/v2/account/authenticate/device", 11);
-            request.set(http::field::host, "127.0.0.1");
-            request.set(http::field::authorization, BasicAuth(o));
-            request.body() = json{{"id", "exhaust-" + Tag()}}.dump();
-            request.prepare_payload();
-            http::write(stream, request);
-            beast::flat_buffer buffer;
-            http::response<http::string_body> response;
-            http::read(stream, buffer, response);
-            recovered = response.result_int() == 200;
-        } catch (const std::exception&) {
-        }
+        http::request<http::string_body> request(http::verb::post, "/v2/account/authenticate/device", 11);
+        request.set(http::field::authorization, BasicAuth(o));
+        request.body() = json{{"id", "exhaust-" + Tag()}}.dump();
+        recovered = BlockingStatus(o, std::move(request)) == 200;
         if (!recovered)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -112,21 +112,15 @@ TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer
 TEST(OverloadTest, AFloodOfBadOpCodesIsOneLogLine) {
     TempDir dir;
     TestServer srv(FastSettings(dir.Path()));
-    TestAccount a = Authenticate(srv.Port(), "device-opflood-01");
-    TestAccount b = Authenticate(srv.Port(), "device-opflood-02");
-    std::string matchId = Rpc(srv.Port(), a, "create_private_match")["matchId"];
-    auto sa = WsClient::Connect(srv.Port(), a.token);
-    auto sb = WsClient::Connect(srv.Port(), b.token);
-    ASSERT_EQ(JoinMatch(*sa, matchId), "");
-    ASSERT_EQ(JoinMatch(*sb, matchId), "");
+    MatchPair m = StartPrivateMatch(srv.Port(), "device-opflood");
     LogLines log;
     for (int64_t op : std::vector<int64_t>{0, 7, 77, 999, 1003, 123456789, -5, 9007199254740993})
         for (int i = 0; i < 50; ++i)
-            sa->SendMatchData(matchId, op, "{}");
-    // A ping after the flood comes back once everything before it was handled.
-    ASSERT_TRUE(sa->Request(json{{"ping", json::object()}}));
+            m.sa->SendMatchData(m.matchId, op, "{}");
+    // A join reply after the flood comes back once the match has handled everything before it.
+    ASSERT_EQ(JoinMatch(*m.sa, m.matchId), "");
     EXPECT_EQ(log.Count("not client op codes"), 1u);
-    EXPECT_FALSE(sa->Closed());
+    EXPECT_FALSE(m.sa->Closed());
 }
 
 } // namespace

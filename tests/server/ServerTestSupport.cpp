@@ -497,6 +497,18 @@ std::string JoinMatch(WsClient& client, const std::string& matchId) {
     return "";
 }
 
+MatchPair StartPrivateMatch(uint16_t port, const std::string& devicePrefix) {
+    MatchPair m;
+    m.a = Authenticate(port, devicePrefix + "-a");
+    m.b = Authenticate(port, devicePrefix + "-b");
+    m.matchId = Rpc(port, m.a, "create_private_match")["matchId"];
+    m.sa = WsClient::Connect(port, m.a.token);
+    m.sb = WsClient::Connect(port, m.b.token);
+    EXPECT_EQ(JoinMatch(*m.sa, m.matchId), "");
+    EXPECT_EQ(JoinMatch(*m.sb, m.matchId), "");
+    return m;
+}
+
 std::string ShotJson(const char* type, const char* hitPoint) {
     return json{{"EventId", "ScoreBoardUpdate"}, {"type", type}, {"hitPoint", hitPoint}}.dump();
 }

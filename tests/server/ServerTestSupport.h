@@ -160,6 +160,14 @@ class LogLines {
 // Waits (bounded) until `condition` holds, for what the server does asynchronously.
 bool Eventually(const std::function<bool()>& condition, double seconds = 5);
 
+// Two new players (devices PREFIX-a and PREFIX-b), both joined to a new private match.
+struct MatchPair {
+    std::string matchId;
+    TestAccount a, b;
+    std::unique_ptr<WsClient> sa, sb;
+};
+MatchPair StartPrivateMatch(uint16_t port, const std::string& devicePrefix);
+
 std::string JoinMatch(WsClient& client, const std::string& matchId); // returns "" or the error message
 std::string ShotJson(const char* type, const char* hitPoint);
 

@@ -62,13 +62,10 @@ TEST(StorageServiceTest, MatchesKeepTickingWhileTheStoreIsLocked) {
     server::ServerSettings settings = FastSettings(dir.Path());
     settings.matchSeconds = 30;
     TestServer srv(settings);
-    TestAccount a = Authenticate(srv.Port(), "device-locked-01");
-    TestAccount b = Authenticate(srv.Port(), "device-locked-02");
-    std::string matchId = Rpc(srv.Port(), a, "create_private_match")["matchId"];
-    auto sa = WsClient::Connect(srv.Port(), a.token);
-    auto sb = WsClient::Connect(srv.Port(), b.token);
-    ASSERT_EQ(JoinMatch(*sa, matchId), "");
-    ASSERT_EQ(JoinMatch(*sb, matchId), "");
+    MatchPair m = StartPrivateMatch(srv.Port(), "device-locked");
+    auto& sa = m.sa;
+    auto& sb = m.sb;
+    const std::string& matchId = m.matchId;
     ASSERT_TRUE(sa->WaitForData([](const auto& d) { return d.opCode == 1 && d.payload["matchState"] == "Match"; }));
 
     sqlite3* db = nullptr;
