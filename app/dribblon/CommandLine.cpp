@@ -34,8 +34,10 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--frames") {
             o.frames = ParseNumber<long long>(flag, value());
             if (o.frames < 0) throw std::invalid_argument("--frames must not be negative");
-        } else if (flag == "--data-dir") o.dataDir = value();
-        else if (flag == "--remote-config") o.remoteConfig = value();
+        } else if (flag == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir->empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty name");
+        } else if (flag == "--remote-config") o.remoteConfig = value();
         else if (flag == "--autoplay") o.autoplay = true;
         else if (flag == "--summary") o.summary = true;
         else if (flag == "--screenshot") o.screenshot = value();

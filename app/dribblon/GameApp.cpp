@@ -1,25 +1,32 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "StopSignals.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/AlsaMessages.h"
+#include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdvertisingId.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ShootZoneManager.h"
+#include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +37,9 @@
 namespace app {
 
 struct GameApp::Parts {
+    std::unique_ptr<engine::DataFolderLock> folderLock; // first in, last out: guards everything below
     std::unique_ptr<engine::Preferences> preferences;
+    std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
     game::GameData data;
@@ -43,12 +52,18 @@ GameApp::GameApp(Options options, std::string executable)
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
     if (_parts) _parts->runtime.reset();
-    game::SceneContext::Set(nullptr);
-    game::SceneContext::SetPreferences(nullptr);
 }
 
 int GameApp::Run() {
     Parts& p = *_parts;
+    // stderr keeps what someone watching should act on; the log file gets every line.
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    const auto dataFolder =
+        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
+                                                   : std::nullopt);
+    p.folderLock = std::make_unique<engine::DataFolderLock>(dataFolder);
+    if (p.folderLock->GetState() == engine::DataFolderLock::State::HeldElsewhere) return RefuseBusyFolder();
+    StartLog(dataFolder);
     try {
         p.data = game::GameData::Load(game::FindDataFolder(_executable));
     } catch (const engine::DataError& e) {
@@ -56,11 +71,9 @@ int GameApp::Run() {
         return 1;
     }
 
-    const auto dataFolder =
-        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
-                                                   : std::nullopt);
     p.preferences = std::make_unique<engine::Preferences>(dataFolder);
-    if (_options.remoteConfig) p.remoteConfig.LoadFile(*_options.remoteConfig);
+    if (_options.remoteConfig && p.remoteConfig.LoadFile(*_options.remoteConfig))
+        game::ReportUnusableRemoteValues(p.remoteConfig, DRIBBLON_VERSION);
     p.remoteConfig.SetAdvertisingId(engine::LoadOrCreateAdvertisingId(*p.preferences));
     game::RemoteConfigUtility::Install(p.remoteConfig, DRIBBLON_VERSION);
 
@@ -70,24 +83,53 @@ int GameApp::Run() {
                               ? 0x5eedULL
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
-    game::SceneContext::Set(p.runtime.get());
-    game::SceneContext::SetPreferences(p.preferences.get());
+    p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    if (!_options.headless) {
+        p.haptics = std::make_unique<engine::ControllerHaptics>();
+        p.runtime->SetService<engine::Haptics>(p.haptics.get());
+    }
 
+    if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
     game::GameScene::Build(*p.runtime, p.data);
+    // A headless run has said it on stderr already, in the store's own error line.
+    if (p.preferences->InMemoryOnly() && !_options.headless)
+        engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
+                                                             ": it will be lost when the game closes.");
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
+    p.preferences->Flush();
     if (code == 0 && _options.summary) PrintSummary();
     return code;
+}
+
+void GameApp::StartLog(const std::filesystem::path& dataFolder) {
+    if (_parts->folderLock->GetState() != engine::DataFolderLock::State::Held) return;
+    if (!engine::Log::OpenFile(dataFolder / LOG_FILE_NAME))
+        engine::Log::Warning("cannot write the log file in " + dataFolder.string() + "; logging to stderr only");
+}
+
+int GameApp::RefuseBusyFolder() {
+    const std::string problem = _parts->folderLock->Problem();
+    std::fprintf(stderr, "dribblon: %s; close it or pass another --data-dir\n", problem.c_str());
+    if (!_options.headless) {
+        // The same words in a window that shows nothing else, until the player closes it.
+        _parts->runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{});
+        _parts->runtime->AddSystem<engine::UiSystem>(*_parts->runtime);
+        engine::ShowScreenNotice(_parts->runtime->GetScene(),
+                                 "Dribblon is already running with this data folder. Close it first, then start again.");
+        RunWindow();
+    }
+    return EXIT_FOLDER_IN_USE;
 }
 
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunFrames(frames);
+    driver.RunUntil([] { return StopRequested(); }, frames);
     return 0;
 }
 
@@ -113,7 +155,7 @@ void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    auto* gameManager = game::GameManager::Instance;
+    game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
     nlohmann::json summary = {

@@ -1,6 +1,7 @@
 // dribblon: the game. Opens the window and plays, or runs headless for tests and bots.
 #include "CommandLine.h"
 #include "GameApp.h"
+#include "StopSignals.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
+    // The window has SDL's own handlers (it installs them only where none are set).
+    if (options.headless) app::InstallStopSignals();
     return app::GameApp(options, argv[0]).Run();
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,23 @@ public:
     MainThreadQueue& GetMainThreadQueue() { return _mainThreadQueue; }
     const RuntimeConfig& Config() const { return _config; }
     bool IsHeadless() const { return _config.headless; }
+
+    // The runtime of this thread: the most recently created one still alive. Components reach
+    // their own through Component::GetRuntime(); this is for the static lookups a game names
+    // (scene singletons, static helpers) that have no component to ask.
+    static Runtime* Current();
+
+    // Outside things the game reaches through its runtime (the preference store, remote
+    // values, haptics...), one per type, owned elsewhere and outliving the scene.
+    template <typename T>
+    void SetService(T* service) {
+        _services[ServiceKey<T>()] = service;
+    }
+    template <typename T>
+    T* GetService() const {
+        auto it = _services.find(ServiceKey<T>());
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     IUiRaycaster* GetUiRaycaster() const { return _uiRaycaster; }
     void SetUiRaycaster(IUiRaycaster* raycaster) { _uiRaycaster = raycaster; }
@@ -72,6 +90,14 @@ public:
 
 private:
     void FixedSteps();
+
+    // One address per type; unlike typeid it needs no complete type.
+    template <typename T>
+    static const void* ServiceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    std::unordered_map<const void*, void*> _services;
 
     RuntimeConfig _config;
     Time _time;

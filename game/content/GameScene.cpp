@@ -17,6 +17,7 @@
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 
 namespace game {
 

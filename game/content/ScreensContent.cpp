@@ -25,9 +25,10 @@
 #include "game/ui/GameplayCanvas.h"
 #include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/HoveringTextCanvasController.h"
-#include "game/ui/MatchButtonAnimator.h"
+#include "game/shooting/MatchButtonAnimator.h"
 #include "game/ui/ShineEffect.h"
 #include "game/ui/SoundManager.h"
+#include "game/economy/RemoteConfigUtility.h"
 #include "game/ui/TextShadow.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/TurningShineAnim.h"
@@ -248,6 +249,8 @@ T* Hidden(engine::GameObject& canvas) {
 
 void BuildSoundManager(engine::Runtime& runtime, engine::Scene& scene) {
     auto* manager = scene.CreateGameObject("SoundManager").AddComponent<SoundManager>();
+    manager->SetBounceCountWithSound(RemoteConfigUtility::ToWholeNumber(
+        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::BOUNCE_COUNT_WITH_SOUND, 2.0f, true)));
     auto* mixer = runtime.GetSystem<engine::AudioMixer>();
     for (const SoundEntry& entry : LoadedSounds().sounds) {
         Sounds sound;
@@ -474,7 +477,6 @@ void RegisterScreensTemplates(engine::Runtime& runtime, const GameData& data) {
 
 void BuildScreensScene(engine::Runtime& runtime, const GameData&) {
     engine::Scene& scene = runtime.GetScene();
-    TapticZento::InstallDeviceRumble(runtime);
 
     scene.CreateGameObject("CurrencyManager").AddComponent<CurrencyManager>();
     BuildSoundManager(runtime, scene);

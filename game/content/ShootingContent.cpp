@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"

@@ -4,12 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "game/core/Court.h"
 #include "game/core/GameManager.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
 void LevelManager::Start() {
-    if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Show();
+    OnLevelStart.Invoke();
     if (GameManager::Instance) GameManager::Instance->LevelLoaded();
 }
 

@@ -24,13 +24,13 @@ const char* ToString(SourceType type) {
 }
 
 int CurrencyManager::GetMoneyAmount() const {
-    const engine::Preferences* prefs = SceneContext::Preferences();
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     return prefs ? prefs->GetInt(_moneyAmountPref, 0) : 0;
 }
 
 void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool updateUi) {
     SendTransactionEvent(amount, sourceType);
-    if (engine::Preferences* prefs = SceneContext::Preferences()) {
+    if (engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) {
         // Widened so a huge reward cannot wrap the balance negative.
         const long long next = static_cast<long long>(GetMoneyAmount()) + amount;
         prefs->SetInt(_moneyAmountPref, static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX)));

@@ -24,7 +24,7 @@ void ShootSubZone::LoadSubZoneData(bool loadOpponent) const {
     StateMachine* machine = StateMachine::Instance();
     if (!machine) return;
     // The versus screen places the players itself.
-    if (dynamic_cast<VersusState*>(machine->CurrentState())) return;
+    if (machine->IsShowingVersus()) return;
     SetPlayers(loadOpponent, *machine);
     if (UserPlayer* user = machine->UserPlayer; user && user->ShootBarCanvasController)
         TransformExtensions::SetTransformFromDataHolder(user->ShootBarCanvasController->GetTransform(),

@@ -20,7 +20,7 @@ constexpr const char* FIRST_LEAGUE_NAME = "Rookie V";
 } // namespace
 
 void TrainingCanvasController::ShowIfNotFirstTime(StateMachine& machine) {
-    const engine::Preferences* prefs = SceneContext::Preferences();
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     const int bought = prefs ? prefs->GetInt(UPGRADE_COUNT_PREF, 0) : 0;
     if (bought <= 0) {
         ResetProgress();
@@ -37,13 +37,13 @@ void TrainingCanvasController::Show(StateMachine& machine) {
         m_matchButton->RemoveAllListeners();
         m_matchButton->AddListener([this, machinePtr] {
             engine::Log::Info("[EVENT] match_button");
-            machinePtr->SetState(machinePtr->VersusState.get());
+            machinePtr->SetVersusState();
             Hide();
         });
     }
     // The online match type is written by the lobby's preferences once the online mode is in.
     auto enterRemote = [this, machinePtr] {
-        machinePtr->SetState(machinePtr->RemoteVersusState.get());
+        machinePtr->SetRemoteVersusState();
         Hide();
     };
     if (m_remoteButton) {

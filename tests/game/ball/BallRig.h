@@ -12,6 +12,7 @@
 #include "game/content/GameData.h"
 #include "game/core/InputManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"

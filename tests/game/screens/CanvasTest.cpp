@@ -213,7 +213,7 @@ TEST_F(ScreensTest, TrainingCanvasStaysHiddenUntilTheFirstUpgrade) {
 }
 
 TEST_F(ScreensTest, BannerMovesTheContainersEdgesAndLateResizersCatchUp) {
-    auto* manager = game::CanvasContainerResizerManager::Instance;
+    game::CanvasContainerResizerManager* manager = game::CanvasContainerResizerManager::Instance;
     ASSERT_NE(manager, nullptr);
     ASSERT_GE(manager->Resizers.size(), 3u);
     auto* first = manager->Resizers.front();
@@ -241,7 +241,7 @@ TEST_F(ScreensTest, BannerMovesTheContainersEdgesAndLateResizersCatchUp) {
 }
 
 TEST_F(ScreensTest, FloatingMessageDriftsFadesAndRestarts) {
-    auto* hovering = game::HoveringTextCanvasController::Instance;
+    game::HoveringTextCanvasController* hovering = game::HoveringTextCanvasController::Instance;
     ASSERT_NE(hovering, nullptr);
     hovering->PlayAnimation("AD IS NOT READY");
     EXPECT_TRUE(hovering->ParentCanvas->Enabled());

@@ -30,6 +30,7 @@ TEST_F(CurrencyTest, BalanceLivesInThePreferenceStoreAndSurvivesARestart) {
     EXPECT_EQ(currency->GetMoneyAmount(), 380);
     EXPECT_EQ(headless.preferences.GetInt("Money"), 380);
 
+    ASSERT_TRUE(headless.preferences.Flush()); // what another process sees is on disk
     engine::Preferences reopened(headless.folder.Path());
     EXPECT_EQ(reopened.GetInt("Money"), 380);
 }

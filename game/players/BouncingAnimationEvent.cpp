@@ -1,4 +1,4 @@
-#include "game/shooting/BouncingAnimationEvent.h"
+#include "game/players/BouncingAnimationEvent.h"
 
 #include "engine/core/GameObject.h"
 #include "game/shooting/UserPlayer.h"

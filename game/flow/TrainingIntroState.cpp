@@ -1,8 +1,9 @@
-#include "game/core/states/TrainingIntroState.h"
+#include "game/flow/TrainingIntroState.h"
 
 #include "engine/tween/TweenSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"
 #include "game/shooting/ShootInputController.h"

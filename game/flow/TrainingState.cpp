@@ -1,4 +1,4 @@
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
@@ -114,11 +114,11 @@ void TrainingState::RemoveEvents(StateMachine&) {
 }
 
 void TrainingState::IncreaseTotalTrainShootCount(bool) {
-    if (auto* prefs = SceneContext::Preferences()) prefs->SetInt(TOTAL_TRAIN_SHOOT_COUNT, GetTotalTrainShootCount() + 1);
+    if (auto* prefs = CurrentPreferences()) prefs->SetInt(TOTAL_TRAIN_SHOOT_COUNT, GetTotalTrainShootCount() + 1);
 }
 
 int TrainingState::GetTotalTrainShootCount() {
-    auto* prefs = SceneContext::Preferences();
+    auto* prefs = CurrentPreferences();
     return prefs ? prefs->GetInt(TOTAL_TRAIN_SHOOT_COUNT, 0) : 0;
 }
 
@@ -126,7 +126,7 @@ void TrainingState::DisplayInterstitialOnTraining(bool) { DisplayInterstitialOnT
 
 void TrainingState::DisplayInterstitialOnTraining() {
     if (!_trainingRemote) return;
-    engine::Runtime* runtime = SceneContext::Get();
+    engine::Runtime* runtime = engine::Runtime::Current();
     const float now = runtime ? static_cast<float>(runtime->GetTime().RealtimeSinceStartup()) : 0.0f;
     if (now - _lastInterTime > _trainingRemoteTime) {
         // Interstitials are shown by the advertising service, which comes with the ads.

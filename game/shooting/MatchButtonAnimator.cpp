@@ -1,4 +1,4 @@
-#include "game/ui/MatchButtonAnimator.h"
+#include "game/shooting/MatchButtonAnimator.h"
 
 #include "engine/core/GameObject.h"
 #include "game/core/GameManager.h"

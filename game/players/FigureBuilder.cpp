@@ -1,4 +1,4 @@
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
