@@ -157,7 +157,7 @@ struct GameServer::Impl final : Shards {
     double nextLogFlush = 0;
     double stopDeadline = 0;
     std::atomic<bool> stopping{false};
-    bool tearingDown = false; // no more posts: the I/O contexts are going
+    std::atomic<bool> tearingDown{false}; // no more posts: the I/O contexts are going
     std::unique_ptr<StorageService> storage; // last: built first of what the shards use
 
     Impl(ServerSettings s, std::vector<std::unique_ptr<Storage>> store, size_t threads)

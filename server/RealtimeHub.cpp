@@ -124,10 +124,10 @@ void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
     engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
 }
 
-void RealtimeHub::SendHere(const std::string& sessionId, const std::string& envelope) {
+void RealtimeHub::SendHere(const std::string& sessionId, std::string envelope) {
     auto it = _sessions.find(sessionId);
     if (it != _sessions.end())
-        it->second.connection->SendText(envelope);
+        it->second.connection->SendText(std::move(envelope));
 }
 
 void RealtimeHub::SendToSession(const std::string& sessionId, const std::string& envelope) {
@@ -146,9 +146,9 @@ void RealtimeHub::FlushSends() {
     for (size_t owner = 0; owner < _held.size(); ++owner) {
         if (_held[owner].empty())
             continue;
-        _shards.Post(owner, [&hub = _shards.HubOf(owner), sends = std::move(_held[owner])] {
-            for (const auto& [sessionId, envelope] : sends)
-                hub.SendHere(sessionId, envelope);
+        _shards.Post(owner, [&hub = _shards.HubOf(owner), sends = std::move(_held[owner])]() mutable {
+            for (auto& [sessionId, envelope] : sends)
+                hub.SendHere(sessionId, std::move(envelope));
         });
         _held[owner] = {};
     }

@@ -76,7 +76,7 @@ class RealtimeHub : public MatchSink {
     void Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
               const std::string& message, bool close);
     // A text for a session of this shard.
-    void SendHere(const std::string& sessionId, const std::string& envelope);
+    void SendHere(const std::string& sessionId, std::string envelope);
     // Runs `task` with the hub of the shard owning `matchId`.
     void AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task);
     // The match side of a join, a leave and match data, on the match's shard.

@@ -41,9 +41,11 @@ class StorageService {
     template <class R>
     void Run(std::function<R(Storage&)> work, Post post, std::function<void(std::optional<R>)> done) {
         auto result = std::make_shared<std::optional<R>>();
+        // `done` moves on with the answer: what it holds (a connection) must not be released
+        // here on the storage thread, but on the thread that asked.
         Enqueue(Job{[work = std::move(work), result](Storage& s) { *result = work(s); },
-                    [post = std::move(post), done = std::move(done), result](bool durable) {
-                        post([done, value = durable ? std::move(*result) : std::nullopt]() mutable {
+                    [post = std::move(post), done = std::move(done), result](bool durable) mutable {
+                        post([done = std::move(done), value = durable ? std::move(*result) : std::nullopt]() mutable {
                             done(std::move(value));
                         });
                     }});
