@@ -1,7 +1,6 @@
 #include "server/PostgresStorage.h"
 
 #include "engine/core/Log.h"
-#include "server/Crypto.h"
 
 #include <libpq-fe.h>
 
@@ -152,7 +151,7 @@ class Atomic {
 };
 } // namespace
 
-std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& url, std::string& error) {
+std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& url, std::string origin, std::string& error) {
     pg_conn* db = PQconnectdb(url.c_str());
     if (PQstatus(db) != CONNECTION_OK) {
         // libpq's message names host and port, never the password.
@@ -160,14 +159,14 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& url, s
         PQfinish(db);
         return nullptr;
     }
-    std::unique_ptr<PostgresStorage> storage(new PostgresStorage(db, url));
+    std::unique_ptr<PostgresStorage> storage(new PostgresStorage(db, url, std::move(origin)));
     if (!storage->Migrate(error))
         return nullptr;
     return storage;
 }
 
-PostgresStorage::PostgresStorage(pg_conn* connection, std::string url)
-    : _db(connection), _url(std::move(url)), _origin(NewUuid()) {
+PostgresStorage::PostgresStorage(pg_conn* connection, std::string url, std::string origin)
+    : _db(connection), _url(std::move(url)), _origin(std::move(origin)) {
     PQsetNoticeProcessor(_db, [](void*, const char*) {}, nullptr); // "already exists" notices
 }
 

@@ -16,7 +16,8 @@ namespace server {
 
 class PostgresStorage final : public Storage {
   public:
-    static std::unique_ptr<PostgresStorage> Open(const std::string& url, std::string& error);
+    // Events published under `origin` are not delivered back to Listen of the same origin.
+    static std::unique_ptr<PostgresStorage> Open(const std::string& url, std::string origin, std::string& error);
     ~PostgresStorage() override;
     PostgresStorage(const PostgresStorage&) = delete;
     PostgresStorage& operator=(const PostgresStorage&) = delete;
@@ -45,7 +46,7 @@ class PostgresStorage final : public Storage {
     class Query;
 
   private:
-    explicit PostgresStorage(pg_conn* connection, std::string url);
+    PostgresStorage(pg_conn* connection, std::string url, std::string origin);
     bool Migrate(std::string& error);
     bool Exec(const char* sql);
     // The name of the prepared statement for `sql`, preparing it on first use.
@@ -54,7 +55,7 @@ class PostgresStorage final : public Storage {
 
     pg_conn* _db = nullptr;
     std::string _url;
-    std::string _origin; // this process, so it can skip its own events
+    std::string _origin; // this server process, so it can skip its own events
     bool _inBatch = false;
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
     std::function<void(const std::string&)> _onEvent;

@@ -1,5 +1,6 @@
 #include "server/Storage.h"
 
+#include "server/Crypto.h"
 #include "server/PostgresStorage.h"
 #include "server/SqliteStorage.h"
 
@@ -9,11 +10,12 @@ namespace server {
 
 using nlohmann::json;
 
-std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error) {
+std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error,
+                                     const std::string& origin) {
     if (database.empty())
         return SqliteStorage::Open(dataDir + "/dribblon.db", error);
     if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
-        return PostgresStorage::Open(database, error);
+        return PostgresStorage::Open(database, origin.empty() ? NewUuid() : origin, error);
     error = "unsupported database (expected a postgresql:// URL, or none for SQLite)";
     return nullptr;
 }
@@ -24,8 +26,9 @@ std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& 
     constexpr size_t DATABASE_CONNECTIONS = 4;
     std::vector<std::unique_ptr<Storage>> connections;
     size_t count = database.empty() ? 1 : DATABASE_CONNECTIONS;
+    std::string origin = NewUuid(); // this process
     while (connections.size() < count) {
-        auto store = OpenStorage(database, dataDir, error);
+        auto store = OpenStorage(database, dataDir, error, origin);
         if (!store)
             return {};
         connections.push_back(std::move(store));

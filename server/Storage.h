@@ -91,8 +91,10 @@ std::string EventPayload(const StoreEvent& event);
 std::optional<StoreEvent> ParseEvent(const std::string& payload);
 
 // Opens (creating if needed) and migrates the store: `database` is a postgresql:// URL, or
-// empty for the SQLite file in `dataDir`. nullptr with `error` on failure.
-std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error);
+// empty for the SQLite file in `dataDir`. nullptr with `error` on failure. Connections that
+// share an `origin` (one server process) do not hear each other's events.
+std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error,
+                                     const std::string& origin = "");
 // Connections for StorageService's threads: one for SQLite (a single writer), several for a
 // database server. Empty with `error` on failure.
 std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,

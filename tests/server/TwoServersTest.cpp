@@ -28,13 +28,22 @@ TEST(TwoServersTest, ShareAccountsSessionsFriendsAndNotifications) {
                             R"({"id":"device-two-carol"})", BasicAuth("defaultkey"));
     EXPECT_EQ(taken.status, 409) << "user names are unique across both";
 
-    // A friend added on alpha notifies bob's socket on beta, and stays listed on both.
+    // A friend added on alpha notifies bob's sockets on beta and on alpha, each once, and
+    // stays listed on both.
     auto bobSocket = WsClient::Connect(beta.Port(), bob.token);
-    ASSERT_TRUE(bobSocket);
+    auto bobHere = WsClient::Connect(alpha.Port(), bob.token);
+    ASSERT_TRUE(bobSocket && bobHere);
     ASSERT_TRUE(bobSocket->Request(json{{"ping", json::object()}}));
     EXPECT_EQ(Rpc(alpha.Port(), alice, "add_friend", {{"friendId", bob.userId}})["friendId"], bob.userId);
     auto pushed = bobSocket->WaitFor([](const json& j) { return j.contains("notifications"); });
     ASSERT_TRUE(pushed) << "no notification reached the other process's socket";
+    ASSERT_TRUE(bobHere->WaitFor([](const json& j) { return j.contains("notifications"); }));
+    ASSERT_TRUE(bobHere->Request(json{{"ping", json::object()}})); // after any second copy
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // an event from PostgreSQL takes a moment
+    size_t copies = 0;
+    for (const auto& j : bobHere->Received())
+        copies += j.contains("notifications") ? 1 : 0;
+    EXPECT_EQ(copies, 1u) << "the process heard its own event back";
     const json& n = (*pushed)["notifications"]["notifications"][0];
     EXPECT_EQ(n["sender_id"], alice.userId);
     EXPECT_EQ(n["code"], 1);
@@ -53,6 +62,7 @@ TEST(TwoServersTest, ShareAccountsSessionsFriendsAndNotifications) {
     EXPECT_EQ(UpgradeStatus(beta.Port(), alice.token), 401);
 
     bobSocket.reset();
+    bobHere.reset();
     EXPECT_EQ(alpha.Stop(), 0) << alpha.Log();
     EXPECT_EQ(beta.Stop(), 0) << beta.Log();
     const std::string& url = database.Url(); // postgresql://user:password@host:port/db
