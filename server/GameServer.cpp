@@ -575,8 +575,9 @@ void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket, size_t shard)
     } else {
         ++(limited ? limitedConnections : openConnections);
         socket.set_option(tcp::no_delay(true), ec);
+        // Moved into the task: a session must end on its own shard, never here.
         auto session = std::make_shared<HttpSession>(*this, shard, std::move(socket), limited, onSpare);
-        Post(shard, [this, shard, session] {
+        Post(shard, [this, shard, session = std::move(session)] {
             Track(shard, session);
             session->Start();
         });
