@@ -46,14 +46,15 @@ start_server() {
   echo "server $name did not start:"; cat "$log"; exit 1
 }
 stop_server() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
-load() { taskset -c "$load_cpus" "$load_exe" --port "$port" --server-pid "$pid" --seconds "$window" "$@"; }
+# A failed run prints its reason and leaves its figures empty; the other runs go on.
+load() { taskset -c "$load_cpus" "$load_exe" --port "$port" --server-pid "$pid" --seconds "$window" "$@" || echo "{}"; }
 # field JSON NAME: a number from a report line
 field() { sed -n "s/.*\"$2\":\([-0-9.e+]*\).*/\1/p" <<< "$1" | head -1; }
 nested() { sed -n "s/.*\"$2\":{\([^}]*\)}.*/\1/p" <<< "$1" | sed -n "s/.*\"$3\":\([-0-9.e+]*\).*/\1/p"; }
 summary=()
 row() { summary+=("$(printf '%-52s %-22s %s' "$1" "$2" "$3")"); }
-r0() { printf '%.0f' "$1"; }
-r1() { printf '%.1f' "$1"; }
+r0() { if [ -n "$1" ]; then printf '%.0f' "$1"; else printf 'failed'; fi; }
+r1() { if [ -n "$1" ]; then printf '%.1f' "$1"; else printf 'failed'; fi; }
 
 run_backend() { # NAME [server flags...]
   local name="$1"; shift
