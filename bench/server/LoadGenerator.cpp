@@ -50,6 +50,7 @@ struct Run {
     std::atomic<bool> measuring{false};
     std::atomic<bool> stopping{false};
     std::atomic<int> playing{0};
+    std::atomic<int> connected{0}; // sockets past their handshake
     std::atomic<int> failures{0};
 };
 
@@ -119,6 +120,7 @@ awaitable<void> PlayerSession(Run& run, Player& p) {
         beast::get_lowest_layer(*p.ws).expires_never();
         co_await p.ws->async_handshake("127.0.0.1", "/ws?lang=en&status=false&token=" + p.token,
                                        use_awaitable);
+        ++run.connected;
         p.ws->text(true);
         std::string join = json{{"cid", "1"}, {"match_join", {{"match_id", p.matchId}}}}.dump();
         co_await p.ws->async_write(asio::buffer(join), use_awaitable);
@@ -292,11 +294,21 @@ int RunRelay(Run& run) {
         double authSeconds = std::chrono::duration<double>(Clock::now() - authStart).count();
         RunWorkers(run, run.options.httpWorkers, CreateMatches);
 
-        for (auto& p : run.players)
-            asio::co_spawn(p.shard->io, PlayerSession(run, p), asio::detached);
         for (auto& shard : run.shards) {
             guards.push_back(asio::make_work_guard(shard->io));
             shard->thread = std::thread([s = shard.get()] { s->io.run(); });
+        }
+        // In waves: ten thousand connects at once overflow the listen backlog, and a dropped
+        // SYN waits seconds before its retry.
+        constexpr int WAVE = 500;
+        for (int i = 0; i < players; ++i) {
+            Player& p = run.players[size_t(i)];
+            asio::co_spawn(p.shard->io, PlayerSession(run, p), asio::detached);
+            if ((i + 1) % WAVE != 0)
+                continue;
+            auto waveDeadline = Clock::now() + std::chrono::seconds(10);
+            while (run.connected < i + 1 - WAVE / 2 && run.failures == 0 && Clock::now() < waveDeadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         auto setupDeadline = Clock::now() + std::chrono::seconds(90);
         while (run.playing < players && run.failures == 0 && Clock::now() < setupDeadline)

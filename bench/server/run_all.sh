@@ -48,9 +48,9 @@ start_server() {
 stop_server() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
 # A failed run prints its reason and leaves its figures empty; the other runs go on.
 load() { taskset -c "$load_cpus" "$load_exe" --port "$port" --server-pid "$pid" --seconds "$window" "$@" || echo "{}"; }
-# field JSON NAME: a number from a report line
-field() { sed -n "s/.*\"$2\":\([-0-9.e+]*\).*/\1/p" <<< "$1" | head -1; }
-nested() { sed -n "s/.*\"$2\":{\([^}]*\)}.*/\1/p" <<< "$1" | sed -n "s/.*\"$3\":\([-0-9.e+]*\).*/\1/p"; }
+# field JSON NAME: the first number under NAME in a report line; nested JSON OBJECT NAME: inside OBJECT
+field() { grep -o "\"$2\":[-0-9.e+]*" <<< "$1" | head -1 | cut -d: -f2; }
+nested() { field "$(grep -o "\"$2\":{[^}]*}" <<< "$1")" "$3"; }
 summary=()
 row() { summary+=("$(printf '%-52s %-22s %s' "$1" "$2" "$3")"); }
 r0() { if [ -n "$1" ]; then printf '%.0f' "$1"; else printf 'failed'; fi; }
