@@ -51,6 +51,8 @@ struct Run {
     std::atomic<bool> stopping{false};
     std::atomic<int> playing{0};
     std::atomic<int> connected{0}; // sockets past their handshake
+    size_t firstMatch = 0;          // CreateMatches makes matches [firstMatch, lastMatch)
+    size_t lastMatch = 0;
     std::atomic<int> failures{0};
 };
 
@@ -73,7 +75,7 @@ awaitable<void> AuthenticateShare(Run& run, int w) {
 awaitable<void> CreateMatches(Run& run, int w) {
     beast::tcp_stream stream(run.io);
     co_await stream.async_connect(run.server, use_awaitable);
-    for (size_t m = size_t(w); m < run.players.size() / 2; m += size_t(run.options.httpWorkers)) {
+    for (size_t m = run.firstMatch + size_t(w); m < run.lastMatch; m += size_t(run.options.httpWorkers)) {
         Player& a = run.players[2 * m];
         std::string target = "/v2/rpc/create_private_match";
         std::string body = json("{}").dump();
@@ -292,22 +294,23 @@ int RunRelay(Run& run) {
         auto authStart = Clock::now();
         RunWorkers(run, run.options.httpWorkers, AuthenticateShare);
         double authSeconds = std::chrono::duration<double>(Clock::now() - authStart).count();
-        RunWorkers(run, run.options.httpWorkers, CreateMatches);
-
         for (auto& shard : run.shards) {
             guards.push_back(asio::make_work_guard(shard->io));
             shard->thread = std::thread([s = shard.get()] { s->io.run(); });
         }
-        // In waves: ten thousand connects at once overflow the listen backlog, and a dropped
-        // SYN waits seconds before its retry.
-        constexpr int WAVE = 500;
-        for (int i = 0; i < players; ++i) {
-            Player& p = run.players[size_t(i)];
-            asio::co_spawn(p.shard->io, PlayerSession(run, p), asio::detached);
-            if ((i + 1) % WAVE != 0)
-                continue;
-            auto waveDeadline = Clock::now() + std::chrono::seconds(10);
-            while (run.connected < i + 1 - WAVE / 2 && run.failures == 0 && Clock::now() < waveDeadline)
+        // In waves, each wave's matches made just before its players connect: ten thousand
+        // connects at once overflow the listen backlog (a dropped SYN waits seconds for its
+        // retry), and a match nobody joins within a minute closes.
+        constexpr size_t WAVE = 250; // matches
+        for (size_t first = 0; first < size_t(run.options.matches); first += WAVE) {
+            run.firstMatch = first;
+            run.lastMatch = std::min(first + WAVE, size_t(run.options.matches));
+            RunWorkers(run, run.options.httpWorkers, CreateMatches);
+            for (size_t i = 2 * run.firstMatch; i < 2 * run.lastMatch; ++i)
+                asio::co_spawn(run.players[i].shard->io, PlayerSession(run, run.players[i]), asio::detached);
+            auto waveDeadline = Clock::now() + std::chrono::seconds(20);
+            while (size_t(run.connected) + WAVE < 2 * run.lastMatch && run.failures == 0 &&
+                   Clock::now() < waveDeadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         auto setupDeadline = Clock::now() + std::chrono::seconds(90);
