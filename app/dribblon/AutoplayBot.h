@@ -1,14 +1,16 @@
 #pragma once
-// --autoplay: a bot that plays training like a decent human. It holds, watches the marker
-// and lets go once the marker sits in the band it aims for, a few frames late at random;
-// it pauses between shots and rests when stamina runs low. It drives the same pointer a
-// player does, from the runtime's frame-start hook. Between shots it taps an upgrade button
-// when it can pay for a level: the cheapest line first.
+// --autoplay: a bot that plays like a decent human. It holds, watches the marker and lets go
+// once the marker sits in the band it aims for, a few frames late at random; it pauses
+// between shots and rests when stamina runs low. After a stretch of training it taps the
+// match button, plays the match the same way and taps its way back to training. Between shots
+// in training it taps an upgrade button when it can pay for a level, the cheapest line first.
+// It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
 #include <cstdint>
 
 namespace engine {
+class Button;
 class Runtime;
 }
 
@@ -16,6 +18,9 @@ namespace app {
 
 class AutoplayBot {
 public:
+    // Seconds of training before each match.
+    static constexpr float TRAINING_STRETCH = 150.0f;
+
     explicit AutoplayBot(uint64_t seed) : _random(seed ^ 0xA070B07ULL) {}
     void Attach(engine::Runtime& runtime);
     void OnFrameStart(engine::Runtime& runtime);
@@ -27,17 +32,22 @@ private:
     void Press(engine::Runtime& runtime);
     void Release(engine::Runtime& runtime);
     void PlanShot();
-    bool TapCheapestUpgrade(engine::Runtime& runtime);
+    void Shoot(engine::Runtime& runtime, float dt);
+    // Presses a shown button (released on the next frame); false when it is not tappable.
+    bool Tap(engine::Runtime& runtime, engine::Button* button);
+    bool PressButtonsOnScreen(engine::Runtime& runtime);
+    bool BuyUpgrade(engine::Runtime& runtime, float dt);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;
     float _waitSeconds = 1.0f;    // before the next press
     int _releaseLagFrames = 0;    // reaction time once the marker is in the aimed band
     float _heldSeconds = 0.0f;
+    float _trainingSeconds = 0.0f; // since the last match
+    float _shopSeconds = 0.0f;     // before the next look at the upgrade buttons
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
-    float _shopSeconds = 0.0f; // before the next look at the upgrade buttons
 };
 
 } // namespace app

@@ -29,6 +29,8 @@ const char* Usage() {
            "  --screenshot FILE     with --frames N: write the last frame as PNG\n"
            "  --seed N              seed every random source\n"
            "  --server URL          game server for the online mode\n"
+           "  --quality 0|1|2       drawing quality: 0 high (default), 1 medium, 2 low\n"
+           "  --perf                frame time and draw calls on screen, one perf: line on exit\n"
            "  --debug-console       allow the debug console on this machine (back-quote opens it)\n"
            "  --help, -h            print this list and exit\n";
 }
@@ -55,6 +57,10 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
         else if (flag == "--server") o.server = value();
         else if (flag == "--debug-console") o.debugConsole = true;
+        else if (flag == "--quality") {
+            o.quality = ParseNumber<int>(flag, value());
+            if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");
+        } else if (flag == "--perf") o.perf = true;
         else if (flag == "--help" || flag == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }

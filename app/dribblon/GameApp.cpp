@@ -12,6 +12,8 @@
 #include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/PerfMeter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/services/AdvertisingId.h"
@@ -24,10 +26,13 @@
 #include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/UpgradeLines.h"
+#include "game/players/DifficultyManager.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
@@ -40,9 +45,12 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace app {
 
@@ -112,6 +120,7 @@ int GameApp::Run() {
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
+    if (_options.quality) p.runtime->GetSystem<engine::QualitySettings>()->SetLevel(*_options.quality);
     try {
         game::GameScene::Build(*p.runtime, p.data);
     } catch (const engine::DataError& e) {
@@ -176,8 +185,29 @@ int GameApp::RefuseBusyFolder() {
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunUntil([] { return StopRequested(); }, frames);
+    if (!_options.perf) {
+        driver.RunUntil([] { return StopRequested(); }, frames);
+        return 0;
+    }
+    // Headless frames have no presentation: time each one's simulation instead.
+    engine::PerfMeter perf(static_cast<size_t>(std::max(1LL, frames)));
+    for (long long i = 0; i < frames && !_parts->runtime->QuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        driver.Step();
+        perf.AddSample(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), 0,
+                       0);
+        if (StopRequested()) break;
+    }
+    PrintPerf(perf, -1.0); // no first frame to wait for
     return 0;
+}
+
+void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char firstFrame[64] = "";
+    if (firstFrameSeconds >= 0) std::snprintf(firstFrame, sizeof firstFrame, "; first frame after %.2f s", firstFrameSeconds);
+    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame, usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {
@@ -196,7 +226,20 @@ int GameApp::RunWindow() {
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
+    engine::PerfMeter perf;
+    engine::OverlayConnection perfOverlay;
+    double firstFrameSeconds = -1.0;
+    if (_options.perf) {
+        perfOverlay = perf.ShowOn(renderer);
+        driver.SetAfterRenderHook([&] {
+            if (firstFrameSeconds < 0)
+                firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+            perf.FrameDrawn(renderer.Stats());
+        });
+    }
     const int code = driver.Run(options);
+    if (_options.perf) PrintPerf(perf, firstFrameSeconds);
+    perfOverlay.Reset();
     renderer.ReleaseGl();
     return code;
 }
@@ -218,6 +261,9 @@ void GameApp::PrintSummary() const {
     game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
+    auto* match = game::MatchManager::Instance();
+    auto* league = game::OpponentTeamManager::Instance();
+    auto* difficulty = game::DifficultyManager::Instance();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -227,8 +273,12 @@ void GameApp::PrintSummary() const {
         {"zone_index", zones ? zones->GetCurrentShootZoneIndex() : 0},
         {"zone_loop_index", zones ? zones->GetCurrentZoneLoopIndex() : 0},
         {"baskets", game::TrainingState::GetTotalTrainShootCount()},
-        {"matches_won", 0},
-        {"matches_lost", 0},
+        {"matches_won", match ? match->MatchesWon : 0},
+        {"matches_lost", match ? match->MatchesLost : 0},
+        {"league",
+         {{"team_index", league ? league->CurrentTeamIndex() : 0},
+          {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
+          {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
         {"upgrades", UpgradeLevels()},
     };
     std::printf("%s\n", summary.dump().c_str());

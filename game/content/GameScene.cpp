@@ -9,6 +9,7 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
 #include "game/content/ServicesContent.h"
@@ -18,8 +19,10 @@
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
+#include "game/economy/Upgrader.h"
 #include "game/flow/GameFlowStates.h"
 #include "game/network/ZentoNetworkManager.h"
+#include "game/players/OpponentTeamManager.h"
 
 namespace game {
 
@@ -39,6 +42,7 @@ void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data
     RegisterBasketTemplates(runtime, data);
     RegisterZonesTemplates(runtime, data);
     RegisterScreensTemplates(runtime, data);
+    RegisterMatchTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -68,6 +72,12 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildBasketScene(runtime, data);
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
+    BuildMatchScene(runtime, data, *machine);
+    // The upgrade lines' match limit counts the opponents beaten in the league.
+    DefeatedOpponents::Count = [] {
+        const OpponentTeamManager* league = OpponentTeamManager::Instance();
+        return league ? league->GetDefeatedPlayerCount() : 0;
+    };
     BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.

@@ -46,6 +46,10 @@ public:
     void SetMatchIntroState();
     void SetVersusState();
     void SetRemoteVersusState();
+    void SetMatchState();
+    void SetHalfTimeState();
+    void SetMatchFinishState();
+    void SetTrainingState();
     bool IsUserInMatch() const;
     bool IsUserInTrain() const;
     // The exact state, not a flavour of it (the remote match is a match too).

@@ -30,7 +30,7 @@ class PropHolder;
 class ZentoTMP;
 
 // The opponents beaten so far, for the match limit. The league lives above the economy, so
-// the scene's builder points this at it; without it nobody has been beaten.
+// the scene's builder points this at the league's count; without it nobody has been beaten.
 struct DefeatedOpponents {
     static inline int (*Count)() = nullptr;
     static int Get() { return Count ? Count() : 0; }

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/economy/UpgradeLines.h"
+#include "game/players/LeaderboardData.h"
 #include "game/players/PlayerStats.h"
 #include "game/shooting/Player.h"
 #include "game/shooting/ZoneValues.h"
@@ -13,7 +14,7 @@ namespace game {
 void UserStatSetter::Start() {
     _playerStats = GetGameObject().GetComponent<PlayerStats>();
     UpdateStats();
-    if (_playerStats) _playerStats->PlayerCategory = UserCategory::Get();
+    if (_playerStats) _playerStats->PlayerCategory = static_cast<int>(LeaderboardData::Current().GetPlayerCategory());
 }
 
 void UserStatSetter::OnEnable() {

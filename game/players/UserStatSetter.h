@@ -8,15 +8,6 @@ namespace game {
 
 class PlayerStats;
 
-// The user's league category. The leaderboard that ranks the user is built on top of the
-// players, so the scene's builder points this at it; without one (an empty band list) it is
-// Rookie1.
-struct UserCategory {
-    static constexpr int Rookie1 = 1;
-    static inline int (*Current)() = nullptr;
-    static int Get() { return Current ? Current() : Rookie1; }
-};
-
 class UserStatSetter : public engine::Behaviour {
 public:
     void Start() override;

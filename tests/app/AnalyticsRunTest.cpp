@@ -45,10 +45,11 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
         byName[line["channel"].get<std::string>() + "/" + line["name"].get<std::string>()].push_back(line);
     }
 
-    // What ten minutes of training always reach.
+    // What ten minutes of training always reach. (A shot taken exhausted is not among them: the
+    // bot rests between shots, and once it has bought stamina it recovers faster than it tires.)
     for (const char* name : {"social/activate_app", "attribution/start", "analytics/PUSH_TOKEN",
                              "analytics/level_started", "analytics/level_completed", "analytics/transaction",
-                             "analytics/shoot_on_exhausted", "analytics/upgrade_button_pressed"})
+                             "analytics/upgrade_button_pressed"})
         EXPECT_FALSE(byName[name].empty()) << name << " is missing";
 
     // Level numbers climb one by one with the completed levels.

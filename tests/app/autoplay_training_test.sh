@@ -17,7 +17,8 @@ zone="$(field "$first" zone_index)"; level="$(field "$first" level)"
 [ "$zone" -ge 1 ] || fail "still in zone $zone"
 [ "$level" -ge 1 ] || fail "no training level completed"
 
-second="$("$GAME" --headless --autoplay --frames 600 --seed 12 --data-dir "$WORK/d" --summary 2>/dev/null)"
+# Without the bot: it would spend on upgrades, and what is checked here is what was saved.
+second="$("$GAME" --headless --frames 600 --seed 12 --data-dir "$WORK/d" --summary 2>/dev/null)"
 echo "second: $second"
 [ "$(field "$second" zone_index)" -ge "$zone" ] || fail "the saved zone was not restored"
 [ "$(field "$second" money)" -ge "$money" ] || fail "the saved money was not restored"

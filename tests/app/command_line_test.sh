@@ -19,12 +19,17 @@ for field in frames simulated_seconds level money zone_index zone_loop_index mat
   echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
 done
 
+# Quality and perf figures change nothing the game does; perf prints its line on stderr.
+q="$(run --seed 7 --data-dir "$WORK/q" --quality 2 --perf)"
+[ "$q" = "$a" ] || fail "--quality/--perf changed the run: $q vs $a"
+grep -q "^perf: frame .* ms median, .* ms p95" "$WORK/stderr" || fail "no perf line: $(cat "$WORK/stderr")"
+
 # A second run on the same data folder opens the same store.
 [ -f "$WORK/a/preferences.db" ] || fail "no preference store in the data folder"
 run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
 
 # Bad command lines: a usage error (exit 2), never a crash.
-for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
+for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high"; do
   set +e
   # shellcheck disable=SC2086
   "$GAME" --headless $args >/dev/null 2>"$WORK/err"
