@@ -58,6 +58,10 @@ void StateMachine::SetVersusState() { SetState(VersusState.get()); }
 
 void StateMachine::SetRemoteVersusState() { SetState(RemoteVersusState.get()); }
 
+void StateMachine::SetTrainingState() { SetState(TrainingState.get()); }
+
+void StateMachine::SetRemoteMatchIntroState() { SetState(RemoteMatchIntroState.get()); }
+
 bool StateMachine::IsCurrentTrainingState() const { return _currentState && _currentState == TrainingState.get(); }
 
 bool StateMachine::IsCurrentMatchState() const { return _currentState && _currentState == MatchState.get(); }

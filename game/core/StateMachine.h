@@ -46,6 +46,8 @@ public:
     void SetMatchIntroState();
     void SetVersusState();
     void SetRemoteVersusState();
+    void SetTrainingState();
+    void SetRemoteMatchIntroState();
     bool IsUserInMatch() const;
     bool IsUserInTrain() const;
     // The exact state, not a flavour of it (the remote match is a match too).
