@@ -1,14 +1,19 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "DesktopServices.h"
 #include "StopSignals.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugConsole.h"
+#include "engine/debug/DebugConsoleOverlay.h"
 #include "engine/platform/AlsaMessages.h"
 #include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/PerfMeter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/services/AdvertisingId.h"
@@ -31,12 +36,17 @@
 #include "game/flow/TrainingState.h"
 #include "game/network/OnlineSettings.h"
 #include "game/network/ZentoNetworkManager.h"
+#include "game/services/GameConstants.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace app {
 
@@ -48,6 +58,8 @@ struct GameApp::Parts {
     std::unique_ptr<engine::NetworkThread> network; // outlives the runtime, whose clients run on it
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<DesktopServices> services;
+    engine::DebugConsole console; // allowed by the game's device check or --debug-console
     game::GameData data;
     std::unique_ptr<AutoplayBot> bot;
 };
@@ -90,6 +102,13 @@ int GameApp::Run() {
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
+    game::GameConstants::Load(dataFolder / "service-settings.json");
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    p.services->Install(*p.runtime);
+    p.console.CaptureLog();
+    p.console.Force(_options.debugConsole);
+    p.runtime->SetService<engine::DebugConsole>(&p.console);
     if (!_options.headless) {
         p.haptics = std::make_unique<engine::ControllerHaptics>();
         p.runtime->SetService<engine::Haptics>(p.haptics.get());
@@ -97,6 +116,7 @@ int GameApp::Run() {
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
+    if (_options.quality) p.runtime->GetSystem<engine::QualitySettings>()->SetLevel(*_options.quality);
     try {
         game::GameScene::Build(*p.runtime, p.data);
     } catch (const engine::DataError& e) {
@@ -161,8 +181,29 @@ int GameApp::RefuseBusyFolder() {
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunUntil([] { return StopRequested(); }, frames);
+    if (!_options.perf) {
+        driver.RunUntil([] { return StopRequested(); }, frames);
+        return 0;
+    }
+    // Headless frames have no presentation: time each one's simulation instead.
+    engine::PerfMeter perf(static_cast<size_t>(std::max(1LL, frames)));
+    for (long long i = 0; i < frames && !_parts->runtime->QuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        driver.Step();
+        perf.AddSample(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), 0,
+                       0);
+        if (StopRequested()) break;
+    }
+    PrintPerf(perf, -1.0); // no first frame to wait for
     return 0;
+}
+
+void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char firstFrame[64] = "";
+    if (firstFrameSeconds >= 0) std::snprintf(firstFrame, sizeof firstFrame, "; first frame after %.2f s", firstFrameSeconds);
+    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame, usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {
@@ -175,10 +216,26 @@ int GameApp::RunWindow() {
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
+    engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
+    driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
+    driver.SetAfterRenderHook([&console] { console.Draw(); });
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
+    engine::PerfMeter perf;
+    engine::OverlayConnection perfOverlay;
+    double firstFrameSeconds = -1.0;
+    if (_options.perf) {
+        perfOverlay = perf.ShowOn(renderer);
+        driver.SetAfterRenderHook([&] {
+            if (firstFrameSeconds < 0)
+                firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+            perf.FrameDrawn(renderer.Stats());
+        });
+    }
     const int code = driver.Run(options);
+    if (_options.perf) PrintPerf(perf, firstFrameSeconds);
+    perfOverlay.Reset();
     renderer.ReleaseGl();
     return code;
 }

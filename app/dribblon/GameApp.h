@@ -3,9 +3,14 @@
 // with the window or headless driver, and prints the run's summary.
 #include "CommandLine.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+namespace engine {
+class PerfMeter;
+}
 
 namespace app {
 
@@ -29,10 +34,13 @@ private:
     int RunHeadless();
     int RunWindow();
     void PrintSummary() const;
+    // One line on stderr: frame-time figures, time to the first frame (< 0: none), peak memory.
+    void PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const;
 
     Options _options;
     std::string _executable;
     std::unique_ptr<Parts> _parts;
+    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 };
 
 } // namespace app

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     try {
         options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "dribblon: %s\n%s", e.what(), app::Usage());
+        std::fprintf(stderr, "dribblon: %s (dribblon --help lists the flags)\n", e.what());
         return 2;
     }
     if (options.help) {

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime context: time, scene, input, random numbers, templates, routines and the
 // subsystems, and the frame loop that both drivers (window and headless) call.
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/ObjectTemplate.h"
@@ -84,6 +85,14 @@ public:
     // advances: bots and scripted tests press and release the pointer here.
     void SetFrameStartHook(std::function<void(Runtime&)> hook) { _frameStartHook = std::move(hook); }
 
+    // The system's low-memory warning (the window driver raises it); listeners free what
+    // they can, typically through UnloadUnusedAssets.
+    Event<>& LowMemoryWarning() { return _lowMemoryWarning; }
+    // Every system drops the caches it can rebuild (RuntimeSystem::UnloadUnusedAssets).
+    void UnloadUnusedAssets() {
+        for (auto& system : _systems) system->UnloadUnusedAssets();
+    }
+
     // Asks the driver to stop after the current frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
@@ -111,6 +120,7 @@ private:
     RoutineScheduler _routines{_time};
     std::unique_ptr<Scene> _scene;
     std::function<void(Runtime&)> _frameStartHook;
+    Event<> _lowMemoryWarning;
     bool _quitRequested = false;
 };
 

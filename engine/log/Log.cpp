@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_mutex; // the I/O thread of engine/net and the preference writer log too
 Log::Sink g_sink;
+Log::Sink g_tap;
 LogLevel g_minimum = LogLevel::Info;
 LogLevel g_stderrMinimum = LogLevel::Info;
 
@@ -83,6 +84,7 @@ void WriteFileLocked(LogLevel level, std::string_view text) {
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(g_mutex);
     if (!AtLeast(level, g_minimum)) return;
+    if (g_tap) g_tap(level, text);
     if (g_sink) {
         g_sink(level, text);
         return;
@@ -90,6 +92,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (g_file.file) WriteFileLocked(level, text);
     if (AtLeast(level, g_stderrMinimum))
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+}
+
+Log::Sink Log::SetTap(Sink tap) {
+    std::lock_guard lock(g_mutex);
+    std::swap(g_tap, tap);
+    return tap;
 }
 
 Log::Sink Log::SetSink(Sink sink) {

@@ -33,6 +33,9 @@ public:
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
+    // Sees every line that passes the minimum level, before the sink or stderr and the file,
+    // without replacing them (the debug console's copy). Empty: none. Returns the previous one.
+    static Sink SetTap(Sink tap);
     // Replaces the sink; an empty sink restores stderr and the file. Returns the previous one.
     static Sink SetSink(Sink sink);
     // Lines below this level are dropped before reaching any sink.

@@ -11,6 +11,7 @@
 #include "game/content/LooksContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
+#include "game/content/ServicesContent.h"
 #include "game/content/ShootingContent.h"
 #include "game/content/ZonesContent.h"
 #include "game/core/GameManager.h"
@@ -67,6 +68,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildBasketScene(runtime, data);
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
+    BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.
     for (const char* persistent : {"MainCamera", "Sun"})

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include "engine/storage/Preferences.h"
-#include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
@@ -44,10 +44,8 @@ void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool 
 }
 
 void CurrencyManager::SendTransactionEvent(int amount, SourceType sourceType) {
-    const int level = GameManager::Instance ? GameManager::Instance->GetLevel() : 1;
     const long long finalAmount = static_cast<long long>(GetMoneyAmount()) + amount;
-    engine::Log::Info("transaction Money level " + std::to_string(level) + " amount " + std::to_string(amount) +
-                      " final " + std::to_string(finalAmount) + " source " + ToString(sourceType));
+    GrovixEvents::Transaction("Money", amount, finalAmount, ToString(sourceType));
 }
 
 void CurrencyManager::OnMoneyUpdate() { MoneyUpdate.Invoke(); }

@@ -9,6 +9,8 @@
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 
+#include <algorithm>
+
 namespace game {
 
 SoundManager::SoundManager() = default;
@@ -146,6 +148,16 @@ void SoundManager::SetMusicActive(bool isActive) {
         PlayIngameMusic();
     else if (machine->IsCurrentMatchState())
         PlayMatchMusic();
+}
+
+void SoundManager::SetSoundActive(bool isActive) {
+    _isSoundOn = isActive;
+    if (isActive) return;
+    for (engine::AudioSource* source : _audioSources) {
+        if (!source || !source->IsPlaying()) continue;
+        const auto isEffect = [source](const Sounds& s) { return !s.IsMusic && s.Audio == source->Clip(); };
+        if (std::any_of(m_sounds.begin(), m_sounds.end(), isEffect)) source->Stop();
+    }
 }
 
 void SoundManager::MuteAudios() {

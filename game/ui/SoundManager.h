@@ -61,7 +61,8 @@ public:
     engine::AudioSource* FindExistAudioSource(AudioType type) const;
 
     void SetMusicActive(bool isActive);
-    void SetSoundActive(bool isActive) { _isSoundOn = isActive; }
+    // Off also stops the sound effects already playing, so the switch silences at once.
+    void SetSoundActive(bool isActive);
     void MuteAudios();
     void UnmuteAudios();
     void UpdateInGameMusic(AudioType audioType);

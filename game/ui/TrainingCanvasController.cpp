@@ -1,11 +1,11 @@
 #include "game/ui/TrainingCanvasController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextElement.h"
 #include "game/core/StateMachine.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void TrainingCanvasController::Show(StateMachine& machine) {
     if (m_matchButton) {
         m_matchButton->RemoveAllListeners();
         m_matchButton->AddListener([this, machinePtr] {
-            engine::Log::Info("[EVENT] match_button");
+            GrovixEvents::MatchButtonPressed();
             machinePtr->SetVersusState();
             Hide();
         });

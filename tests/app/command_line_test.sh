@@ -19,12 +19,17 @@ for field in frames simulated_seconds level money zone_index zone_loop_index mat
   echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
 done
 
+# Quality and perf figures change nothing the game does; perf prints its line on stderr.
+q="$(run --seed 7 --data-dir "$WORK/q" --quality 2 --perf)"
+[ "$q" = "$a" ] || fail "--quality/--perf changed the run: $q vs $a"
+grep -q "^perf: frame .* ms median, .* ms p95" "$WORK/stderr" || fail "no perf line: $(cat "$WORK/stderr")"
+
 # A second run on the same data folder opens the same store.
 [ -f "$WORK/a/preferences.db" ] || fail "no preference store in the data folder"
 run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
 
 # Bad command lines: a usage error (exit 2), never a crash.
-for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
+for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high"; do
   set +e
   # shellcheck disable=SC2086
   "$GAME" --headless $args >/dev/null 2>"$WORK/err"
@@ -32,6 +37,15 @@ for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
   set -e
   [ "$code" = 2 ] || fail "'$args' exited $code"
   grep -q "dribblon:" "$WORK/err" || fail "'$args' printed no message"
+  [ "$(wc -l < "$WORK/err")" = 1 ] || fail "'$args' printed more than one line: $(cat "$WORK/err")"
+done
+
+# --help lists every flag the parser knows (read from its source), and exits 0.
+help="$("$GAME" --help)" || fail "--help failed"
+flags="$(grep -o 'flag == "--[a-z-]*"' "$DATA/../app/dribblon/CommandLine.cpp" | sed 's/.*"\(--[a-z-]*\)"/\1/')"
+[ "$(echo "$flags" | wc -l)" -ge 10 ] || fail "found too few flags in CommandLine.cpp: $flags"
+for flag in $flags; do
+  echo "$help" | grep -q -- "$flag" || fail "--help does not list $flag"
 done
 
 # An empty --data-dir is a usage error, not the default folder.
@@ -50,7 +64,7 @@ grep -q "values are kept in memory for this run" "$WORK/stderr" || fail "unwrita
 # Stderr has warnings and errors only; every line goes to the log file in the data folder.
 run --seed 7 --autoplay --data-dir "$WORK/log" >/dev/null
 ! grep -q '^\[info\]' "$WORK/stderr" || fail "info lines on stderr: $(head -3 "$WORK/stderr")"
-grep -q ' \[info\] transaction Money' "$WORK/log/dribblon.log" || fail "no info lines in the log file"
+grep -q ' \[info\] Grovix Initialized' "$WORK/log/dribblon.log" || fail "no info lines in the log file"
 
 # A remote configuration that never ends, or is no file: one line, then the defaults.
 defaults="$(run --seed 7 --autoplay --data-dir "$WORK/rc0")"
