@@ -26,9 +26,12 @@
 #include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/players/DifficultyManager.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
@@ -247,6 +250,9 @@ void GameApp::PrintSummary() const {
     game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
+    auto* match = game::MatchManager::Instance();
+    auto* league = game::OpponentTeamManager::Instance();
+    auto* difficulty = game::DifficultyManager::Instance();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -256,8 +262,12 @@ void GameApp::PrintSummary() const {
         {"zone_index", zones ? zones->GetCurrentShootZoneIndex() : 0},
         {"zone_loop_index", zones ? zones->GetCurrentZoneLoopIndex() : 0},
         {"baskets", game::TrainingState::GetTotalTrainShootCount()},
-        {"matches_won", 0},
-        {"matches_lost", 0},
+        {"matches_won", match ? match->MatchesWon : 0},
+        {"matches_lost", match ? match->MatchesLost : 0},
+        {"league",
+         {{"team_index", league ? league->CurrentTeamIndex() : 0},
+          {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
+          {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
     };
     std::printf("%s\n", summary.dump().c_str());
 }

@@ -9,6 +9,7 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
 #include "game/content/ServicesContent.h"
@@ -39,6 +40,7 @@ void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data
     RegisterBasketTemplates(runtime, data);
     RegisterZonesTemplates(runtime, data);
     RegisterScreensTemplates(runtime, data);
+    RegisterMatchTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -68,6 +70,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildBasketScene(runtime, data);
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
+    BuildMatchScene(runtime, data, *machine);
     BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.

@@ -52,7 +52,10 @@ void CourtSpawner::OnDisable() {
 }
 
 void CourtSpawner::Spawn() {
-    if (const Level* level = GetLevel()) SpawnFromDataHolder(level->courtDataHolder);
+    const Level* level = GetLevel();
+    engine::GameObject* court = level ? SpawnFromDataHolder(level->courtDataHolder) : nullptr;
+    // Courts are drawn from parts; the paintable surface is added here.
+    if (court && !court->GetComponent<Court>()) court->AddComponent<Court>();
 }
 
 void PlayerSpawner::OnEnable() {

@@ -62,6 +62,12 @@ void StateMachine::SetTrainingState() { SetState(TrainingState.get()); }
 
 void StateMachine::SetRemoteMatchIntroState() { SetState(RemoteMatchIntroState.get()); }
 
+void StateMachine::SetMatchState() { SetState(MatchState.get()); }
+
+void StateMachine::SetHalfTimeState() { SetState(HalfTimeState.get()); }
+
+void StateMachine::SetMatchFinishState() { SetState(MatchFinishState.get()); }
+
 bool StateMachine::IsCurrentTrainingState() const { return _currentState && _currentState == TrainingState.get(); }
 
 bool StateMachine::IsCurrentMatchState() const { return _currentState && _currentState == MatchState.get(); }

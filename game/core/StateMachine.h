@@ -48,6 +48,9 @@ public:
     void SetRemoteVersusState();
     void SetTrainingState();
     void SetRemoteMatchIntroState();
+    void SetMatchState();
+    void SetHalfTimeState();
+    void SetMatchFinishState();
     bool IsUserInMatch() const;
     bool IsUserInTrain() const;
     // The exact state, not a flavour of it (the remote match is a match too).

@@ -4,12 +4,12 @@
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
+#include "game/flow/TeamCourt.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"
-#include "game/shooting/ShootInputController.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
@@ -25,22 +25,17 @@ void TrainingIntroState::OnStateEnter(StateMachine& machine) {
         if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
         if (machine.UserPlayer && machine.UserPlayer->ShootBarSetter)
             machine.UserPlayer->ShootBarSetter->SetCurveOfBallBasedOnZone();
-        // Team court colours and the unselected-team list join with the league.
+        if (OpponentTeamManager* league = OpponentTeamManager::Instance()) {
+            if (const OpponentTeamsData* teams = league->m_opponentTeamsData)
+                PaintCourt(teams->GetTeamDataByTeamId(league->SelectedTeamId()));
+            league->FindUnselectedAndChangeTeamList();
+        }
     });
 }
 
 engine::Routine TrainingIntroState::GetInputToStartGame(StateMachine& machine) {
     co_await engine::WaitSeconds{_getInputDelay};
-    _holdHandler = std::make_unique<MouseHoldInputHandler>(true);
-    if (machine.UserPlayer && machine.UserPlayer->ShootInputController)
-        machine.UserPlayer->ShootInputController->EnableShotInput(machine);
-    _holdHandler->InputDetected.Add([this, &machine] {
-        if (!_holdHandler || !_holdHandler->IsInputActive()) return;
-        if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
-        machine.SetState(machine.TrainingState.get());
-        _holdHandler->EndGettingInput();
-    });
-    _holdHandler->StartGettingInput();
+    _holdToPlay.Start(machine, machine.TrainingState.get());
 }
 
 } // namespace game

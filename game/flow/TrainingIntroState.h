@@ -2,7 +2,7 @@
 // Builds the training level and waits for the first hold, which also starts the first shot.
 #include "engine/core/Routine.h"
 #include "game/core/GameMode.h"
-#include "game/core/InputManager.h"
+#include "game/flow/HoldToPlay.h"
 #include "game/core/State.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ public:
 
 private:
     float _getInputDelay = 0.1f;
-    std::unique_ptr<MouseHoldInputHandler> _holdHandler;
+    HoldToPlay _holdToPlay;
 };
 
 } // namespace game

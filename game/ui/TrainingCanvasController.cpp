@@ -14,9 +14,6 @@ namespace {
 // The upgrade lines' count of bought upgrades.
 constexpr const char* UPGRADE_COUNT_PREF = "upgradeCount";
 
-// Until the league of opponent teams is in the scene, a fresh player's league.
-constexpr const char* FIRST_LEAGUE_NAME = "Rookie V";
-
 } // namespace
 
 void TrainingCanvasController::ShowIfNotFirstTime(StateMachine& machine) {
@@ -58,10 +55,9 @@ void TrainingCanvasController::Show(StateMachine& machine) {
 }
 
 void TrainingCanvasController::SetProgress() {
-    // One marker per opponent of the current team, lit once that opponent is beaten; with
-    // no league loaded nobody has been beaten.
-    for (engine::GameObject* marker : m_progressList)
-        if (marker) marker->SetActive(false);
+    const LeagueProgress progress = m_leagueProgress ? m_leagueProgress() : LeagueProgress{};
+    for (size_t j = 0; j < m_progressList.size(); ++j)
+        if (m_progressList[j]) m_progressList[j]->SetActive(j < progress.defeated.size() && progress.defeated[j]);
 }
 
 void TrainingCanvasController::ResetProgress() {
@@ -71,7 +67,7 @@ void TrainingCanvasController::ResetProgress() {
 }
 
 void TrainingCanvasController::SetLeagueName() {
-    if (m_leagueName) m_leagueName->SetText(FIRST_LEAGUE_NAME);
+    if (m_leagueName) m_leagueName->SetText((m_leagueProgress ? m_leagueProgress() : LeagueProgress{}).leagueName);
 }
 
 void TrainingCanvasController::SetRemoteButton(bool enabled) {

@@ -34,6 +34,11 @@ TEST(BrokenData, TheGameNamesTheFileAndFieldAndExits) {
          "basket.json: ball.fire.shape: expected one of Point, Sphere, Cone, Box"},
         {"basket.json", [](nlohmann::json& j) { j["basket"]["hoopDust"]["bursts"] = 26; },
          "basket.json: basket.hoopDust.bursts: expected array"},
+        {"league.json", [](nlohmann::json& j) { j["_opponentTeams"][0]["players"] = nlohmann::json::array(); },
+         "data/league.json: _opponentTeams: team 0 has no players"},
+        {"league.json", [](nlohmann::json& j) { j["teamData"][1]["uniformName"] = "Pumas"; },
+         "data/league.json: teamData[1].uniformName: expected one of"},
+        {"match.json", [](nlohmann::json& j) { j["m_levelLength"] = 0; }, "data/match.json: m_levelLength: expected above 0"},
     };
     for (const auto& c : cases) {
         engine::test::TempFolder folder;

@@ -295,6 +295,12 @@ TEST_P(ScreensLayoutCheck, NothingIsCutOrCoversTheHoopInAnyZone) {
                  ProgressBarUiController::Instance()->Show();
              }},
             {"gameplay", [] { GameplayCanvas::Instance()->Show(); }},
+            // A match keeps the money bar up beside the scoreboard.
+            {"match",
+             [] {
+                 GameplayCanvas::Instance()->Show();
+                 CurrencyCanvasController::Instance()->Show();
+             }},
             {"hovering", [] { HoveringTextCanvasController::Instance->PlayAnimation("LEVEL UP!"); }},
         };
         for (const auto& [name, show] : screens) {
@@ -312,10 +318,13 @@ TEST_P(ScreensLayoutCheck, NothingIsCutOrCoversTheHoopInAnyZone) {
         Frames(20);
         AnimatedTextCanvasController& texts = *AnimatedTextCanvasController::Instance();
         StateMachine::Instance()->Basket->SetWorldPosOfBasketTexts();
+        // The punch's length is drawn at random (overshooting on the way); fixed here so the
+        // texts are measured at their full size, whatever the random stream before.
+        for (PunchableText* text : {texts.PerfectText(), texts.MoneyText()}) text->m_durationRandomness = 0.0f;
         texts.PerfectText()->ShowText();
         texts.MoneyText()->GetTmp()->SetText("+12");
         texts.MoneyText()->ShowText();
-        Frames(15);
+        Frames(25);
         Shot("zone" + std::to_string(zone) + "_perfect");
         CheckScreens(where + " perfect");
         const std::vector<Drawn> shown = ShownOverlayGraphics(game->scene);

@@ -172,7 +172,8 @@ TEST_F(ScreensTest, GameplayClockAndScoresFollowTheBus) {
         const char* text;
     };
     for (const Case& c : {Case{0.0f, "00 : 00"}, Case{720.0f, "12 : 00"}, Case{425.3f, "07 : 05"},
-                          Case{59.99f, "00 : 59"}, Case{600.0f, "10 : 00"}}) {
+                          Case{59.99f, "00 : 59"}, Case{600.0f, "10 : 00"},
+                          Case{-0.4f, "00 : 00"} /* the buzzer's frame overshoots */}) {
         game::FloatEventArguments args(c.seconds);
         game::EventSystemManager::InvokeEvent(game::EventId::ScoreBoardTimeUpdate, args);
         EXPECT_EQ(gameplay->m_timer->Text(), c.text) << c.seconds;
