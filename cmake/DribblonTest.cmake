@@ -1,9 +1,10 @@
 # dribblon_test(<target> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>]
-#               [RESOURCE_LOCK <name>])
+#               [RESOURCE_LOCK <name>] [FIXTURES <names...>] [ENVIRONMENT <VAR=value...>])
 # A GoogleTest executable whose cases CTest discovers when the tests run. Tests that start
 # their own Xvfb take RESOURCE_LOCK xvfb, so parallel runs never race for a display number.
+# FIXTURES names CTest fixtures the cases need (a database server, say).
 function(dribblon_test target)
-  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
   # Several people edit the tree at once; a folder mid-change should not stop everyone
   # else's build. CI, on a committed tree, treats it as the error it is.
   foreach(src ${T_SOURCES})
@@ -23,6 +24,12 @@ function(dribblon_test target)
   endif()
   if(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  if(T_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  if(T_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev
   libbullet-dev libbullet-extras-dev
   nlohmann-json3-dev libsqlite3-dev libssl-dev
+  libpq-dev postgresql
   libboost-dev libboost-system-dev
   libstb-dev libimgui-dev
   libfontconfig-dev fonts-dejavu-core fonts-droid-fallback

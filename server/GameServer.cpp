@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "server/HttpApi.h"
+#include "server/LogLimiter.h"
 #include "server/MatchRegistry.h"
 #include "server/RealtimeHub.h"
 #include "server/RpcHandlers.h"
-#include "server/Storage.h"
+#include "server/Shards.h"
+#include "server/StorageService.h"
 #include "server/TokenSigner.h"
 
 #include <boost/asio.hpp>
@@ -13,8 +15,16 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
+#include <optional>
+#include <sched.h>
+#include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace server {
@@ -28,12 +38,47 @@ using error_code = beast::error_code;
 
 namespace {
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
+// A connection over the cap gets one short request: a health check or a 503.
+// Short: a health check sends at once, and an idle socket must not hold a spare descriptor.
+constexpr auto LIMITED_TIMEOUT = std::chrono::milliseconds(250);
+constexpr auto SPARE_TIMEOUT = std::chrono::milliseconds(10);
+constexpr size_t MAX_LIMITED = 64; // beyond this many at once, sockets over the cap are closed unread
+// Descriptors kept free of connections by the default cap: storage, timers, the listener.
+constexpr size_t RESERVED_DESCRIPTORS = 48;
+// Held open on /dev/null and released one at a time when the descriptor table is full, so a
+// health check can still be accepted and answered: a sixteenth of the table, 4 to 32.
+constexpr size_t MIN_SPARES = 4;
+constexpr size_t MAX_SPARES = 32;
+constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
+constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;
 // Matches are updated this often; each sends its own ticks when they fall due.
 constexpr double UPDATE_PERIOD = 0.01;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+size_t DescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1000000;
+    return size_t(limit.rlim_cur);
+}
+
+size_t SpareCount() {
+    return std::clamp(DescriptorLimit() / 16, MIN_SPARES, MAX_SPARES);
+}
+
+size_t DefaultConnectionCap() {
+    size_t files = DescriptorLimit();
+    size_t kept = RESERVED_DESCRIPTORS + SpareCount();
+    return files > kept + 1 ? files - kept : 1;
+}
+
+bool OutOfDescriptors(const error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory || ec == error_code(ENFILE, asio::error::get_system_category());
 }
 
 std::string PeerOf(const tcp::socket& socket) {
@@ -50,39 +95,121 @@ class Connection {
     virtual void Shutdown() = 0;
 };
 
-struct GameServer::Impl {
-    ServerSettings settings;
-    std::unique_ptr<Storage> storage;
-    TokenSigner signer;
+// What a shard's thread owns besides its I/O context: sessions, matches and the APIs.
+struct ShardLogic {
+    struct Parts {
+        size_t index;
+        Shards& shards;
+        LogLimiter& limiter;
+        RealtimeHub::Scored scored;
+        MatchConfig config;
+        const ServerSettings& settings;
+        std::atomic<size_t>& liveMatches;
+        StorageService& storage;
+        const TokenSigner& signer;
+        RpcHandlers::Deliver deliver;
+        StorageService::Post here;
+    };
+    explicit ShardLogic(const Parts& p)
+        : hub(p.index, p.shards, p.limiter, SteadySeconds, p.scored),
+          matches(p.config, p.settings.nodeName, hub, p.index, p.shards.Count(), p.liveMatches),
+          rpcs(p.storage, p.shards, p.index, p.settings, SteadySeconds, p.deliver),
+          api(p.settings, p.storage, p.signer, rpcs, p.here) {
+        hub.Attach(matches, rpcs);
+    }
+
     RealtimeHub hub;
     MatchRegistry matches;
     RpcHandlers rpcs;
     HttpApi api;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-    bool stopping = false;
-    // Declared last, destroyed first: pending handlers go before the state they touch.
-    asio::io_context io{1};
-    tcp::acceptor acceptor{io};
-    asio::steady_timer tickTimer{io};
-    asio::steady_timer stopTimer{io};
-    asio::signal_set signals{io};
-    std::chrono::steady_clock::time_point nextTick;
+};
 
-    Impl(ServerSettings s, std::unique_ptr<Storage> store)
-        : settings(std::move(s)), storage(std::move(store)), signer(settings.tokenSecret),
-          hub(SteadySeconds,
-              [this](const std::string& userId, int32_t points) {
-                  if (points > 0)
-                      storage->AddScore(userId, points);
-              }),
-          matches(MatchConfigOf(settings), settings.nodeName, hub),
-          rpcs(*storage, matches, settings, SteadySeconds,
-               [this](const NotificationRecord& n) { hub.Deliver(n); }),
-          api(settings, *storage, signer, rpcs) {
-        hub.Attach(matches, rpcs);
+struct ShardIo {
+    asio::io_context io{1};
+    asio::steady_timer tickTimer{io};
+    std::chrono::steady_clock::time_point nextTick;
+    std::thread thread;
+};
+
+struct GameServer::Impl final : Shards {
+    ServerSettings settings;
+    LogLimiter limiter;
+    TokenSigner signer;
+    size_t shardCount;
+    std::atomic<size_t> liveMatches{0};
+    std::vector<std::unique_ptr<ShardLogic>> shards;
+    std::vector<std::unique_ptr<ShardIo>> ios; // after `shards`: their handlers touch the logic
+    // Accepting runs on the first shard's thread.
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> acceptTimer;
+    std::optional<asio::steady_timer> stopTimer;
+    std::optional<asio::signal_set> signals;
+    size_t nextShard = 0;
+    size_t connectionCap = 0;
+    size_t spareCount = 0;
+    std::atomic<size_t> openConnections{0};
+    std::atomic<size_t> limitedConnections{0}; // those over the cap, answering one request
+    std::vector<int> spareFds;
+    bool acceptOnSpare = false; // the next accepted socket took a spare descriptor's place
+    std::atomic<bool> acceptPaused{false};
+    std::chrono::milliseconds acceptBackoff = ACCEPT_BACKOFF_MIN;
+    double nextLogFlush = 0;
+    double stopDeadline = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> tearingDown{false}; // no more posts: the I/O contexts are going
+    std::unique_ptr<StorageService> storage; // last: built first of what the shards use
+
+    Impl(ServerSettings s, std::vector<std::unique_ptr<Storage>> store, size_t threads)
+        : settings(std::move(s)), signer(settings.tokenSecret), shardCount(threads),
+          storage(std::make_unique<StorageService>(std::move(store))) {
+        for (size_t i = 0; i < threads; ++i)
+            ios.push_back(std::make_unique<ShardIo>());
+        for (size_t i = 0; i < threads; ++i)
+            shards.push_back(MakeShard(i));
+        acceptor.emplace(ios[0]->io);
+        acceptTimer.emplace(ios[0]->io);
+        stopTimer.emplace(ios[0]->io);
+        signals.emplace(ios[0]->io);
+        storage->Listen([this](const std::string& payload) { OnStoreEvent(payload); });
     }
-    // Connections torn down with the I/O context must not start new writes.
-    ~Impl() { stopping = true; }
+
+    // Another server process on the same database logged a token out or notified a user.
+    void OnStoreEvent(const std::string& payload) {
+        auto event = ParseEvent(payload);
+        if (!event)
+            return limiter.Warning("storage: an event from another server could not be read");
+        if (!event->revokedToken.empty())
+            storage->MarkRevoked(event->revokedToken);
+        if (event->notification)
+            shards[0]->hub.DeliverEverywhere(*event->notification);
+    }
+
+    ~Impl() {
+        // Connections torn down with the I/O contexts must not start new writes or posts.
+        stopping = true;
+        storage.reset();
+        tearingDown = true;
+        signals.reset();
+        stopTimer.reset();
+        acceptTimer.reset();
+        acceptor.reset();
+        ios.clear();
+        for (int fd : spareFds)
+            ::close(fd);
+    }
+
+    std::unique_ptr<ShardLogic> MakeShard(size_t i) {
+        auto here = [this, i](std::function<void()> task) { Post(i, std::move(task)); };
+        auto scored = [this](const std::string& userId, int32_t points) {
+            if (points > 0)
+                storage->Run([userId, points](Storage& s) { s.AddScore(userId, points); });
+        };
+        auto deliver = [this, i](const NotificationRecord& n) { shards[i]->hub.DeliverEverywhere(n); };
+        return std::make_unique<ShardLogic>(ShardLogic::Parts{i, *this, limiter, scored, MatchConfigOf(settings),
+                                                              settings, liveMatches, *storage, signer, deliver,
+                                                              here});
+    }
 
     static MatchConfig MatchConfigOf(const ServerSettings& s) {
         MatchConfig c;
@@ -98,14 +225,33 @@ struct GameServer::Impl {
         return c;
     }
 
+    size_t Count() const override { return shardCount; }
+    void Post(size_t index, std::function<void()> task) override {
+        if (!tearingDown)
+            asio::post(ios[index]->io, std::move(task));
+    }
+    RealtimeHub& HubOf(size_t index) override { return shards[index]->hub; }
+    MatchRegistry& MatchesOf(size_t index) override { return shards[index]->matches; }
+
     void Accept();
-    void ScheduleTick();
+    void OnAccept(error_code ec, tcp::socket socket, size_t shard);
+    void PauseAccept(const std::string& why);
+    void ResumeAccept();
+    void RefillSpares();
+    void ScheduleTick(size_t shard);
     void Stop();
-    void Track(const std::shared_ptr<Connection>& c) { connections[c.get()] = c; }
-    void Untrack(Connection* c) {
-        connections.erase(c);
-        if (stopping && connections.empty())
-            io.stop();
+    void StopWhenQuiet();
+    void StopThreads();
+    // On the connection's shard.
+    void Track(size_t shard, const std::shared_ptr<Connection>& c) { shards[shard]->connections[c.get()] = c; }
+    // On the connection's shard, once its descriptor is closed.
+    void Untrack(size_t shard, Connection* c, bool counted, bool limited) {
+        shards[shard]->connections.erase(c);
+        if (counted)
+            --(limited ? limitedConnections : openConnections);
+        // A descriptor was just freed: accepting may go on.
+        if (acceptPaused && !stopping)
+            Post(0, [this] { ResumeAccept(); });
     }
 };
 
@@ -115,12 +261,16 @@ class WsSession : public Connection,
                   public RealtimeConnection,
                   public std::enable_shared_from_this<WsSession> {
   public:
-    WsSession(GameServer::Impl& server, tcp::socket socket, TokenClaims user)
-        : _server(server), _ws(std::move(socket)), _user(std::move(user)) {}
+    // Takes over the counted place of the HTTP connection it was upgraded from.
+    WsSession(GameServer::Impl& server, size_t shard, tcp::socket socket, TokenClaims user)
+        : _server(server), _shard(shard), _hub(server.shards[shard]->hub), _ws(std::move(socket)),
+          _user(std::move(user)) {}
 
     ~WsSession() override {
         NotifyClosed("connection dropped");
-        _server.Untrack(this);
+        error_code ignored;
+        beast::get_lowest_layer(_ws).socket().close(ignored);
+        _server.Untrack(_shard, this, true, false);
     }
 
     void Start(http::request<http::string_body> request) {
@@ -141,8 +291,7 @@ class WsSession : public Connection,
         if (_closing || !_open || _server.stopping)
             return;
         if (_queue.size() >= _server.settings.maxOutgoingMessages) {
-            engine::Log::Warning("socket " + _sessionId +
-                                 ": outgoing queue full; disconnecting a slow client");
+            _server.limiter.Warning("socket " + _sessionId + ": outgoing queue full; disconnecting a slow client");
             Disconnect("outgoing queue full");
             return;
         }
@@ -177,11 +326,11 @@ class WsSession : public Connection,
   private:
     void OnAccept(error_code ec) {
         if (ec) {
-            engine::Log::Warning("websocket handshake from " + _peer + " failed: " + ec.message());
+            _server.limiter.Warning("websocket handshake from " + _peer + " failed: " + ec.message());
             return;
         }
         _open = true;
-        _sessionId = _server.hub.Open(_user, *this, _peer);
+        _sessionId = _hub.Open(_user, *this, _peer);
         Read();
     }
 
@@ -192,14 +341,14 @@ class WsSession : public Connection,
     void OnRead(error_code ec) {
         if (ec) {
             if (ec == websocket::error::message_too_big) {
-                engine::Log::Warning("socket " + _sessionId + ": message over the size limit; closing");
+                _server.limiter.Warning("socket " + _sessionId + ": message over the size limit; closing");
             }
             NotifyClosed(ec == websocket::error::closed ? "closed by peer" : ec.message());
             return;
         }
         std::string text = beast::buffers_to_string(_buffer.data());
         _buffer.consume(_buffer.size());
-        _server.hub.OnText(_sessionId, text);
+        _hub.OnText(_sessionId, text);
         if (!_closing)
             Read();
     }
@@ -244,10 +393,12 @@ class WsSession : public Connection,
             return;
         _notified = true;
         _closing = true;
-        _server.hub.Close(_sessionId, reason);
+        _hub.Close(_sessionId, reason);
     }
 
     GameServer::Impl& _server;
+    size_t _shard;
+    RealtimeHub& _hub;
     websocket::stream<beast::tcp_stream> _ws;
     TokenClaims _user;
     beast::flat_buffer _buffer;
@@ -265,8 +416,17 @@ class WsSession : public Connection,
 
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(GameServer::Impl& server, tcp::socket socket) : _server(server), _stream(std::move(socket)) {}
-    ~HttpSession() override { _server.Untrack(this); }
+    // A `limited` session (over the connection cap) answers one request: a health check, or 503.
+    HttpSession(GameServer::Impl& server, size_t shard, tcp::socket socket, bool limited, bool onSpare)
+        : _server(server), _shard(shard), _stream(std::move(socket)), _limited(limited), _onSpare(onSpare) {}
+    // The descriptor is freed before the server hears of it, so it can accept again at once.
+    ~HttpSession() override {
+        error_code ignored;
+        _stream.socket().close(ignored);
+        if (_onSpare)
+            _server.Post(0, [&server = _server] { server.RefillSpares(); });
+        _server.Untrack(_shard, this, !_upgraded, _limited);
+    }
 
     void Start() { Read(); }
 
@@ -281,7 +441,7 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         _parser.emplace();
         _parser->body_limit(_server.settings.maxBodyBytes);
         _parser->header_limit(HEADER_LIMIT);
-        _stream.expires_after(HTTP_TIMEOUT);
+        _stream.expires_after(_onSpare ? SPARE_TIMEOUT : _limited ? LIMITED_TIMEOUT : HTTP_TIMEOUT);
         http::async_read(_stream, _buffer, *_parser,
                          [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
     }
@@ -292,34 +452,43 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
             return Shutdown();
         }
         if (ec == http::error::body_limit) {
-            engine::Log::Warning("http: request body over the limit; rejected");
+            _server.limiter.Warning("http: request body over the limit; rejected");
             return Reply(413, R"({"code":3,"message":"Request body too large"})", false);
         }
         if (ec == http::error::header_limit) {
-            engine::Log::Warning("http: request headers over the limit; rejected");
+            _server.limiter.Warning("http: request headers over the limit; rejected");
             return Reply(431, R"({"code":3,"message":"Request headers too large"})", false);
         }
         if (ec) {
             if (ec != asio::error::connection_reset && ec != asio::error::eof) {
-                engine::Log::Warning("http: bad request: " + ec.message());
+                _server.limiter.Warning("http: bad request: " + ec.message());
                 return Reply(400, R"({"code":3,"message":"Malformed request"})", false);
             }
             return Shutdown();
         }
         auto& request = _parser->get();
         std::string target(request.target());
+        if (_limited) {
+            if (request.method() == http::verb::get && target == "/healthcheck")
+                return Reply(200, "{}", false);
+            _server.limiter.Warning("connection limit reached; new requests get 503");
+            return Reply(503, R"({"code":14,"message":"Server is at its connection limit"})", false);
+        }
         if (websocket::is_upgrade(request))
             return Upgrade(target);
 
         HttpRequest r{std::string(request.method_string()), target,
-                      std::string(request[http::field::authorization]), request.body()};
-        HttpResponse response = _server.api.Handle(r);
-        if (response.status >= 400) {
-            // The path only: a query may carry credentials.
-            engine::Log::Warning("http " + r.method + " " + target.substr(0, target.find('?')) + " -> " +
-                                 std::to_string(response.status));
-        }
-        Reply(response.status, std::move(response.body), request.keep_alive());
+                      std::string(request[http::field::authorization]), std::move(request.body())};
+        _server.shards[_shard]->api.Handle(
+            r, [self = shared_from_this(), method = r.method, path = target.substr(0, target.find('?')),
+                keepAlive = request.keep_alive()](HttpResponse response) {
+                if (response.status >= 400) {
+                    // The path only: a query may carry credentials.
+                    self->_server.limiter.Warning("http " + method + " " + path + " -> " +
+                                                  std::to_string(response.status));
+                }
+                self->Reply(response.status, std::move(response.body), keepAlive);
+            });
     }
 
     void Upgrade(const std::string& target) {
@@ -334,14 +503,15 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
         auto token = parsed->query.find("token");
         std::optional<TokenClaims> user;
         if (token != parsed->query.end())
-            user = _server.api.VerifySession(token->second);
+            user = _server.shards[_shard]->api.VerifySession(token->second);
         if (!user) {
-            engine::Log::Warning("websocket upgrade without a valid session token; rejected");
+            _server.limiter.Warning("websocket upgrade without a valid session token; rejected");
             return Reply(401, "Missing or invalid token", false, "text/plain");
         }
         _stream.expires_never();
-        auto session = std::make_shared<WsSession>(_server, _stream.release_socket(), std::move(*user));
-        _server.Track(session);
+        auto session = std::make_shared<WsSession>(_server, _shard, _stream.release_socket(), std::move(*user));
+        _upgraded = true;
+        _server.Track(_shard, session);
         session->Start(_parser->release());
     }
 
@@ -360,43 +530,114 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
     }
 
     GameServer::Impl& _server;
+    size_t _shard;
     beast::tcp_stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
+    bool _limited;
+    bool _onSpare;
+    bool _upgraded = false; // the socket's place is counted by its WsSession now
 };
 
 // --- server --------------------------------------------------------------------------------
 
 void GameServer::Impl::Accept() {
-    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec == asio::error::operation_aborted || stopping)
-                return;
-            engine::Log::Warning("accept failed: " + ec.message());
-        } else {
-            socket.set_option(tcp::no_delay(true), ec);
-            auto session = std::make_shared<HttpSession>(*this, std::move(socket));
-            Track(session);
-            session->Start();
-        }
-        if (!stopping)
-            Accept();
+    size_t shard = nextShard++ % shardCount;
+    acceptor->async_accept(ios[shard]->io, [this, shard](error_code ec, tcp::socket socket) {
+        OnAccept(ec, std::move(socket), shard);
     });
 }
 
-void GameServer::Impl::ScheduleTick() {
+void GameServer::Impl::OnAccept(error_code ec, tcp::socket socket, size_t shard) {
+    if (stopping || ec == asio::error::operation_aborted)
+        return;
+    bool onSpare = std::exchange(acceptOnSpare, false);
+    if (ec && OutOfDescriptors(ec) && !spareFds.empty()) {
+        // Give one spare back to the table so the waiting connection can be accepted.
+        ::close(spareFds.back());
+        spareFds.pop_back();
+        acceptOnSpare = true;
+        return Accept();
+    }
+    if (ec == asio::error::connection_aborted)
+        return Accept(); // that peer gave up; the next one may be waiting
+    if (ec)
+        return PauseAccept(OutOfDescriptors(ec) ? "accept paused, out of descriptors: " + ec.message()
+                                                : "accept failed: " + ec.message());
+    acceptBackoff = ACCEPT_BACKOFF_MIN;
+    bool limited = onSpare || openConnections >= connectionCap;
+    if (limited && limitedConnections >= MAX_LIMITED) {
+        limiter.Warning("connection limit reached and busy; closing new sockets unanswered");
+        error_code ignored;
+        socket.close(ignored);
+        if (onSpare)
+            RefillSpares();
+    } else {
+        ++(limited ? limitedConnections : openConnections);
+        socket.set_option(tcp::no_delay(true), ec);
+        // Moved into the task: a session must end on its own shard, never here.
+        auto session = std::make_shared<HttpSession>(*this, shard, std::move(socket), limited, onSpare);
+        Post(shard, [this, shard, session = std::move(session)] {
+            Track(shard, session);
+            session->Start();
+        });
+    }
+    Accept();
+}
+
+// Retrying at once would spin on the same error; wait a little longer each time instead,
+// or until a connection closes.
+void GameServer::Impl::PauseAccept(const std::string& why) {
+    limiter.Warning(why);
+    acceptPaused = true;
+    acceptTimer->expires_after(acceptBackoff);
+    acceptBackoff = std::min(acceptBackoff * 2, std::chrono::milliseconds(ACCEPT_BACKOFF_MAX));
+    acceptTimer->async_wait([this](error_code ec) {
+        if (!ec && !stopping)
+            ResumeAccept();
+    });
+}
+
+void GameServer::Impl::ResumeAccept() {
+    if (!acceptPaused || stopping)
+        return;
+    acceptPaused = false;
+    acceptTimer->cancel();
+    RefillSpares();
+    Accept();
+}
+
+void GameServer::Impl::RefillSpares() {
+    while (spareFds.size() < spareCount) {
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        spareFds.push_back(fd);
+    }
+}
+
+void GameServer::Impl::ScheduleTick(size_t shard) {
+    ShardIo& io = *ios[shard];
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::min(1.0 / settings.tickRate, UPDATE_PERIOD)));
-    nextTick += period;
+    io.nextTick += period;
     auto now = std::chrono::steady_clock::now();
-    if (nextTick < now)
-        nextTick = now; // after a stall, tick at once rather than in a burst
-    tickTimer.expires_at(nextTick);
-    tickTimer.async_wait([this](error_code ec) {
+    if (io.nextTick < now)
+        io.nextTick = now; // after a stall, tick at once rather than in a burst
+    io.tickTimer.expires_at(io.nextTick);
+    io.tickTimer.async_wait([this, shard](error_code ec) {
         if (ec || stopping)
             return;
-        matches.Tick(SteadySeconds());
-        ScheduleTick();
+        double now = SteadySeconds();
+        ShardLogic& logic = *shards[shard];
+        logic.hub.HoldSends();
+        logic.matches.Tick(now);
+        logic.hub.FlushSends();
+        if (shard == 0 && now >= nextLogFlush) {
+            limiter.Flush();
+            nextLogFlush = now + 1;
+        }
+        ScheduleTick(shard);
     });
 }
 
@@ -406,31 +647,59 @@ void GameServer::Impl::Stop() {
     stopping = true;
     engine::Log::Info("shutting down");
     error_code ec;
-    acceptor.close(ec);
-    tickTimer.cancel();
-    signals.cancel();
-    auto live = connections;
-    for (auto& [ptr, weak] : live) {
-        if (auto c = weak.lock())
-            c->Shutdown();
+    acceptor->close(ec);
+    acceptTimer->cancel();
+    signals->cancel();
+    for (size_t i = 0; i < shardCount; ++i) {
+        asio::post(ios[i]->io, [this, i] {
+            ios[i]->tickTimer.cancel();
+            auto live = shards[i]->connections;
+            for (auto& [ptr, weak] : live) {
+                if (auto c = weak.lock())
+                    c->Shutdown();
+            }
+        });
     }
-    if (connections.empty())
-        return io.stop();
     // Peers that never answer the close handshake must not hold the process.
-    stopTimer.expires_after(std::chrono::seconds(2));
-    stopTimer.async_wait([this](error_code) { io.stop(); });
+    stopDeadline = SteadySeconds() + 2;
+    StopWhenQuiet();
+}
+
+void GameServer::Impl::StopWhenQuiet() {
+    if (openConnections + limitedConnections == 0 || SteadySeconds() >= stopDeadline)
+        return StopThreads();
+    stopTimer->expires_after(std::chrono::milliseconds(10));
+    stopTimer->async_wait([this](error_code) { StopWhenQuiet(); });
+}
+
+void GameServer::Impl::StopThreads() {
+    for (auto& io : ios)
+        io->io.stop();
 }
 
 GameServer::GameServer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 GameServer::~GameServer() = default;
 
+namespace {
+// CPUs this process may run on (a server pinned to two cores gets two threads).
+size_t DefaultIoThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set)) : 1;
+    return std::clamp<size_t>(cpus, 1, 8);
+}
+} // namespace
+
 std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::string& error) {
     if (!ResolveTokenSecret(settings, error))
         return nullptr;
-    auto storage = Storage::Open(settings.dataDir + "/dribblon.db", error);
-    if (!storage)
+    auto storage = OpenStorageConnections(settings.database, settings.dataDir, error);
+    if (storage.empty())
         return nullptr;
-    auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage));
+    size_t threads = settings.ioThreads ? settings.ioThreads : DefaultIoThreads();
+    auto impl = std::make_unique<Impl>(std::move(settings), std::move(storage), threads);
+    impl->connectionCap = impl->settings.maxConnections ? impl->settings.maxConnections : DefaultConnectionCap();
+    impl->spareCount = SpareCount();
     error_code ec;
     auto address = asio::ip::make_address(impl->settings.address, ec);
     if (ec) {
@@ -438,30 +707,32 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
         return nullptr;
     }
     tcp::endpoint endpoint(address, impl->settings.port);
-    impl->acceptor.open(endpoint.protocol(), ec);
+    tcp::acceptor& acceptor = *impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
     if (!ec)
-        impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec)
-        impl->acceptor.bind(endpoint, ec);
+        acceptor.bind(endpoint, ec);
     if (!ec)
-        impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         error = "cannot listen on " + impl->settings.address + ":" + std::to_string(impl->settings.port) +
                 ": " + ec.message();
         return nullptr;
     }
+    impl->RefillSpares();
     return std::unique_ptr<GameServer>(new GameServer(std::move(impl)));
 }
 
 uint16_t GameServer::Port() const {
     error_code ec;
-    return _impl->acceptor.local_endpoint(ec).port();
+    return _impl->acceptor->local_endpoint(ec).port();
 }
 
 void GameServer::HandleSignals() {
-    _impl->signals.add(SIGINT);
-    _impl->signals.add(SIGTERM);
-    _impl->signals.async_wait([impl = _impl.get()](error_code ec, int signal) {
+    _impl->signals->add(SIGINT);
+    _impl->signals->add(SIGTERM);
+    _impl->signals->async_wait([impl = _impl.get()](error_code ec, int signal) {
         if (ec)
             return;
         engine::Log::Info("signal " + std::to_string(signal) + " received");
@@ -470,14 +741,26 @@ void GameServer::HandleSignals() {
 }
 
 void GameServer::Run() {
-    _impl->Accept();
-    _impl->nextTick = std::chrono::steady_clock::now();
-    _impl->ScheduleTick();
-    _impl->io.run();
+    Impl& impl = *_impl;
+    impl.Accept();
+    for (size_t i = 0; i < impl.shardCount; ++i) {
+        impl.ios[i]->nextTick = std::chrono::steady_clock::now();
+        impl.ScheduleTick(i);
+    }
+    for (size_t i = 1; i < impl.shardCount; ++i)
+        impl.ios[i]->thread = std::thread([&impl, i] { impl.ios[i]->io.run(); });
+    impl.ios[0]->io.run();
+    impl.StopThreads();
+    for (size_t i = 1; i < impl.shardCount; ++i)
+        impl.ios[i]->thread.join();
 }
 
 void GameServer::Stop() {
-    asio::post(_impl->io, [impl = _impl.get()] { impl->Stop(); });
+    asio::post(_impl->ios[0]->io, [impl = _impl.get()] { impl->Stop(); });
+}
+
+size_t GameServer::IoThreads() const {
+    return _impl->shardCount;
 }
 
 } // namespace server

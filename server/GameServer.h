@@ -1,6 +1,7 @@
 #pragma once
-// The game server process core: one port for the HTTP API and the realtime WebSocket, on
-// one Asio I/O thread that also runs the matches' tick, so no game state needs a lock.
+// The game server process core: one port for the HTTP API and the realtime WebSocket.
+// Several I/O threads (shards, see Shards.h) each own their sessions and matches and tick
+// them, so no game state needs a lock; the store runs on its own thread (StorageService).
 // Beast stays inside GameServer.cpp (it is slow to compile).
 #include "server/ServerSettings.h"
 
@@ -19,6 +20,7 @@ class GameServer {
     GameServer& operator=(const GameServer&) = delete;
 
     uint16_t Port() const; // the bound port (useful with port 0)
+    size_t IoThreads() const;
     // Stops on SIGINT and SIGTERM as well as on Stop().
     void HandleSignals();
     // Serves until stopped, on the calling thread.

@@ -144,9 +144,9 @@ std::optional<ParsedTarget> ParseTarget(const std::string& target) {
     return parsed;
 }
 
-HttpApi::HttpApi(const ServerSettings& settings, Storage& storage, const TokenSigner& signer,
-                 RpcHandlers& rpcs)
-    : _settings(settings), _storage(storage), _signer(signer), _rpcs(rpcs) {}
+HttpApi::HttpApi(const ServerSettings& settings, StorageService& storage, const TokenSigner& signer,
+                 RpcHandlers& rpcs, StorageService::Post here)
+    : _settings(settings), _storage(storage), _signer(signer), _rpcs(rpcs), _here(std::move(here)) {}
 
 std::optional<TokenClaims> HttpApi::VerifySession(std::string_view token) const {
     auto claims = _signer.Verify(TokenKind::Session, token, Now());
@@ -182,174 +182,216 @@ std::string HttpApi::IssuePair(const UserRecord& user, const std::string& tokenI
     return protocol::Dump(body);
 }
 
-HttpResponse HttpApi::Handle(const HttpRequest& request) {
+void HttpApi::Handle(const HttpRequest& request, Done done) {
     auto target = ParseTarget(request.target);
     if (!target)
-        return Error(3, "Malformed request URL");
+        return done(Error(3, "Malformed request URL"));
     const std::string& path = target->path;
     const std::string& method = request.method;
 
     if (path == "/healthcheck" && method == "GET")
-        return Ok(json::object());
+        return done(Ok(json::object()));
     if (path == "/v2/account/authenticate/device" && method == "POST")
-        return AuthenticateDevice(*target, request);
+        return AuthenticateDevice(*target, request, std::move(done));
     if (path == "/v2/account/session/refresh" && method == "POST")
-        return RefreshSession(request);
+        return RefreshSession(request, std::move(done));
     if (path.rfind("/v2/rpc/", 0) == 0 || path == "/v2/rpc") {
         if (method != "POST")
-            return RpcError(5, "RPC function not found");
-        return Rpc(*target, request);
+            return done(RpcError(5, "RPC function not found"));
+        return Rpc(*target, request, std::move(done));
     }
 
     bool known = (path == "/v2/account" && (method == "GET" || method == "PUT")) ||
                  (path == "/v2/session/logout" && method == "POST") ||
                  (path == "/v2/notification" && method == "GET");
     if (!known)
-        return Error(5, "Not Found");
+        return done(Error(5, "Not Found"));
 
     auto token = BearerToken(request.authorization);
     if (!token)
-        return Error(16, "Auth token required");
+        return done(Error(16, "Auth token required"));
     auto session = VerifySession(*token);
     if (!session)
-        return Error(16, "Auth token invalid");
+        return done(Error(16, "Auth token invalid"));
 
-    if (path == "/v2/account")
-        return method == "GET" ? GetAccount(*session) : UpdateAccount(*session, request);
+    if (path == "/v2/account") {
+        return method == "GET" ? GetAccount(*session, std::move(done))
+                               : UpdateAccount(*session, request, std::move(done));
+    }
     if (path == "/v2/session/logout")
-        return Logout(*session, request);
-    return ListNotifications(*session, *target);
+        return Logout(*session, request, std::move(done));
+    ListNotifications(*session, *target, std::move(done));
 }
 
-HttpResponse HttpApi::AuthenticateDevice(const ParsedTarget& target, const HttpRequest& request) {
+void HttpApi::AuthenticateDevice(const ParsedTarget& target, const HttpRequest& request, Done done) {
     if (auto denied = CheckServerKey(request))
-        return *denied;
+        return done(*denied);
     auto body = BodyObject(request.body);
     if (!body)
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     std::optional<std::string> deviceId;
     if (!OptionalString(*body, "id", deviceId))
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     if (const json* vars = protocol::FindField(*body, "vars");
         vars && !vars->is_null() && !vars->is_object()) {
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     }
     if (!deviceId || deviceId->empty())
-        return Error(3, "Device ID is required.");
+        return done(Error(3, "Device ID is required."));
     if (deviceId->size() < 10 || deviceId->size() > 128)
-        return Error(3, "Device ID invalid, must be 10-128 bytes.");
+        return done(Error(3, "Device ID invalid, must be 10-128 bytes."));
     if (HasControlOrSpace(*deviceId, false))
-        return Error(3, "Device ID invalid, no spaces or control characters allowed.");
+        return done(Error(3, "Device ID invalid, no spaces or control characters allowed."));
 
     bool create = true;
     if (auto it = target.query.find("create"); it != target.query.end()) {
         if (it->second == "false" || it->second == "0") {
             create = false;
         } else if (it->second != "true" && it->second != "1" && !it->second.empty()) {
-            return Error(3, "Malformed create parameter");
+            return done(Error(3, "Malformed create parameter"));
         }
     }
-
-    if (auto user = _storage.FindUserByDevice(*deviceId))
-        return HttpResponse{200, IssuePair(*user, NewUuid(), false)};
-    if (!create)
-        return Error(5, "User account not found.");
-
     std::string username;
     if (auto it = target.query.find("username"); it != target.query.end())
         username = it->second;
-    bool generated = username.empty();
-    if (!generated) {
-        if (auto invalid = ValidateUsername(username))
-            return Error(3, *invalid);
-    }
-    int64_t now = Now();
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        UserRecord user{NewUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
-        switch (_storage.CreateUserWithDevice(user, *deviceId)) {
-        case StoreResult::Ok:
-            engine::Log::Info("account " + user.id + " created for a new device");
-            return HttpResponse{200, IssuePair(user, NewUuid(), true)};
-        case StoreResult::NameTaken:
-            if (!generated)
-                return Error(6, "Username is already in use.");
-            continue; // another generated name
-        default:
-            return Error(13, "Internal error");
+
+    struct Outcome {
+        std::optional<HttpResponse> error;
+        UserRecord user;
+        bool created = false;
+    };
+    // The user name is checked only for a new account: an existing one ignores it.
+    auto work = [deviceId = *deviceId, create, username, now = Now()](Storage& s) -> Outcome {
+        if (auto user = s.FindUserByDevice(deviceId))
+            return {std::nullopt, std::move(*user), false};
+        if (!create)
+            return {Error(5, "User account not found."), {}, false};
+        bool generated = username.empty();
+        if (!generated) {
+            if (auto invalid = ValidateUsername(username))
+                return {Error(3, *invalid), {}, false};
         }
-    }
-    return Error(13, "Internal error");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            UserRecord user{NewUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
+            switch (s.CreateUserWithDevice(user, deviceId)) {
+            case StoreResult::Ok:
+                return {std::nullopt, std::move(user), true};
+            case StoreResult::NameTaken:
+                if (!generated)
+                    return {Error(6, "Username is already in use."), {}, false};
+                continue; // another generated name
+            default:
+                return {Error(13, "Internal error"), {}, false};
+            }
+        }
+        return {Error(13, "Internal error"), {}, false};
+    };
+    _storage.Run<Outcome>(work, _here, [this, done = std::move(done)](std::optional<Outcome> outcome) {
+        if (!outcome)
+            return done(Error(13, "Internal error"));
+        if (outcome->error)
+            return done(*outcome->error);
+        if (outcome->created)
+            engine::Log::Info("account " + outcome->user.id + " created for a new device");
+        done(HttpResponse{200, IssuePair(outcome->user, NewUuid(), outcome->created)});
+    });
 }
 
-HttpResponse HttpApi::RefreshSession(const HttpRequest& request) {
+void HttpApi::RefreshSession(const HttpRequest& request, Done done) {
     if (auto denied = CheckServerKey(request))
-        return *denied;
+        return done(*denied);
     auto body = BodyObject(request.body);
     std::optional<std::string> token;
     if (!body || !OptionalString(*body, "token", token))
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     if (!token || token->empty())
-        return Error(3, "Refresh token is required.");
+        return done(Error(3, "Refresh token is required."));
     auto claims = _signer.Verify(TokenKind::Refresh, *token, Now());
     if (!claims || _storage.IsRevoked(claims->tokenId))
-        return Error(16, "Refresh token invalid or expired.");
-    auto user = _storage.FindUser(claims->userId);
-    if (!user)
-        return Error(16, "Refresh token invalid or expired.");
-    return HttpResponse{200, IssuePair(*user, claims->tokenId, false)};
+        return done(Error(16, "Refresh token invalid or expired."));
+    _storage.Run<std::optional<UserRecord>>(
+        [userId = claims->userId](Storage& s) { return s.FindUser(userId); }, _here,
+        [this, tokenId = claims->tokenId, done = std::move(done)](std::optional<std::optional<UserRecord>> user) {
+            if (!user)
+                return done(Error(13, "Internal error"));
+            if (!*user)
+                return done(Error(16, "Refresh token invalid or expired."));
+            done(HttpResponse{200, IssuePair(**user, tokenId, false)});
+        });
 }
 
-HttpResponse HttpApi::GetAccount(const TokenClaims& session) {
-    auto user = _storage.FindUser(session.userId);
-    if (!user)
-        return Error(5, "User account not found.");
-    json u = json::object();
-    protocol::SetIfNotZero(u, "id", user->id);
-    protocol::SetIfNotZero(u, "username", user->username);
-    protocol::SetIfNotZero(u, "display_name", user->displayName);
-    u["create_time"] = protocol::Rfc3339(user->createTime);
-    u["update_time"] = protocol::Rfc3339(user->updateTime);
-    json devices = json::array();
-    for (const auto& id : _storage.DevicesOf(user->id))
-        devices.push_back({{"id", id}});
-    json body = {{"user", u}};
-    protocol::SetIfNotZero(body, "devices", devices);
-    return Ok(body);
+void HttpApi::GetAccount(const TokenClaims& session, Done done) {
+    struct Account {
+        UserRecord user;
+        std::vector<std::string> devices;
+    };
+    auto work = [userId = session.userId](Storage& s) -> std::optional<Account> {
+        auto user = s.FindUser(userId);
+        if (!user)
+            return std::nullopt;
+        return Account{std::move(*user), s.DevicesOf(userId)};
+    };
+    _storage.Run<std::optional<Account>>(work, _here, [done = std::move(done)](auto account) {
+        if (!account)
+            return done(Error(13, "Internal error"));
+        if (!*account)
+            return done(Error(5, "User account not found."));
+        const UserRecord& user = (*account)->user;
+        json u = json::object();
+        protocol::SetIfNotZero(u, "id", user.id);
+        protocol::SetIfNotZero(u, "username", user.username);
+        protocol::SetIfNotZero(u, "display_name", user.displayName);
+        u["create_time"] = protocol::Rfc3339(user.createTime);
+        u["update_time"] = protocol::Rfc3339(user.updateTime);
+        json devices = json::array();
+        for (const auto& id : (*account)->devices)
+            devices.push_back({{"id", id}});
+        json body = {{"user", u}};
+        protocol::SetIfNotZero(body, "devices", devices);
+        done(Ok(body));
+    });
 }
 
-HttpResponse HttpApi::UpdateAccount(const TokenClaims& session, const HttpRequest& request) {
+void HttpApi::UpdateAccount(const TokenClaims& session, const HttpRequest& request, Done done) {
     auto body = BodyObject(request.body);
     std::optional<std::string> username;
     std::optional<std::string> displayName;
     if (!body || !OptionalString(*body, "username", username) ||
         !OptionalString(*body, "display_name", displayName)) {
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     }
     if (username) {
         if (auto invalid = ValidateUsername(*username))
-            return Error(3, *invalid);
+            return done(Error(3, *invalid));
     }
     if (displayName && (displayName->size() > 255 || HasControlOrSpace(*displayName, true))) {
-        return Error(3, "Display name invalid, must be 0-255 bytes without control characters.");
+        return done(Error(3, "Display name invalid, must be 0-255 bytes without control characters."));
     }
-    switch (_storage.UpdateAccount(session.userId, username, displayName, Now())) {
-    case StoreResult::Ok:
-        return Ok(json::object());
-    case StoreResult::NameTaken:
-        return Error(6, "Username is already in use.");
-    case StoreResult::NotFound:
-        return Error(5, "User account not found.");
-    default:
-        return Error(13, "Internal error");
-    }
+    _storage.Run<StoreResult>(
+        [userId = session.userId, username, displayName, now = Now()](Storage& s) {
+            return s.UpdateAccount(userId, username, displayName, now);
+        },
+        _here,
+        [done = std::move(done)](std::optional<StoreResult> result) {
+            switch (result.value_or(StoreResult::Failed)) {
+            case StoreResult::Ok:
+                return done(Ok(json::object()));
+            case StoreResult::NameTaken:
+                return done(Error(6, "Username is already in use."));
+            case StoreResult::NotFound:
+                return done(Error(5, "User account not found."));
+            default:
+                return done(Error(13, "Internal error"));
+            }
+        });
 }
 
-HttpResponse HttpApi::Logout(const TokenClaims& session, const HttpRequest& request) {
+void HttpApi::Logout(const TokenClaims& session, const HttpRequest& request, Done done) {
     auto body = BodyObject(request.body);
     std::optional<std::string> token;
     std::optional<std::string> refresh;
     if (!body || !OptionalString(*body, "token", token) || !OptionalString(*body, "refresh_token", refresh)) {
-        return Error(3, "Malformed request body");
+        return done(Error(3, "Malformed request body"));
     }
     // Only tokens of the caller's own account can be revoked.
     int64_t until = Now() + std::max(_settings.sessionSeconds, _settings.refreshSeconds);
@@ -362,49 +404,65 @@ HttpResponse HttpApi::Logout(const TokenClaims& session, const HttpRequest& requ
         if (auto c = _signer.Verify(TokenKind::Refresh, *refresh, Now()); c && c->userId == session.userId)
             ids.push_back(c->tokenId);
     }
-    for (const auto& id : ids) {
-        if (_storage.RevokeToken(id, until) != StoreResult::Ok)
-            return Error(13, "Internal error");
-    }
-    return Ok(json::object());
+    auto work = [ids, until](Storage& s) {
+        for (const auto& id : ids) {
+            if (s.RevokeToken(id, until) != StoreResult::Ok)
+                return false;
+            s.Publish(EventPayload(StoreEvent{id, std::nullopt}));
+        }
+        return true;
+    };
+    _storage.Run<bool>(work, _here, [this, ids, done = std::move(done)](std::optional<bool> revoked) {
+        if (!revoked || !*revoked)
+            return done(Error(13, "Internal error"));
+        for (const auto& id : ids)
+            _storage.MarkRevoked(id);
+        done(Ok(json::object()));
+    });
 }
 
-HttpResponse HttpApi::ListNotifications(const TokenClaims& session, const ParsedTarget& target) {
+void HttpApi::ListNotifications(const TokenClaims& session, const ParsedTarget& target, Done done) {
     int limit = 100;
     if (auto it = target.query.find("limit"); it != target.query.end()) {
         auto v = protocol::ReadInt64(json(it->second));
         if (!v || *v < 1 || *v > 100)
-            return Error(3, "Invalid limit - limit must be between 1 and 100.");
+            return done(Error(3, "Invalid limit - limit must be between 1 and 100."));
         limit = int(*v);
     }
-    json list = json::array();
-    for (const auto& n : _storage.NotificationsOf(session.userId, limit)) {
-        list.push_back({{"id", n.id},
-                        {"subject", n.subject},
-                        {"content", n.content},
-                        {"code", n.code},
-                        {"sender_id", n.senderId},
-                        {"create_time", protocol::Rfc3339(n.createTime)},
-                        {"persistent", true}});
-    }
-    json body = json::object();
-    protocol::SetIfNotZero(body, "notifications", list);
-    return Ok(body);
+    _storage.Run<std::vector<NotificationRecord>>(
+        [userId = session.userId, limit](Storage& s) { return s.NotificationsOf(userId, limit); }, _here,
+        [done = std::move(done)](auto notifications) {
+            if (!notifications)
+                return done(Error(13, "Internal error"));
+            json list = json::array();
+            for (const auto& n : *notifications) {
+                list.push_back({{"id", n.id},
+                                {"subject", n.subject},
+                                {"content", n.content},
+                                {"code", n.code},
+                                {"sender_id", n.senderId},
+                                {"create_time", protocol::Rfc3339(n.createTime)},
+                                {"persistent", true}});
+            }
+            json body = json::object();
+            protocol::SetIfNotZero(body, "notifications", list);
+            done(Ok(body));
+        });
 }
 
-HttpResponse HttpApi::Rpc(const ParsedTarget& target, const HttpRequest& request) {
+void HttpApi::Rpc(const ParsedTarget& target, const HttpRequest& request, Done done) {
     std::string id = target.path.size() > 8 ? target.path.substr(8) : std::string();
     if (id.empty())
-        return RpcError(3, "RPC ID must be set");
+        return done(RpcError(3, "RPC ID must be set"));
 
     auto token = BearerToken(request.authorization);
     if (!token)
-        return RpcError(16, "Auth token required");
+        return done(RpcError(16, "Auth token required"));
     auto session = VerifySession(*token);
     if (!session)
-        return RpcError(16, "Auth token invalid");
+        return done(RpcError(16, "Auth token invalid"));
     if (!RpcHandlers::Exists(id))
-        return RpcError(5, "RPC function not found");
+        return done(RpcError(5, "RPC function not found"));
 
     bool unwrap = target.query.count("unwrap") > 0;
     std::string payload;
@@ -413,17 +471,19 @@ HttpResponse HttpApi::Rpc(const ParsedTarget& target, const HttpRequest& request
     } else if (request.body.find_first_not_of(" \t\r\n") != std::string::npos) {
         json body = json::parse(request.body, nullptr, false);
         if (!body.is_string())
-            return RpcError(3, "Unable to parse request body: expected a JSON string");
+            return done(RpcError(3, "Unable to parse request body: expected a JSON string"));
         payload = body.get<std::string>();
     }
-    RpcResult result = _rpcs.Call(id, Caller{session->userId, session->username}, payload);
-    if (!result.Ok())
-        return RpcError(result.code, result.message);
-    if (unwrap)
-        return HttpResponse{200, result.payload};
-    json body = json::object();
-    protocol::SetIfNotZero(body, "payload", result.payload);
-    return Ok(body);
+    _rpcs.Call(id, Caller{session->userId, session->username}, payload,
+               [unwrap, done = std::move(done)](RpcResult result) {
+                   if (!result.Ok())
+                       return done(RpcError(result.code, result.message));
+                   if (unwrap)
+                       return done(HttpResponse{200, result.payload});
+                   json body = json::object();
+                   protocol::SetIfNotZero(body, "payload", result.payload);
+                   done(Ok(body));
+               });
 }
 
 } // namespace server

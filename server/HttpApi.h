@@ -1,9 +1,10 @@
 #pragma once
 // The HTTP API of the game server, independent of the transport: a parsed request in, a
-// status and JSON body out. Authentication, sessions, accounts, RPCs and notifications.
+// status and JSON body out (later, once the store has answered and what it wrote is
+// durable). Authentication, sessions, accounts, RPCs and notifications.
 #include "server/RpcHandlers.h"
 #include "server/ServerSettings.h"
-#include "server/Storage.h"
+#include "server/StorageService.h"
 #include "server/TokenSigner.h"
 
 #include <map>
@@ -34,29 +35,34 @@ std::optional<std::string> UrlDecode(std::string_view text);
 
 class HttpApi {
   public:
-    HttpApi(const ServerSettings& settings, Storage& storage, const TokenSigner& signer, RpcHandlers& rpcs);
+    using Done = std::function<void(HttpResponse)>;
+    // `here` runs a task on the thread that owns this API (its shard).
+    HttpApi(const ServerSettings& settings, StorageService& storage, const TokenSigner& signer, RpcHandlers& rpcs,
+            StorageService::Post here);
 
-    HttpResponse Handle(const HttpRequest& request);
+    // `done` runs exactly once, on this API's thread: at once or after the store answered.
+    void Handle(const HttpRequest& request, Done done);
     // The claims of a valid, unrevoked session token.
     std::optional<TokenClaims> VerifySession(std::string_view token) const;
 
   private:
-    HttpResponse AuthenticateDevice(const ParsedTarget& target, const HttpRequest& request);
-    HttpResponse RefreshSession(const HttpRequest& request);
-    HttpResponse GetAccount(const TokenClaims& session);
-    HttpResponse UpdateAccount(const TokenClaims& session, const HttpRequest& request);
-    HttpResponse Logout(const TokenClaims& session, const HttpRequest& request);
-    HttpResponse ListNotifications(const TokenClaims& session, const ParsedTarget& target);
-    HttpResponse Rpc(const ParsedTarget& target, const HttpRequest& request);
+    void AuthenticateDevice(const ParsedTarget& target, const HttpRequest& request, Done done);
+    void RefreshSession(const HttpRequest& request, Done done);
+    void GetAccount(const TokenClaims& session, Done done);
+    void UpdateAccount(const TokenClaims& session, const HttpRequest& request, Done done);
+    void Logout(const TokenClaims& session, const HttpRequest& request, Done done);
+    void ListNotifications(const TokenClaims& session, const ParsedTarget& target, Done done);
+    void Rpc(const ParsedTarget& target, const HttpRequest& request, Done done);
 
     // Empty when the Basic key matches; otherwise the error answer.
     std::optional<HttpResponse> CheckServerKey(const HttpRequest& request) const;
     std::string IssuePair(const UserRecord& user, const std::string& tokenId, bool created) const;
 
     const ServerSettings& _settings;
-    Storage& _storage;
+    StorageService& _storage;
     const TokenSigner& _signer;
     RpcHandlers& _rpcs;
+    StorageService::Post _here;
 };
 
 } // namespace server

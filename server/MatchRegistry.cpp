@@ -1,13 +1,20 @@
 #include "server/MatchRegistry.h"
 
 #include "server/Crypto.h"
+#include "server/Shards.h"
 
 #include <cstring>
 
 namespace server {
 
-MatchRegistry::MatchRegistry(const MatchConfig& config, std::string nodeName, MatchSink& sink)
-    : _config(config), _nodeName(std::move(nodeName)), _sink(sink) {
+MatchRegistry::~MatchRegistry() {
+    _live -= _matches.size();
+}
+
+MatchRegistry::MatchRegistry(const MatchConfig& config, std::string nodeName, MatchSink& sink, size_t shard,
+                             size_t shards, std::atomic<size_t>& liveMatches)
+    : _config(config), _nodeName(std::move(nodeName)), _sink(sink), _shard(shard), _shards(shards),
+      _live(liveMatches) {
     std::string seed = RandomBytes(4);
     uint32_t value = 0;
     std::memcpy(&value, seed.data(), sizeof value);
@@ -15,7 +22,8 @@ MatchRegistry::MatchRegistry(const MatchConfig& config, std::string nodeName, Ma
 }
 
 SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
-    std::string id = NewUuid() + "." + _nodeName;
+    std::string id = NewUuidOnShard(_shard, _shards) + "." + _nodeName;
+    ++_live;
     auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()));
     SocialMatch& ref = *match;
     _matches.emplace(id, std::move(match));
@@ -63,6 +71,7 @@ void MatchRegistry::Tick(double now) {
         it->second->Update(now);
         if (it->second->Finished()) {
             it = _matches.erase(it);
+            --_live;
         } else {
             ++it;
         }

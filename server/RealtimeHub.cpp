@@ -4,6 +4,7 @@
 #include "server/Crypto.h"
 #include "server/MatchRegistry.h"
 #include "server/RpcHandlers.h"
+#include "server/Shards.h"
 #include "server/protocol/Base64.h"
 #include "server/protocol/WireJson.h"
 
@@ -88,7 +89,9 @@ constexpr std::string_view MESSAGE_KEYS[] = {"match_join", "match_leave", "match
 
 } // namespace
 
-RealtimeHub::RealtimeHub(Clock clock, Scored scored) : _clock(std::move(clock)), _scored(std::move(scored)) {}
+RealtimeHub::RealtimeHub(size_t shard, Shards& shards, LogLimiter& limiter, Clock clock, Scored scored)
+    : _shard(shard), _shards(shards), _limiter(limiter), _clock(std::move(clock)), _scored(std::move(scored)),
+      _held(shards.Count()) {}
 
 void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
     _matches = &matches;
@@ -97,7 +100,7 @@ void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
 
 std::string RealtimeHub::Open(const TokenClaims& user, RealtimeConnection& connection,
                               const std::string& peer) {
-    std::string id = NewUuid();
+    std::string id = NewUuidOnShard(_shard, _shards.Count());
     _sessions.emplace(id, Session{user.userId, user.username, &connection, {}, false});
     _sessionsOfUser.emplace(user.userId, id);
     engine::Log::Info("socket " + id + " opened by user " + user.userId + " from " + peer);
@@ -116,18 +119,51 @@ void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
             break;
         }
     }
-    double now = _clock();
-    for (const auto& matchId : session.matches) {
-        if (SocialMatch* match = _matches->Find(matchId))
-            match->Leave(sessionId, now);
-    }
+    for (const auto& matchId : session.matches)
+        AtMatch(matchId, [sessionId, matchId](RealtimeHub& hub) { hub.LeaveHere(sessionId, matchId); });
     engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
 }
 
-void RealtimeHub::SendToSession(const std::string& sessionId, const std::string& envelope) {
+void RealtimeHub::SendHere(const std::string& sessionId, std::string envelope) {
     auto it = _sessions.find(sessionId);
     if (it != _sessions.end())
-        it->second.connection->SendText(envelope);
+        it->second.connection->SendText(std::move(envelope));
+}
+
+void RealtimeHub::SendToSession(const std::string& sessionId, const std::string& envelope) {
+    size_t owner = ShardOfId(sessionId, _shards.Count());
+    if (owner == _shard)
+        return SendHere(sessionId, envelope);
+    if (_holding) {
+        _held[owner].emplace_back(sessionId, envelope);
+        return;
+    }
+    _shards.Post(owner, [&hub = _shards.HubOf(owner), sessionId, envelope] { hub.SendHere(sessionId, envelope); });
+}
+
+void RealtimeHub::FlushSends() {
+    _holding = false;
+    for (size_t owner = 0; owner < _held.size(); ++owner) {
+        if (_held[owner].empty())
+            continue;
+        _shards.Post(owner, [&hub = _shards.HubOf(owner), sends = std::move(_held[owner])]() mutable {
+            for (auto& [sessionId, envelope] : sends)
+                hub.SendHere(sessionId, std::move(envelope));
+        });
+        _held[owner] = {};
+    }
+}
+
+void RealtimeHub::AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task) {
+    size_t owner = ShardOfId(matchId, _shards.Count());
+    if (owner == _shard)
+        return task(*this);
+    _shards.Post(owner, [&hub = _shards.HubOf(owner), task = std::move(task)] { task(hub); });
+}
+
+void RealtimeHub::DeliverEverywhere(const NotificationRecord& n) {
+    for (size_t shard = 0; shard < _shards.Count(); ++shard)
+        _shards.Post(shard, [&hub = _shards.HubOf(shard), n] { hub.Deliver(n); });
 }
 
 void RealtimeHub::Deliver(const NotificationRecord& n) {
@@ -137,20 +173,20 @@ void RealtimeHub::Deliver(const NotificationRecord& n) {
         {"persistent", true}};
     std::string envelope = protocol::Dump(json{{"notifications", {{"notifications", json::array({item})}}}});
     for (auto [u, end] = _sessionsOfUser.equal_range(n.userId); u != end; ++u)
-        SendToSession(u->second, envelope);
+        SendHere(u->second, envelope);
 }
 
 void RealtimeHub::Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
                        const std::string& message, bool close) {
     session.connection->SendText(WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
     if (close) {
-        engine::Log::Warning("socket " + sessionId + ": " + message + " Closing.");
+        _limiter.Warning("socket " + sessionId + ": " + message + " Closing.");
         session.connection->Disconnect(message);
     }
 }
 
 void RealtimeHub::Malformed(Session& session, const std::string& sessionId, std::string_view what) {
-    engine::Log::Warning("socket " + sessionId + ": received malformed payload (" + std::string(what) + ")");
+    _limiter.Warning("socket " + sessionId + ": received malformed payload (" + std::string(what) + ")");
     session.connection->Disconnect("received malformed payload");
 }
 
@@ -231,11 +267,21 @@ void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, cons
     }
     if (!_matches->IsWellFormedId(matchId))
         return Fail(session, sessionId, cid, 3, "Invalid match ID", false);
+    // Remembered before the answer, so a close in between still leaves the match.
+    session.matches.insert(matchId);
+    Presence who{sessionId, session.userId, session.username};
+    AtMatch(matchId, [who, cid, matchId](RealtimeHub& hub) { hub.JoinHere(who, cid, matchId); });
+}
+
+void RealtimeHub::JoinHere(const Presence& who, const std::string& cid, const std::string& matchId) {
+    auto error = [&](int code, const std::string& message) {
+        SendToSession(who.sessionId, WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
+    };
     SocialMatch* match = _matches->Find(matchId);
     if (!match)
-        return Fail(session, sessionId, cid, 4, "Match not found", false);
+        return error(4, "Match not found");
 
-    protocol::Presence self{session.userId, sessionId, session.username};
+    protocol::Presence self{who.userId, who.sessionId, who.username};
     auto reply = [&](const std::vector<protocol::Presence>& others) {
         json m = {{"match_id", matchId}, {"authoritative", true}, {"label", match->Label()}};
         protocol::SetIfNotZero(m, "size", int(others.size()));
@@ -244,46 +290,54 @@ void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, cons
             presences.push_back(protocol::ToWire(p));
         protocol::SetIfNotZero(m, "presences", presences);
         m["self"] = protocol::ToWire(self);
-        session.connection->SendText(WithCid(cid, json{{"match", m}}));
+        SendToSession(who.sessionId, WithCid(cid, json{{"match", m}}));
     };
-    if (match->HasSession(sessionId)) {
+    if (match->HasSession(who.sessionId)) {
         // Joining twice from one socket changes nothing; answer as the first join did.
-        return reply(match->OthersOf(sessionId));
+        return reply(match->OthersOf(who.sessionId));
     }
-    if (auto refused = match->Join(self, _clock(), reply)) {
-        return Fail(session, sessionId, cid, 5, *refused, false);
-    }
-    session.matches.insert(matchId);
+    if (auto refused = match->Join(self, _clock(), reply))
+        return error(5, *refused);
 }
 
 void RealtimeHub::MatchLeave(Session& session, const std::string& sessionId, const std::string& cid,
                              const json& body) {
     std::string matchId = StringField(body, "match_id");
-    if (session.matches.erase(matchId) > 0) {
-        if (SocialMatch* match = _matches->Find(matchId))
-            match->Leave(sessionId, _clock());
-    }
+    if (session.matches.erase(matchId) > 0)
+        AtMatch(matchId, [sessionId, matchId](RealtimeHub& hub) { hub.LeaveHere(sessionId, matchId); });
     session.connection->SendText(WithCid(cid, json::object()));
+}
+
+void RealtimeHub::LeaveHere(const std::string& sessionId, const std::string& matchId) {
+    if (SocialMatch* match = _matches->Find(matchId))
+        match->Leave(sessionId, _clock());
 }
 
 void RealtimeHub::MatchDataSend(Session& session, const std::string& sessionId, const json& body) {
     std::string matchId = StringField(body, "match_id");
-    const json* op = protocol::FindField(body, "op_code");
-    int64_t opCode = op && !op->is_null() ? *protocol::ReadInt64(*op) : 0;
-    SocialMatch* match = session.matches.count(matchId) ? _matches->Find(matchId) : nullptr;
-    if (!match || !match->HasSession(sessionId)) {
-        if (!session.strayDataLogged) {
-            engine::Log::Warning("socket " + sessionId +
-                                 ": match data for a match it has not joined; dropped");
-        }
+    if (!session.matches.count(matchId)) {
+        if (!session.strayDataLogged)
+            _limiter.Warning("socket " + sessionId + ": match data for a match it has not joined; dropped");
         session.strayDataLogged = true;
         return;
     }
+    const json* op = protocol::FindField(body, "op_code");
+    int64_t opCode = op && !op->is_null() ? *protocol::ReadInt64(*op) : 0;
     std::string data;
     if (const json* d = protocol::FindField(body, "data"); d && d->is_string()) {
         data = *protocol::Base64Decode(d->get_ref<const std::string&>());
     }
-    match->OnData(sessionId, opCode, data, _clock());
+    AtMatch(matchId, [sessionId, matchId, opCode, data = std::move(data)](RealtimeHub& hub) {
+        hub.DataHere(sessionId, matchId, opCode, data);
+    });
+}
+
+void RealtimeHub::DataHere(const std::string& sessionId, const std::string& matchId, int64_t opCode,
+                           const std::string& data) {
+    SocialMatch* match = _matches->Find(matchId);
+    if (match && match->HasSession(sessionId))
+        match->OnData(sessionId, opCode, data, _clock());
+    // else: the join was refused, or the player left; nothing to do
 }
 
 void RealtimeHub::Rpc(Session& session, const std::string& sessionId, const std::string& cid,
@@ -291,17 +345,21 @@ void RealtimeHub::Rpc(Session& session, const std::string& sessionId, const std:
     std::string id = StringField(body, "id");
     if (id.empty())
         return Fail(session, sessionId, cid, 3, "RPC ID must be set", false);
-    RpcResult result =
-        _rpcs->Call(id, Caller{session.userId, session.username}, StringField(body, "payload"));
-    if (!result.Ok()) {
-        int code = result.code == 5   ? 6
-                   : result.code == 3 ? 3
-                                      : 7; // socket codes: not found, bad input, exception
-        return Fail(session, sessionId, cid, code, result.message, false);
-    }
-    json rpc = {{"id", id}};
-    protocol::SetIfNotZero(rpc, "payload", result.payload);
-    session.connection->SendText(WithCid(cid, json{{"rpc", rpc}}));
+    _rpcs->Call(id, Caller{session.userId, session.username}, StringField(body, "payload"),
+                [this, sessionId, cid, id](RpcResult result) {
+                    auto it = _sessions.find(sessionId);
+                    if (it == _sessions.end())
+                        return; // the socket closed while the call ran
+                    if (!result.Ok()) {
+                        int code = result.code == 5   ? 6
+                                   : result.code == 3 ? 3
+                                                      : 7; // socket codes: not found, bad input, exception
+                        return Fail(it->second, sessionId, cid, code, result.message, false);
+                    }
+                    json rpc = {{"id", id}};
+                    protocol::SetIfNotZero(rpc, "payload", result.payload);
+                    it->second.connection->SendText(WithCid(cid, json{{"rpc", rpc}}));
+                });
 }
 
 } // namespace server

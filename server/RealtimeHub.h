@@ -2,6 +2,11 @@
 // The realtime side of the server without the transport: socket sessions, the JSON
 // envelopes they send, and routing to matches, RPCs and notifications. The WebSocket code
 // feeds it whole text messages and gives it a RealtimeConnection to answer through.
+//
+// There is one hub per shard. A hub owns the sessions of its shard; what a session asks of a
+// match runs on the match's shard (in that shard's hub), and what a match sends to a session
+// is routed back to the session's shard. Sends of one tick go to each other shard as one task.
+#include "server/LogLimiter.h"
 #include "server/SocialMatch.h"
 #include "server/Storage.h"
 #include "server/TokenSigner.h"
@@ -11,11 +16,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace server {
 
 class MatchRegistry;
 class RpcHandlers;
+class Shards;
 
 class RealtimeConnection {
   public:
@@ -30,20 +38,33 @@ class RealtimeHub : public MatchSink {
   public:
     using Clock = std::function<double()>;
     using Scored = std::function<void(const std::string& userId, int32_t points)>;
-    RealtimeHub(Clock clock, Scored scored);
+    RealtimeHub(size_t shard, Shards& shards, LogLimiter& limiter, Clock clock, Scored scored);
+    // This shard's matches and RPCs.
     void Attach(MatchRegistry& matches, RpcHandlers& rpcs);
 
-    // Returns the new session id.
+    // Returns the new session id (one owned by this shard).
     std::string Open(const TokenClaims& user, RealtimeConnection& connection, const std::string& peer);
     void Close(const std::string& sessionId, std::string_view reason);
     void OnText(const std::string& sessionId, std::string_view text);
+    // To this shard's sessions of the recipient.
     void Deliver(const NotificationRecord& notification);
+    // To the recipient's sessions on every shard.
+    void DeliverEverywhere(const NotificationRecord& notification);
     size_t SessionCount() const { return _sessions.size(); }
 
+    // Routed to the session's shard; held until FlushSends while a tick runs.
     void SendToSession(const std::string& sessionId, const std::string& envelope) override;
+    void HoldSends() { _holding = true; }
+    void FlushSends();
     void MatchScored(const std::string& userId, int32_t points) override { _scored(userId, points); }
+    void Warning(const std::string& text) override { _limiter.Warning(text); }
 
   private:
+    struct Presence {
+        std::string sessionId;
+        std::string userId;
+        std::string username;
+    };
     struct Session {
         std::string userId;
         std::string username;
@@ -54,6 +75,15 @@ class RealtimeHub : public MatchSink {
 
     void Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
               const std::string& message, bool close);
+    // A text for a session of this shard.
+    void SendHere(const std::string& sessionId, std::string envelope);
+    // Runs `task` with the hub of the shard owning `matchId`.
+    void AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task);
+    // The match side of a join, a leave and match data, on the match's shard.
+    void JoinHere(const Presence& who, const std::string& cid, const std::string& matchId);
+    void LeaveHere(const std::string& sessionId, const std::string& matchId);
+    void DataHere(const std::string& sessionId, const std::string& matchId, int64_t opCode,
+                  const std::string& data);
     void Malformed(Session& session, const std::string& sessionId, std::string_view what);
     void MatchJoin(Session& session, const std::string& sessionId, const std::string& cid,
                    const nlohmann::json& body);
@@ -63,12 +93,18 @@ class RealtimeHub : public MatchSink {
     void Rpc(Session& session, const std::string& sessionId, const std::string& cid,
              const nlohmann::json& body);
 
+    size_t _shard;
+    Shards& _shards;
+    LogLimiter& _limiter;
     Clock _clock;
     Scored _scored;
     MatchRegistry* _matches = nullptr;
     RpcHandlers* _rpcs = nullptr;
     std::unordered_map<std::string, Session> _sessions;
     std::unordered_multimap<std::string, std::string> _sessionsOfUser; // user id -> session id
+    bool _holding = false;
+    // Per destination shard: (session id, text) waiting for FlushSends.
+    std::vector<std::vector<std::pair<std::string, std::string>>> _held;
 };
 
 } // namespace server

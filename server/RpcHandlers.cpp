@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "server/Crypto.h"
 #include "server/MatchRegistry.h"
+#include "server/Shards.h"
 #include "server/protocol/GameMessages.h"
 #include "server/protocol/WireJson.h"
 
@@ -36,9 +37,9 @@ bool IsBlank(const std::string& text) {
 
 } // namespace
 
-RpcHandlers::RpcHandlers(Storage& storage, MatchRegistry& matches, const ServerSettings& settings,
+RpcHandlers::RpcHandlers(StorageService& storage, Shards& shards, size_t shard, const ServerSettings& settings,
                          std::function<double()> clock, Deliver deliver)
-    : _storage(storage), _matches(matches), _settings(settings), _clock(std::move(clock)),
+    : _storage(storage), _shards(shards), _shard(shard), _settings(settings), _clock(std::move(clock)),
       _deliver(std::move(deliver)) {}
 
 bool RpcHandlers::Exists(const std::string& id) {
@@ -48,6 +49,10 @@ bool RpcHandlers::Exists(const std::string& id) {
             return true;
     }
     return false;
+}
+
+StorageService::Post RpcHandlers::Here() {
+    return [this](std::function<void()> task) { _shards.Post(_shard, std::move(task)); };
 }
 
 protocol::SocialEventInfoMessage RpcHandlers::ActiveEvent(const ServerSettings& settings, int64_t unixNow) {
@@ -72,96 +77,126 @@ protocol::SocialEventInfoMessage RpcHandlers::ActiveEvent(const ServerSettings& 
     return info;
 }
 
-RpcResult RpcHandlers::Call(const std::string& id, const Caller& caller, const std::string& payloadText) {
+void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::string& payloadText, Done done) {
     if (!Exists(id))
-        return Error(5, "RPC function not found");
+        return done(Error(5, "RPC function not found"));
     json payload = json::object();
     if (!IsBlank(payloadText)) {
         payload = json::parse(payloadText, nullptr, false);
         if (!payload.is_object())
-            return Error(3, "RPC payload must be a JSON object");
+            return done(Error(3, "RPC payload must be a JSON object"));
     }
 
     bool creates = id == CREATE_PRIVATE_MATCH || id == GET_MATCH;
-    if (creates && _matches.Count() >= _settings.maxMatches) {
+    if (creates && _shards.MatchesOf(_shard).Count() >= _settings.maxMatches) {
         engine::Log::Warning("match limit reached; " + id + " refused");
-        return Error(8, "Too many matches; try again later");
+        return done(Error(8, "Too many matches; try again later"));
     }
     if (id == GET_MATCH)
-        return Answer({{"matchId", _matches.FindOrCreatePublic(caller.userId, _clock())}});
+        return PublicMatch(caller, std::move(done));
     if (id == CREATE_PRIVATE_MATCH)
-        return Answer({{"matchId", _matches.CreatePrivate(_clock())}});
+        return done(Answer({{"matchId", _shards.MatchesOf(_shard).CreatePrivate(_clock())}}));
     if (id == GET_ACTIVE_EVENT)
-        return Answer(protocol::ToJson(ActiveEvent(_settings, int64_t(std::time(nullptr)))));
+        return done(Answer(protocol::ToJson(ActiveEvent(_settings, int64_t(std::time(nullptr))))));
     if (id == ADD_FRIEND)
-        return AddFriend(caller, payload);
-    if (id == GET_LEADERBOARD)
-        return Leaderboard(caller, false);
-    if (id == GET_FRIENDS_LEADERBOARD)
-        return Leaderboard(caller, true);
+        return AddFriend(caller, payload, std::move(done));
+    if (id == GET_LEADERBOARD || id == GET_FRIENDS_LEADERBOARD)
+        return Leaderboard(caller, id == GET_FRIENDS_LEADERBOARD, std::move(done));
     // GET_MY_FASHION_POINT
-    auto user = _storage.FindUser(caller.userId);
-    if (!user)
-        return Error(5, "User account not found.");
-    return Answer({{"userId", user->id}, {"fashionPoint", user->fashionPoints}});
+    _storage.Run<std::optional<UserRecord>>(
+        [userId = caller.userId](Storage& s) { return s.FindUser(userId); }, Here(),
+        [done = std::move(done)](std::optional<std::optional<UserRecord>> user) {
+            if (!user)
+                return done(Error(13, "Internal error"));
+            if (!*user)
+                return done(Error(5, "User account not found."));
+            done(Answer({{"userId", (*user)->id}, {"fashionPoint", (*user)->fashionPoints}}));
+        });
 }
 
-RpcResult RpcHandlers::AddFriend(const Caller& caller, const json& payload) {
+// Every public match lives on the first shard, so all searching players meet in one pool.
+void RpcHandlers::PublicMatch(const Caller& caller, Done done) {
+    _shards.Post(0, [this, userId = caller.userId, done = std::move(done)]() mutable {
+        std::string matchId = _shards.MatchesOf(0).FindOrCreatePublic(userId, _clock());
+        _shards.Post(_shard, [matchId, done = std::move(done)] { done(Answer({{"matchId", matchId}})); });
+    });
+}
+
+void RpcHandlers::AddFriend(const Caller& caller, const json& payload, Done done) {
     auto it = payload.find("friendId");
     if (it == payload.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
-        return Error(3, "friendId is required");
+        return done(Error(3, "friendId is required"));
     }
     std::string friendId = it->get<std::string>();
     if (!IsUuid(friendId))
-        return Error(3, "friendId must be a user id");
+        return done(Error(3, "friendId must be a user id"));
     if (friendId == caller.userId)
-        return Error(3, "Cannot add yourself as a friend");
-    auto me = _storage.FindUser(caller.userId);
-    auto other = _storage.FindUser(friendId);
-    if (!me || !other)
-        return Error(3, "Friend not found");
+        return done(Error(3, "Cannot add yourself as a friend"));
 
-    int64_t now = int64_t(std::time(nullptr));
-    bool created = false;
-    switch (_storage.AddFriendship(me->id, other->id, now, created)) {
-    case StoreResult::Ok:
-        break;
-    case StoreResult::NotFound:
-        return Error(3, "Friend not found");
-    default:
-        return Error(13, "Internal error");
-    }
-    if (created) {
-        NotificationRecord n;
-        n.id = NewUuid();
-        n.userId = other->id;
-        n.subject = me->username + " added you as a friend";
-        n.content = protocol::WriteMessage(protocol::FriendAddedContent{me->id, me->username});
-        n.code = protocol::NOTIFICATION_FRIEND_ADDED;
-        n.senderId = me->id;
-        n.createTime = now;
-        if (_storage.AddNotification(n) != StoreResult::Ok)
-            return Error(13, "Internal error");
-        _deliver(n);
-    }
-    return Answer({{"friendId", other->id}, {"userName", other->username}});
+    struct Outcome {
+        RpcResult result;
+        std::optional<NotificationRecord> notification;
+    };
+    auto work = [userId = caller.userId, friendId](Storage& s) -> Outcome {
+        auto me = s.FindUser(userId);
+        auto other = s.FindUser(friendId);
+        if (!me || !other)
+            return {Error(3, "Friend not found"), std::nullopt};
+        int64_t now = int64_t(std::time(nullptr));
+        bool created = false;
+        switch (s.AddFriendship(me->id, other->id, now, created)) {
+        case StoreResult::Ok:
+            break;
+        case StoreResult::NotFound:
+            return {Error(3, "Friend not found"), std::nullopt};
+        default:
+            return {Error(13, "Internal error"), std::nullopt};
+        }
+        Outcome out{Answer({{"friendId", other->id}, {"userName", other->username}}), std::nullopt};
+        if (created) {
+            NotificationRecord n;
+            n.id = NewUuid();
+            n.userId = other->id;
+            n.subject = me->username + " added you as a friend";
+            n.content = protocol::WriteMessage(protocol::FriendAddedContent{me->id, me->username});
+            n.code = protocol::NOTIFICATION_FRIEND_ADDED;
+            n.senderId = me->id;
+            n.createTime = now;
+            if (s.AddNotification(n) != StoreResult::Ok)
+                return {Error(13, "Internal error"), std::nullopt};
+            s.Publish(EventPayload(StoreEvent{"", n})); // the friend may be on another server
+            out.notification = std::move(n);
+        }
+        return out;
+    };
+    _storage.Run<Outcome>(work, Here(), [this, done = std::move(done)](std::optional<Outcome> outcome) {
+        if (!outcome)
+            return done(Error(13, "Internal error"));
+        if (outcome->notification)
+            _deliver(*outcome->notification);
+        done(std::move(outcome->result));
+    });
 }
 
-RpcResult RpcHandlers::Leaderboard(const Caller& caller, bool friendsOnly) {
-    std::vector<UserRecord> users;
-    if (friendsOnly) {
-        std::vector<std::string> ids = _storage.FriendsOf(caller.userId);
-        ids.push_back(caller.userId);
-        users = _storage.TopScores(LEADERBOARD_SIZE, &ids);
-    } else {
-        users = _storage.TopScores(LEADERBOARD_SIZE);
-    }
-    protocol::SocialEventLeaderboardMessage board;
-    int32_t rank = 0;
-    for (const auto& u : users) {
-        board.records.push_back({++rank, int32_t(std::min<int64_t>(u.score, INT32_MAX)), u.id, u.username});
-    }
-    return Answer(protocol::ToJson(board));
+void RpcHandlers::Leaderboard(const Caller& caller, bool friendsOnly, Done done) {
+    auto work = [userId = caller.userId, friendsOnly](Storage& s) {
+        if (!friendsOnly)
+            return s.TopScores(LEADERBOARD_SIZE);
+        std::vector<std::string> ids = s.FriendsOf(userId);
+        ids.push_back(userId);
+        return s.TopScores(LEADERBOARD_SIZE, &ids);
+    };
+    _storage.Run<std::vector<UserRecord>>(work, Here(), [done = std::move(done)](auto users) {
+        if (!users)
+            return done(Error(13, "Internal error"));
+        protocol::SocialEventLeaderboardMessage board;
+        int32_t rank = 0;
+        for (const auto& u : *users) {
+            board.records.push_back(
+                {++rank, int32_t(std::min<int64_t>(u.score, INT32_MAX)), u.id, u.username});
+        }
+        done(Answer(protocol::ToJson(board)));
+    });
 }
 
 } // namespace server

@@ -111,6 +111,8 @@ const std::vector<Field>& Fields() {
         TextField("address", "DRIBBLON_ADDRESS", "--address", &ServerSettings::address),
         NumberField("port", "DRIBBLON_PORT", "--port", &ServerSettings::port, 0, 65535),
         TextField("data_dir", "DRIBBLON_DATA_DIR", "--data-dir", &ServerSettings::dataDir),
+        TextField("database", "DRIBBLON_DATABASE", "--database", &ServerSettings::database),
+        NumberField("io_threads", "DRIBBLON_IO_THREADS", "--io-threads", &ServerSettings::ioThreads, 0, 256),
         TextField("server_key", "DRIBBLON_SERVER_KEY", nullptr, &ServerSettings::serverKey),
         TextField("node_name", "DRIBBLON_NODE_NAME", "--node-name", &ServerSettings::nodeName),
         NumberField("session_seconds", "DRIBBLON_SESSION_SECONDS", "--session-seconds",
@@ -136,10 +138,23 @@ const std::vector<Field>& Fields() {
         NumberField("max_outgoing_messages", nullptr, nullptr, &ServerSettings::maxOutgoingMessages, 1,
                     100000),
         NumberField("max_matches", nullptr, nullptr, &ServerSettings::maxMatches, 1, 1e7),
+        NumberField("max_connections", "DRIBBLON_MAX_CONNECTIONS", "--max-connections",
+                    &ServerSettings::maxConnections, 0, 1e8),
         NumberField("event_epoch", nullptr, nullptr, &ServerSettings::eventEpoch, 0, 1e12),
         Field{"events", nullptr, nullptr, nullptr, EventsFromJson},
     };
     return fields;
+}
+
+// postgresql://user:secret@host/db or ...?password=secret
+bool UrlHasPassword(const std::string& url) {
+    size_t scheme = url.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t at = url.find('@', start);
+    size_t slash = url.find('/', start);
+    bool inUser = at != std::string::npos && (slash == std::string::npos || at < slash) &&
+                  url.substr(start, at - start).find(':') != std::string::npos;
+    return inUser || url.find("password=") != std::string::npos;
 }
 
 bool ApplyFile(ServerSettings& s, const std::string& path, std::string& error) {
@@ -196,7 +211,8 @@ std::string SettingsUsage() {
     return "usage: dribblon-server [--config FILE] [--port N] [--address IP] [--data-dir DIR]\n"
            "       [--tick-rate HZ] [--match-seconds S] [--starting-seconds S] [--result-seconds S]\n"
            "       [--lobby-bot-seconds S] [--session-seconds S] [--refresh-seconds S]\n"
-           "       [--shots-per-second N] [--node-name NAME]\n"
+           "       [--shots-per-second N] [--node-name NAME] [--max-connections N]\n"
+           "       [--io-threads N] [--database postgresql://USER@HOST:PORT/DB]\n"
            "The server key and token secret come from the config file (server_key) or the\n"
            "environment (DRIBBLON_SERVER_KEY, DRIBBLON_TOKEN_SECRET).\n";
 }
@@ -252,6 +268,11 @@ SettingsResult LoadSettings(int argc, const char* const* argv, const EnvLookup& 
         }
         if (!field) {
             result.error = "unknown option " + flag;
+            return result;
+        }
+        if (flag == "--database" && UrlHasPassword(value)) {
+            result.error = "--database must not carry a password (every user can read a command line): "
+                           "put it in DRIBBLON_DATABASE, the config file or PGPASSWORD";
             return result;
         }
         if (!field->fromText(s, value)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Settings of the game server: defaults, then a JSON file, then the environment, then flags.
-// Secrets (server key, token secret) come from the file or the environment only, never from
-// flags (a command line is visible to every user of the machine), and are never logged.
+// Secrets (server key, token secret, a database password) come from the file or the
+// environment only, never from flags (a command line is visible to every user of the
+// machine), and are never logged.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ struct ServerSettings {
     std::string address = "0.0.0.0";
     uint16_t port = 7350; // 0 picks a free port
     std::string dataDir;  // default: the user's data folder
+    // Empty: SQLite in dataDir. A postgresql:// URL: that database, shareable by several
+    // server processes. A password in it may come from the file or the environment only.
+    std::string database;
+    size_t ioThreads = 0; // 0: one per CPU the process may use, at most 8
     std::string serverKey = "defaultkey";
     std::string tokenSecret; // from DRIBBLON_TOKEN_SECRET, else generated into <dataDir>/token-secret
     std::string nodeName = "dribblon";
@@ -40,6 +45,9 @@ struct ServerSettings {
     size_t maxMessageBytes = 4096;
     size_t maxOutgoingMessages = 64;
     size_t maxMatches = 20000; // live matches; a search or creation beyond it is refused
+    // Open connections; a socket beyond it gets 503 (health checks still 200) and is closed.
+    // 0: the process's descriptor limit less a reserve for storage and health checks.
+    size_t maxConnections = 0;
     int64_t eventEpoch = 0;    // unix seconds at which the first event of the rotation starts
     std::vector<EventSetting> events;
 };

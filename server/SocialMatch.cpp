@@ -296,15 +296,13 @@ void SocialMatch::HandleShoot(Seat& seat, const std::string& data, double now) {
     auto shot = protocol::ParseMessage<protocol::ShootEventArguments>(data);
     if (!shot) {
         if (!seat.badShotLogged)
-            engine::Log::Warning("match " + _id + ": malformed shot from " + seat.presence.username +
-                                 " dropped");
+            _sink.Warning("match " + _id + ": malformed shot from " + seat.presence.username + " dropped");
         seat.badShotLogged = true;
         return;
     }
     if (!TakeShotToken(seat, now)) {
         if (!seat.floodLogged)
-            engine::Log::Warning("match " + _id + ": shot flood from " + seat.presence.username +
-                                 ", dropping shots");
+            _sink.Warning("match " + _id + ": shot flood from " + seat.presence.username + ", dropping shots");
         seat.floodLogged = true;
         return;
     }
@@ -339,8 +337,9 @@ void SocialMatch::OnData(const std::string& sessionId, int64_t opCode, const std
     } else if (opCode == int64_t(OpCode::C_PlayerReplay)) {
         HandleReplay(*seat, now);
     } else {
-        engine::Log::Warning("match " + _id + ": op code " + std::to_string(opCode) + " from " +
-                             seat->presence.username + " is not a client op code; dropped");
+        // Identical text for every bad op code, so a client cycling through them is one line.
+        _sink.Warning("match " + _id + ": " + seat->presence.username +
+                      " sent op codes that are not client op codes; dropped");
     }
 }
 

@@ -1,351 +1,72 @@
 #include "server/Storage.h"
 
-#include "engine/core/Log.h"
+#include "server/Crypto.h"
+#include "server/PostgresStorage.h"
+#include "server/SqliteStorage.h"
 
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace server {
-namespace {
 
-// Schema versions, applied in order; PRAGMA user_version records how many ran.
-const char* const MIGRATIONS[] = {
-    R"(CREATE TABLE users (
-         id TEXT PRIMARY KEY,
-         username TEXT NOT NULL UNIQUE COLLATE NOCASE,
-         display_name TEXT NOT NULL DEFAULT '',
-         create_time INTEGER NOT NULL,
-         update_time INTEGER NOT NULL,
-         score INTEGER NOT NULL DEFAULT 0,
-         fashion_points INTEGER NOT NULL DEFAULT 0);
-       CREATE TABLE devices (
-         id TEXT PRIMARY KEY,
-         user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE);
-       CREATE INDEX devices_by_user ON devices(user_id);
-       CREATE TABLE friends (
-         user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-         friend_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-         create_time INTEGER NOT NULL,
-         PRIMARY KEY (user_id, friend_id));
-       CREATE TABLE notifications (
-         id TEXT PRIMARY KEY,
-         user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-         subject TEXT NOT NULL,
-         content TEXT NOT NULL,
-         code INTEGER NOT NULL,
-         sender_id TEXT NOT NULL,
-         create_time INTEGER NOT NULL);
-       CREATE INDEX notifications_by_user ON notifications(user_id, create_time);
-       CREATE TABLE revoked_tokens (
-         token_id TEXT PRIMARY KEY,
-         expires INTEGER NOT NULL);
-       CREATE INDEX users_by_score ON users(score DESC);)",
-};
+using nlohmann::json;
 
-// A prepared statement that finalises itself; binds run left to right.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : _db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK) {
-            engine::Log::Error(std::string("storage: cannot prepare statement: ") + sqlite3_errmsg(db));
-            _stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return _stmt != nullptr; }
-    Statement& Bind(const std::string& text) {
-        if (_stmt)
-            sqlite3_bind_text(_stmt, ++_index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int64_t value) {
-        if (_stmt)
-            sqlite3_bind_int64(_stmt, ++_index, value);
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code (logged).
-    int Step() {
-        if (!_stmt)
-            return SQLITE_ERROR;
-        int rc = sqlite3_step(_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT) {
-            engine::Log::Error(std::string("storage: ") + sqlite3_errmsg(_db));
-        }
-        return rc;
-    }
-    std::string Text(int column) const {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
-        return p ? std::string(p, size_t(sqlite3_column_bytes(_stmt, column))) : std::string();
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(_stmt, column); }
-
-  private:
-    sqlite3* _db;
-    sqlite3_stmt* _stmt = nullptr;
-    int _index = 0;
-};
-
-constexpr const char* USER_COLUMNS =
-    "id, username, display_name, create_time, update_time, score, fashion_points";
-
-UserRecord ReadUser(const Statement& s) {
-    return UserRecord{s.Text(0), s.Text(1), s.Text(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6)};
+std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error,
+                                     const std::string& origin) {
+    if (database.empty())
+        return SqliteStorage::Open(dataDir + "/dribblon.db", error);
+    if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
+        return PostgresStorage::Open(database, origin.empty() ? NewUuid() : origin, error);
+    error = "unsupported database (expected a postgresql:// URL, or none for SQLite)";
+    return nullptr;
 }
 
-// Rolls back unless committed, so an error midway leaves the store as it was.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db) : _db(db) {
-        _open = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
+                                                             std::string& error) {
+    // A login takes several round trips to a database server; a few connections overlap them.
+    constexpr size_t DATABASE_CONNECTIONS = 4;
+    std::vector<std::unique_ptr<Storage>> connections;
+    size_t count = database.empty() ? 1 : DATABASE_CONNECTIONS;
+    std::string origin = NewUuid(); // this process
+    while (connections.size() < count) {
+        auto store = OpenStorage(database, dataDir, error, origin);
+        if (!store)
+            return {};
+        connections.push_back(std::move(store));
     }
-    ~Transaction() {
-        if (_open)
-            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    bool Open() const { return _open; }
-    bool Commit() {
-        if (!_open)
-            return false;
-        _open = false;
-        if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return true;
-        engine::Log::Error(std::string("storage: commit failed: ") + sqlite3_errmsg(_db));
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-
-  private:
-    sqlite3* _db;
-    bool _open = false;
-};
-
-} // namespace
-
-std::unique_ptr<Storage> Storage::Open(const std::string& path, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        error = "cannot open database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return nullptr;
-    }
-    std::unique_ptr<Storage> storage(new Storage(db));
-    sqlite3_busy_timeout(db, 5000);
-    if (!storage->Exec("PRAGMA journal_mode=WAL") || !storage->Exec("PRAGMA synchronous=FULL") ||
-        !storage->Exec("PRAGMA foreign_keys=ON")) {
-        error = std::string("cannot configure database: ") + sqlite3_errmsg(db);
-        return nullptr;
-    }
-    if (!storage->Migrate(error))
-        return nullptr;
-
-    int64_t now = int64_t(std::time(nullptr));
-    Statement prune(db, "DELETE FROM revoked_tokens WHERE expires <= ?");
-    prune.Bind(now).Step();
-    Statement load(db, "SELECT token_id FROM revoked_tokens");
-    while (load.Step() == SQLITE_ROW)
-        storage->_revoked.insert(load.Text(0));
-    return storage;
+    return connections;
 }
 
-Storage::~Storage() {
-    sqlite3_close(_db);
-}
-
-bool Storage::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    engine::Log::Error(std::string("storage: ") + (message ? message : "error"));
-    sqlite3_free(message);
-    return false;
-}
-
-bool Storage::Migrate(std::string& error) {
-    Statement version(_db, "PRAGMA user_version");
-    int64_t current = version.Step() == SQLITE_ROW ? version.Int(0) : -1;
-    constexpr int64_t LATEST = int64_t(std::size(MIGRATIONS));
-    if (current < 0 || current > LATEST) {
-        error = "database has an unknown schema version " + std::to_string(current);
-        return false;
+std::string EventPayload(const StoreEvent& event) {
+    json j = json::object();
+    if (!event.revokedToken.empty())
+        j["revoked"] = event.revokedToken;
+    if (const auto& n = event.notification) {
+        j["notification"] = {{"id", n->id},         {"user_id", n->userId},     {"subject", n->subject},
+                             {"content", n->content}, {"code", n->code},         {"sender_id", n->senderId},
+                             {"create_time", n->createTime}};
     }
-    for (int64_t v = current; v < LATEST; ++v) {
-        Transaction tx(_db);
-        std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
-        if (!tx.Open() || !Exec(MIGRATIONS[v]) || !Exec(bump.c_str()) || !tx.Commit()) {
-            error =
-                "database migration to version " + std::to_string(v + 1) + " failed: " + sqlite3_errmsg(_db);
-            return false;
-        }
-    }
-    return true;
+    return j.dump();
 }
 
-std::optional<UserRecord> Storage::FindUser(const std::string& userId) {
-    Statement s(_db, (std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = ?").c_str());
-    if (s.Bind(userId).Step() != SQLITE_ROW)
+std::optional<StoreEvent> ParseEvent(const std::string& payload) {
+    json j = json::parse(payload, nullptr, false);
+    if (!j.is_object())
         return std::nullopt;
-    return ReadUser(s);
-}
-
-std::optional<UserRecord> Storage::FindUserByDevice(const std::string& deviceId) {
-    Statement s(_db, "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
-                     "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id WHERE d.id = ?");
-    if (s.Bind(deviceId).Step() != SQLITE_ROW)
-        return std::nullopt;
-    return ReadUser(s);
-}
-
-StoreResult Storage::CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) {
-    Transaction tx(_db);
-    if (!tx.Open())
-        return StoreResult::Failed;
-    Statement taken(_db, "SELECT 1 FROM users WHERE username = ?");
-    if (taken.Bind(user.username).Step() == SQLITE_ROW)
-        return StoreResult::NameTaken;
-    Statement insert(
-        _db,
-        "INSERT INTO users (id, username, display_name, create_time, update_time) VALUES (?, ?, ?, ?, ?)");
-    if (insert.Bind(user.id)
-            .Bind(user.username)
-            .Bind(user.displayName)
-            .Bind(user.createTime)
-            .Bind(user.updateTime)
-            .Step() != SQLITE_DONE) {
-        return StoreResult::Failed;
-    }
-    Statement device(_db, "INSERT INTO devices (id, user_id) VALUES (?, ?)");
-    if (device.Bind(deviceId).Bind(user.id).Step() != SQLITE_DONE)
-        return StoreResult::Failed;
-    return tx.Commit() ? StoreResult::Ok : StoreResult::Failed;
-}
-
-std::vector<std::string> Storage::DevicesOf(const std::string& userId) {
-    std::vector<std::string> out;
-    Statement s(_db, "SELECT id FROM devices WHERE user_id = ? ORDER BY id");
-    s.Bind(userId);
-    while (s.Step() == SQLITE_ROW)
-        out.push_back(s.Text(0));
-    return out;
-}
-
-StoreResult Storage::UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
-                                   const std::optional<std::string>& displayName, int64_t now) {
-    Transaction tx(_db);
-    if (!tx.Open())
-        return StoreResult::Failed;
-    if (!FindUser(userId))
-        return StoreResult::NotFound;
-    if (username) {
-        Statement taken(_db, "SELECT 1 FROM users WHERE username = ? AND id <> ?");
-        if (taken.Bind(*username).Bind(userId).Step() == SQLITE_ROW)
-            return StoreResult::NameTaken;
-        Statement s(_db, "UPDATE users SET username = ? WHERE id = ?");
-        if (s.Bind(*username).Bind(userId).Step() != SQLITE_DONE)
-            return StoreResult::Failed;
-    }
-    if (displayName) {
-        Statement s(_db, "UPDATE users SET display_name = ? WHERE id = ?");
-        if (s.Bind(*displayName).Bind(userId).Step() != SQLITE_DONE)
-            return StoreResult::Failed;
-    }
-    Statement touch(_db, "UPDATE users SET update_time = ? WHERE id = ?");
-    if (touch.Bind(now).Bind(userId).Step() != SQLITE_DONE)
-        return StoreResult::Failed;
-    return tx.Commit() ? StoreResult::Ok : StoreResult::Failed;
-}
-
-StoreResult Storage::AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created) {
-    created = false;
-    Transaction tx(_db);
-    if (!tx.Open())
-        return StoreResult::Failed;
-    if (!FindUser(a) || !FindUser(b))
-        return StoreResult::NotFound;
-    for (auto [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        Statement s(_db, "INSERT OR IGNORE INTO friends (user_id, friend_id, create_time) VALUES (?, ?, ?)");
-        if (s.Bind(*from).Bind(*to).Bind(now).Step() != SQLITE_DONE)
-            return StoreResult::Failed;
-        if (sqlite3_changes(_db) > 0)
-            created = true;
-    }
-    return tx.Commit() ? StoreResult::Ok : StoreResult::Failed;
-}
-
-std::vector<std::string> Storage::FriendsOf(const std::string& userId) {
-    std::vector<std::string> out;
-    Statement s(_db, "SELECT friend_id FROM friends WHERE user_id = ? ORDER BY create_time, friend_id");
-    s.Bind(userId);
-    while (s.Step() == SQLITE_ROW)
-        out.push_back(s.Text(0));
-    return out;
-}
-
-StoreResult Storage::AddNotification(const NotificationRecord& n) {
-    Statement s(_db,
-                "INSERT INTO notifications (id, user_id, subject, content, code, sender_id, create_time) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(n.id)
-        .Bind(n.userId)
-        .Bind(n.subject)
-        .Bind(n.content)
-        .Bind(int64_t(n.code))
-        .Bind(n.senderId)
-        .Bind(n.createTime);
-    return s.Step() == SQLITE_DONE ? StoreResult::Ok : StoreResult::Failed;
-}
-
-std::vector<NotificationRecord> Storage::NotificationsOf(const std::string& userId, int limit) {
-    std::vector<NotificationRecord> out;
-    Statement s(_db, "SELECT id, user_id, subject, content, code, sender_id, create_time FROM notifications "
-                     "WHERE user_id = ? ORDER BY create_time, rowid LIMIT ?");
-    s.Bind(userId).Bind(int64_t(limit));
-    while (s.Step() == SQLITE_ROW) {
-        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), int32_t(s.Int(4)), s.Text(5), s.Int(6)});
-    }
-    return out;
-}
-
-StoreResult Storage::AddScore(const std::string& userId, int64_t points) {
-    Statement s(_db, "UPDATE users SET score = score + ? WHERE id = ?");
-    if (s.Bind(points).Bind(userId).Step() != SQLITE_DONE)
-        return StoreResult::Failed;
-    return sqlite3_changes(_db) > 0 ? StoreResult::Ok : StoreResult::NotFound;
-}
-
-std::vector<UserRecord> Storage::TopScores(int limit, const std::vector<std::string>* userIds) {
-    std::vector<UserRecord> out;
-    if (userIds) {
-        for (const auto& id : *userIds) {
-            if (auto u = FindUser(id))
-                out.push_back(std::move(*u));
+    StoreEvent event;
+    try {
+        event.revokedToken = j.value("revoked", "");
+        if (auto it = j.find("notification"); it != j.end()) {
+            const json& n = *it;
+            event.notification = NotificationRecord{
+                n.at("id").get<std::string>(),      n.at("user_id").get<std::string>(),
+                n.at("subject").get<std::string>(), n.at("content").get<std::string>(),
+                n.at("code").get<int32_t>(),         n.at("sender_id").get<std::string>(),
+                n.at("create_time").get<int64_t>()};
         }
-        std::stable_sort(out.begin(), out.end(),
-                         [](const UserRecord& x, const UserRecord& y) { return x.score > y.score; });
-        if (out.size() > size_t(limit))
-            out.resize(size_t(limit));
-        return out;
+    } catch (const json::exception&) {
+        return std::nullopt;
     }
-    Statement s(
-        _db, (std::string("SELECT ") + USER_COLUMNS + " FROM users ORDER BY score DESC, create_time LIMIT ?")
-                 .c_str());
-    s.Bind(int64_t(limit));
-    while (s.Step() == SQLITE_ROW)
-        out.push_back(ReadUser(s));
-    return out;
-}
-
-StoreResult Storage::RevokeToken(const std::string& tokenId, int64_t expires) {
-    Statement s(_db, "INSERT OR REPLACE INTO revoked_tokens (token_id, expires) VALUES (?, ?)");
-    if (s.Bind(tokenId).Bind(expires).Step() != SQLITE_DONE)
-        return StoreResult::Failed;
-    _revoked.insert(tokenId);
-    return StoreResult::Ok;
+    return event;
 }
 
 } // namespace server

@@ -1,15 +1,15 @@
 #pragma once
-// The server's SQLite store: accounts, devices, friendships, notifications, revoked token ids
-// and scores. WAL mode with full sync: a write is durable once the call returns. Every call
-// runs on the server's one I/O thread. Failures log one line and return a failure value.
+// The server's store: accounts, devices, friendships, notifications, revoked token ids and
+// scores, behind one interface with two backends: SQLite (the embedded default, one file)
+// and PostgreSQL (shared by several server processes). Both apply the same numbered
+// migrations. A backend is used by one thread at a time (StorageService's storage thread);
+// failures log one line and return a failure value.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
-
-struct sqlite3;
 
 namespace server {
 
@@ -37,46 +37,67 @@ enum class StoreResult : int {
     Ok = 0,
     NameTaken = 1,
     NotFound = 2,
-    Failed = 3, // SQLite error, already logged
+    Failed = 3, // database error, already logged
 };
 
 class Storage {
   public:
-    // Opens (creating if needed) and migrates the database file; nullptr with `error` on failure.
-    static std::unique_ptr<Storage> Open(const std::string& path, std::string& error);
-    ~Storage();
-    Storage(const Storage&) = delete;
-    Storage& operator=(const Storage&) = delete;
+    virtual ~Storage() = default;
 
-    std::optional<UserRecord> FindUser(const std::string& userId);
-    std::optional<UserRecord> FindUserByDevice(const std::string& deviceId);
-    // Creates the account and links the device in one transaction.
-    StoreResult CreateUserWithDevice(const UserRecord& user, const std::string& deviceId);
-    std::vector<std::string> DevicesOf(const std::string& userId);
-    StoreResult UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
-                              const std::optional<std::string>& displayName, int64_t now);
+    // Group commit: many operations between BeginBatch and CommitBatch share one durable
+    // write. Each operation stays atomic on its own (a failed one leaves the batch as it was);
+    // nothing of the batch is durable until CommitBatch returns true.
+    virtual bool BeginBatch() = 0;
+    virtual bool CommitBatch() = 0; // false: the whole batch was rolled back
+
+    virtual std::optional<UserRecord> FindUser(const std::string& userId) = 0;
+    virtual std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) = 0;
+    // Creates the account and links the device in one step.
+    virtual StoreResult CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) = 0;
+    virtual std::vector<std::string> DevicesOf(const std::string& userId) = 0;
+    virtual StoreResult UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
+                                      const std::optional<std::string>& displayName, int64_t now) = 0;
 
     // Both directions; `created` tells whether the pair is new.
-    StoreResult AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created);
-    std::vector<std::string> FriendsOf(const std::string& userId);
+    virtual StoreResult AddFriendship(const std::string& a, const std::string& b, int64_t now,
+                                      bool& created) = 0;
+    virtual std::vector<std::string> FriendsOf(const std::string& userId) = 0;
 
-    StoreResult AddNotification(const NotificationRecord& n);
-    std::vector<NotificationRecord> NotificationsOf(const std::string& userId, int limit);
+    virtual StoreResult AddNotification(const NotificationRecord& n) = 0;
+    // Oldest first, in the order they were added.
+    virtual std::vector<NotificationRecord> NotificationsOf(const std::string& userId, int limit) = 0;
 
-    StoreResult AddScore(const std::string& userId, int64_t points);
+    virtual StoreResult AddScore(const std::string& userId, int64_t points) = 0;
     // Highest scores first; among `userIds` when given.
-    std::vector<UserRecord> TopScores(int limit, const std::vector<std::string>* userIds = nullptr);
+    virtual std::vector<UserRecord> TopScores(int limit, const std::vector<std::string>* userIds = nullptr) = 0;
 
-    StoreResult RevokeToken(const std::string& tokenId, int64_t expires);
-    bool IsRevoked(const std::string& tokenId) const { return _revoked.count(tokenId) > 0; }
+    virtual StoreResult RevokeToken(const std::string& tokenId, int64_t expires) = 0;
+    // Drops revocations that expired by `now` and returns the rest.
+    virtual std::vector<std::string> LiveRevokedTokens(int64_t now) = 0;
 
-  private:
-    explicit Storage(sqlite3* db) : _db(db) {}
-    bool Migrate(std::string& error);
-    bool Exec(const char* sql);
-
-    sqlite3* _db = nullptr;
-    std::unordered_set<std::string> _revoked; // loaded at open; expired ids are pruned then
+    // Other server processes on the same database hear `payload` once the batch commits
+    // (a no-op for a backend only one process uses).
+    virtual void Publish(const std::string& payload) { (void)payload; }
+    // Calls `onEvent` (on a thread of the backend's own) with what other processes publish.
+    virtual void Listen(std::function<void(const std::string&)> onEvent) { (void)onEvent; }
 };
+
+// What one process tells the others sharing its database.
+struct StoreEvent {
+    std::string revokedToken; // a token id that logged out
+    std::optional<NotificationRecord> notification;
+};
+std::string EventPayload(const StoreEvent& event);
+std::optional<StoreEvent> ParseEvent(const std::string& payload);
+
+// Opens (creating if needed) and migrates the store: `database` is a postgresql:// URL, or
+// empty for the SQLite file in `dataDir`. nullptr with `error` on failure. Connections that
+// share an `origin` (one server process) do not hear each other's events.
+std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error,
+                                     const std::string& origin = "");
+// Connections for StorageService's threads: one for SQLite (a single writer), several for a
+// database server. Empty with `error` on failure.
+std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
+                                                             std::string& error);
 
 } // namespace server

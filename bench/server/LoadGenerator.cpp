@@ -4,98 +4,19 @@
 // per player. Because the server relays each shot exactly once and in order, the k-th shot
 // arriving in a player's ticks is the k-th shot the opponent sent: latency is arrival minus
 // send time. Reports p50/p99 latency and the server's CPU and memory (from /proc) as JSON.
-#include <utility> // Asio's awaitable uses std::exchange without including it
+#include "bench/server/LoadCommon.h"
 
-#include "server/protocol/Base64.h"
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <iostream>
-#include <memory>
+#include <future>
 #include <random>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
-using asio::awaitable;
-using asio::use_awaitable;
-
+namespace load {
 namespace {
 
-struct Options {
-    uint16_t port = 7350;
-    int matches = 100;    // N; 2N players
-    double seconds = 20;  // measurement window once every match plays
-    int httpWorkers = 16; // concurrent HTTP connections for the set-up calls
-    int serverPid = 0;    // for CPU and memory figures
-    int threads = 4;      // I/O threads of the generator itself
-    std::string serverKey = "defaultkey";
-};
-
-constexpr int MAX_MATCHES = 2000; // bounded: never more sockets than this allows
-
-struct ProcSample {
-    double cpuSeconds = 0;
-    long rssKb = 0;
-    long peakKb = 0;
-};
-
-ProcSample SampleProcess(int pid) {
-    ProcSample s;
-    if (pid <= 0)
-        return s;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    size_t close = text.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        std::vector<std::string> v;
-        while (fields >> field)
-            v.push_back(field);
-        // After the name: state is field 3; utime and stime are fields 14 and 15.
-        if (v.size() > 13)
-            s.cpuSeconds = (std::stod(v[11]) + std::stod(v[12])) / double(sysconf(_SC_CLK_TCK));
-    }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            s.rssKb = std::stol(line.substr(6));
-        if (line.rfind("VmHWM:", 0) == 0)
-            s.peakKb = std::stol(line.substr(6));
-    }
-    return s;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
+constexpr int MAX_SOCKETS = 19000; // bounded: never more sockets than a process may open
 
 // One I/O thread with the matches it drives; both players of a match share a shard, so the
 // send times one records and the other consumes never cross threads.
@@ -129,41 +50,17 @@ struct Run {
     std::atomic<bool> measuring{false};
     std::atomic<bool> stopping{false};
     std::atomic<int> playing{0};
+    std::atomic<int> connected{0}; // sockets past their handshake
+    size_t firstMatch = 0;          // CreateMatches makes matches [firstMatch, lastMatch)
+    size_t lastMatch = 0;
     std::atomic<int> failures{0};
 };
-
-awaitable<json> HttpCall(beast::tcp_stream& stream, http::verb verb, const std::string& target,
-                         const std::string& body, const std::string& authorization) {
-    http::request<http::string_body> request(verb, target, 11);
-    request.set(http::field::host, "127.0.0.1");
-    request.set(http::field::authorization, authorization);
-    request.set(http::field::content_type, "application/json");
-    request.keep_alive(true);
-    request.body() = body;
-    request.prepare_payload();
-    stream.expires_after(std::chrono::seconds(30));
-    co_await http::async_write(stream, request, use_awaitable);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    co_await http::async_read(stream, buffer, response, use_awaitable);
-    if (response.result_int() != 200)
-        throw std::runtime_error(target + " -> " + std::to_string(response.result_int()) + " " +
-                                 response.body());
-    co_return json::parse(response.body());
-}
-
-std::string ClaimOf(const std::string& token, const char* key) {
-    size_t a = token.find('.');
-    size_t b = token.find('.', a + 1);
-    auto claims = protocol::Base64Decode(token.substr(a + 1, b - a - 1));
-    return json::parse(claims.value_or("{}")).value(key, "");
-}
 
 // Worker `w` of `workers`: authenticates every player whose index is w modulo workers.
 awaitable<void> AuthenticateShare(Run& run, int w) {
     beast::tcp_stream stream(run.io);
     co_await stream.async_connect(run.server, use_awaitable);
-    std::string basic = "Basic " + protocol::Base64Encode(run.options.serverKey + ":");
+    std::string basic = BasicAuth(run.options);
     for (size_t i = size_t(w); i < run.players.size(); i += size_t(run.options.httpWorkers)) {
         Player& p = run.players[i];
         // Built outside the co_await: GCC 12 mishandles literal temporaries inside it.
@@ -178,7 +75,7 @@ awaitable<void> AuthenticateShare(Run& run, int w) {
 awaitable<void> CreateMatches(Run& run, int w) {
     beast::tcp_stream stream(run.io);
     co_await stream.async_connect(run.server, use_awaitable);
-    for (size_t m = size_t(w); m < run.players.size() / 2; m += size_t(run.options.httpWorkers)) {
+    for (size_t m = run.firstMatch + size_t(w); m < run.lastMatch; m += size_t(run.options.httpWorkers)) {
         Player& a = run.players[2 * m];
         std::string target = "/v2/rpc/create_private_match";
         std::string body = json("{}").dump();
@@ -225,6 +122,7 @@ awaitable<void> PlayerSession(Run& run, Player& p) {
         beast::get_lowest_layer(*p.ws).expires_never();
         co_await p.ws->async_handshake("127.0.0.1", "/ws?lang=en&status=false&token=" + p.token,
                                        use_awaitable);
+        ++run.connected;
         p.ws->text(true);
         std::string join = json{{"cid", "1"}, {"match_join", {{"match_id", p.matchId}}}}.dump();
         co_await p.ws->async_write(asio::buffer(join), use_awaitable);
@@ -292,9 +190,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         std::string value = argv[i + 1];
-        if (flag == "--port")
+        if (flag == "--mode")
+            o.mode = value;
+        else if (flag == "--port")
             o.port = uint16_t(std::stoi(value));
-        else if (flag == "--matches")
+        else if (flag == "--matches" || flag == "--sockets")
             o.matches = std::stoi(value);
         else if (flag == "--seconds")
             o.seconds = std::stod(value);
@@ -304,28 +204,67 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.threads = std::stoi(value);
         else if (flag == "--http-workers")
             o.httpWorkers = std::stoi(value);
+        else if (flag == "--login-workers")
+            o.loginWorkers = std::stoi(value);
+        else if (flag == "--repeat")
+            o.repeat = value == "1" || value == "true";
+        else if (flag == "--rpc")
+            o.rpc = value;
+        else if (flag == "--server-log")
+            o.serverLog = value;
         else
             return false;
     }
     if (const char* key = std::getenv("DRIBBLON_SERVER_KEY"))
         o.serverKey = key;
-    return o.matches > 0 && o.matches <= MAX_MATCHES && o.seconds > 0 && o.seconds <= 300 &&
-           o.httpWorkers > 0;
+    int sockets = o.mode == "relay" ? 2 * o.matches : o.matches;
+    return o.matches > 0 && sockets <= MAX_SOCKETS && o.seconds > 0 && o.seconds <= 300 && o.httpWorkers > 0 &&
+           o.loginWorkers >= 0;
 }
 
-} // namespace
+std::string RunTag() {
+    return std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count() % 1000000);
+}
 
-int main(int argc, char** argv) {
-    Run run;
-    if (!ParseOptions(argc, argv, run.options) || argc % 2 == 0) {
-        std::cerr << "usage: dribblon-server-load --port N [--matches N<=" << MAX_MATCHES
-                  << "] [--seconds S<=300] [--server-pid PID] [--threads N] [--http-workers N]\n";
-        return 2;
+struct Window {
+    std::vector<double> latencies;
+    double seconds = 0;
+    long shots = 0;
+    double serverCpu = 0; // percent of one core
+};
+
+Window MeasureWindow(Run& run, double seconds) {
+    for (auto& shard : run.shards)
+        asio::post(shard->io, [s = shard.get()] { s->latencies.clear(); });
+    ProcSample before = SampleProcess(run.options.serverPid);
+    long sentBefore = 0;
+    for (auto& shard : run.shards)
+        sentBefore += shard->shotsSent;
+    auto start = Clock::now();
+    run.measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    run.measuring = false;
+    Window w;
+    w.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ProcSample after = SampleProcess(run.options.serverPid);
+    for (auto& shard : run.shards) {
+        w.shots += shard->shotsSent;
+        std::promise<std::vector<double>> copy;
+        asio::post(shard->io, [&] { copy.set_value(shard->latencies); });
+        auto v = copy.get_future().get();
+        w.latencies.insert(w.latencies.end(), v.begin(), v.end());
     }
+    w.shots -= sentBefore;
+    w.serverCpu = run.options.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / w.seconds : 0.0;
+    return w;
+}
+
+// N matches of two players at the server's tick rate, each player shooting once a second;
+// optionally a second window with new-device logins running flat out beside them.
+int RunRelay(Run& run) {
     run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), run.options.port);
     const int players = 2 * run.options.matches;
-    std::string tag =
-        std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count() % 1000000);
+    std::string tag = RunTag();
     for (int t = 0; t < run.options.threads; ++t) {
         run.shards.push_back(std::make_unique<Shard>());
         run.shards.back()->random.seed(uint32_t(12345 + t));
@@ -355,15 +294,26 @@ int main(int argc, char** argv) {
         auto authStart = Clock::now();
         RunWorkers(run, run.options.httpWorkers, AuthenticateShare);
         double authSeconds = std::chrono::duration<double>(Clock::now() - authStart).count();
-        RunWorkers(run, run.options.httpWorkers, CreateMatches);
-
-        for (auto& p : run.players)
-            asio::co_spawn(p.shard->io, PlayerSession(run, p), asio::detached);
         for (auto& shard : run.shards) {
             guards.push_back(asio::make_work_guard(shard->io));
             shard->thread = std::thread([s = shard.get()] { s->io.run(); });
         }
-        auto setupDeadline = Clock::now() + std::chrono::seconds(60);
+        // In waves, each wave's matches made just before its players connect: ten thousand
+        // connects at once overflow the listen backlog (a dropped SYN waits seconds for its
+        // retry), and a match nobody joins within a minute closes.
+        constexpr size_t WAVE = 250; // matches
+        for (size_t first = 0; first < size_t(run.options.matches); first += WAVE) {
+            run.firstMatch = first;
+            run.lastMatch = std::min(first + WAVE, size_t(run.options.matches));
+            RunWorkers(run, run.options.httpWorkers, CreateMatches);
+            for (size_t i = 2 * run.firstMatch; i < 2 * run.lastMatch; ++i)
+                asio::co_spawn(run.players[i].shard->io, PlayerSession(run, run.players[i]), asio::detached);
+            auto waveDeadline = Clock::now() + std::chrono::seconds(20);
+            while (size_t(run.connected) + WAVE < 2 * run.lastMatch && run.failures == 0 &&
+                   Clock::now() < waveDeadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        auto setupDeadline = Clock::now() + std::chrono::seconds(90);
         while (run.playing < players && run.failures == 0 && Clock::now() < setupDeadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (run.playing < players)
@@ -372,43 +322,58 @@ int main(int argc, char** argv) {
 
         // Let every shooter settle into its one-per-second rhythm before measuring.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        ProcSample before = SampleProcess(run.options.serverPid);
         ProcSample selfBefore = SampleProcess(::getpid());
-        long sentBefore = 0;
-        for (auto& shard : run.shards)
-            sentBefore += shard->shotsSent;
-        auto windowStart = Clock::now();
-        run.measuring = true;
-        std::this_thread::sleep_for(std::chrono::duration<double>(run.options.seconds));
-        run.measuring = false;
-        double window = std::chrono::duration<double>(Clock::now() - windowStart).count();
-        ProcSample after = SampleProcess(run.options.serverPid);
+        Window idle = MeasureWindow(run, run.options.seconds);
         ProcSample selfAfter = SampleProcess(::getpid());
-        long sentAfter = 0;
-        for (auto& shard : run.shards)
-            sentAfter += shard->shotsSent;
-        stopShards();
-
-        std::vector<double> latencies;
-        for (auto& shard : run.shards)
-            latencies.insert(latencies.end(), shard->latencies.begin(), shard->latencies.end());
+        ProcSample server = SampleProcess(run.options.serverPid);
         json report = {
+            {"mode", "relay"},
             {"matches", run.options.matches},
             {"sockets", players},
             {"auth_per_second", double(players) / authSeconds},
-            {"window_seconds", window},
-            {"shots_sent", sentAfter - sentBefore},
-            {"shots_measured", latencies.size()},
-            {"latency_ms_p50", Percentile(latencies, 0.50)},
-            {"latency_ms_p99", Percentile(latencies, 0.99)},
-            {"latency_ms_max", Percentile(latencies, 1.0)},
-            {"server_cpu_percent",
-             run.options.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / window : 0.0},
-            {"server_rss_mb", double(after.rssKb) / 1024.0},
-            {"server_peak_rss_mb", double(after.peakKb) / 1024.0},
-            {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / window},
-            {"failures", run.failures.load()},
+            {"window_seconds", idle.seconds},
+            {"shots_sent", idle.shots},
+            {"shots_measured", idle.latencies.size()},
+            {"latency_ms_p50", Percentile(idle.latencies, 0.50)},
+            {"latency_ms_p99", Percentile(idle.latencies, 0.99)},
+            {"latency_ms_max", Percentile(idle.latencies, 1.0)},
+            {"server_cpu_percent", idle.serverCpu},
+            {"server_rss_mb", double(server.rssKb) / 1024.0},
+            {"server_peak_rss_mb", double(server.peakKb) / 1024.0},
+            {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / idle.seconds},
         };
+        if (run.options.loginWorkers > 0) {
+            Threads loginThreads(2);
+            loginThreads.Start();
+            std::atomic<bool> stop{false};
+            std::string basic = BasicAuth(run.options);
+            RateResult logins;
+            std::thread loginRun([&] {
+                logins = MeasureRate(run.server, run.options.loginWorkers, loginThreads, 0,
+                                     [&](int w, long i) {
+                                         return Request{http::verb::post,
+                                                        "/v2/account/authenticate/device?create=true",
+                                                        json{{"id", "beside-" + tag + "-" + std::to_string(w) + "-" +
+                                                                        std::to_string(i)}}
+                                                            .dump(),
+                                                        basic};
+                                     },
+                                     &stop);
+            });
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            Window busy = MeasureWindow(run, run.options.seconds);
+            stop = true;
+            loginRun.join();
+            report["with_logins"] = {
+                {"login_workers", run.options.loginWorkers},
+                {"logins_per_second", logins.perSecond},
+                {"login_failures", logins.failures},
+                {"latency_ms_p50", Percentile(busy.latencies, 0.50)},
+                {"latency_ms_p99", Percentile(busy.latencies, 0.99)},
+                {"server_cpu_percent", busy.serverCpu},
+            };
+        }
+        report["failures"] = run.failures.load();
         std::cout << report.dump() << std::endl;
         // Thousands of suspended socket coroutines would only be torn down to be thrown away.
         std::_Exit(run.failures == 0 ? 0 : 1);
@@ -418,4 +383,102 @@ int main(int argc, char** argv) {
         std::cerr.flush();
         std::_Exit(1);
     }
+}
+
+} // namespace
+
+awaitable<void> IdleSocket(tcp::endpoint server, std::string token, std::atomic<int>& open, std::atomic<int>& failed) {
+    try {
+        websocket::stream<beast::tcp_stream> ws(co_await asio::this_coro::executor);
+        co_await beast::get_lowest_layer(ws).async_connect(server, use_awaitable);
+        beast::get_lowest_layer(ws).expires_never();
+        std::string target = "/ws?lang=en&status=false&token=" + token;
+        co_await ws.async_handshake("127.0.0.1", target, use_awaitable);
+        ++open;
+        beast::flat_buffer buffer;
+        for (;;) {
+            co_await ws.async_read(buffer, use_awaitable);
+            buffer.consume(buffer.size());
+        }
+    } catch (const std::exception&) {
+        ++failed;
+    }
+}
+
+std::vector<std::string> SessionTokens(const Options& o, int count) {
+    Run run;
+    run.options = o;
+    run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), o.port);
+    std::string tag = RunTag();
+    run.players.resize(size_t(count));
+    for (size_t i = 0; i < run.players.size(); ++i)
+        run.players[i].deviceId = "idle-" + tag + "-" + std::to_string(i);
+    RunWorkers(run, o.httpWorkers, AuthenticateShare);
+    std::vector<std::string> tokens;
+    for (auto& p : run.players)
+        tokens.push_back(p.token);
+    return tokens;
+}
+
+int IdleSockets::Open(const std::vector<std::string>& tokens, double seconds) {
+    for (size_t i = 0; i < tokens.size(); ++i)
+        asio::co_spawn(threads.At(i), IdleSocket(server, tokens[i], open, failed), asio::detached);
+    threads.Start();
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (open + failed < int(tokens.size()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return open;
+}
+
+namespace {
+
+// Memory per idle authenticated socket: the server's resident size before and after N
+// sockets have connected and sit idle.
+int RunIdle(Run& run) {
+    std::vector<std::string> tokens = SessionTokens(run.options, run.options.matches);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ProcSample before = SampleProcess(run.options.serverPid);
+    IdleSockets sockets(run.options);
+    sockets.Open(tokens, 60);
+    std::atomic<int>& open = sockets.open;
+    std::atomic<int>& failed = sockets.failed;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ProcSample after = SampleProcess(run.options.serverPid);
+    json report = {{"mode", "idle"},
+                   {"sockets", open.load()},
+                   {"failures", failed.load()},
+                   {"server_rss_mb_before", double(before.rssKb) / 1024.0},
+                   {"server_rss_mb_after", double(after.rssKb) / 1024.0},
+                   {"kb_per_socket", open > 0 ? double(after.rssKb - before.rssKb) / open : 0.0}};
+    std::cout << report.dump() << std::endl;
+    std::_Exit(failed == 0 ? 0 : 1);
+}
+
+} // namespace
+} // namespace load
+
+int main(int argc, char** argv) {
+    using namespace load;
+    Run run;
+    if (!ParseOptions(argc, argv, run.options) || argc % 2 == 0) {
+        std::cerr << "usage: dribblon-server-load --port N [--mode relay|logins|rpc|idle|exhaust]\n"
+                     "  [--matches N] [--sockets N] (at most " << MAX_SOCKETS << " sockets) [--seconds S<=300]\n"
+                     "  [--server-pid PID]"
+                     "  [--threads N] [--http-workers N] [--login-workers N] [--repeat 1] [--rpc ID]\n"
+                     "  [--server-log FILE]\n";
+        return 2;
+    }
+    const std::string& mode = run.options.mode;
+    if (mode == "relay")
+        return RunRelay(run);
+    if (mode == "idle")
+        return RunIdle(run);
+    if (mode == "logins")
+        return RunLogins(run.options);
+    if (mode == "rpc")
+        return RunRpcs(run.options);
+    if (mode == "exhaust")
+        return RunExhaustion(run.options);
+    std::cerr << "unknown mode " << mode << "\n";
+    return 2;
 }

@@ -223,6 +223,8 @@ TEST(ServerSettingsTest, FlagsOverrideEnvironmentOverrideFile) {
     for (std::vector<const char*> bad : {std::vector<const char*>{"x", "--port", "70000"},
                                          {"x", "--tick-rate", "fast"},
                                          {"x", "--server-key", "k"},
+                                         {"x", "--database", "postgresql://u:secret@db/x"},
+                                         {"x", "--database", "postgresql://db/x?password=secret"},
                                          {"x", "--port"}}) {
         auto refused = server::LoadSettings(int(bad.size()), bad.data(), lookup);
         EXPECT_FALSE(refused.settings) << bad[1];

@@ -242,7 +242,7 @@ TEST_F(MalformedInputTest, BadMatchDataNeverReachesOrDisturbsTheOtherPlayer) {
     EXPECT_FALSE(b->Closed());
     EXPECT_EQ(log.Count("has not joined"), 1u);
     EXPECT_EQ(log.Count("malformed shot"), 1u); // one line, not one per bad message
-    EXPECT_EQ(log.Count("not a client op code"), 1u);
+    EXPECT_EQ(log.Count("not client op codes"), 1u);
 }
 
 TEST_F(MalformedInputTest, MangledEnvelopesNeverTakeTheServerDown) {

@@ -11,8 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
 #include <random>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace servertest {
 
@@ -35,6 +43,7 @@ server::ServerSettings FastSettings(const std::filesystem::path& dataDir) {
     s.lobbyBotSeconds = 0;
     s.botMinInterval = 0.15;
     s.botMaxInterval = 0.3;
+    s.ioThreads = 2; // so sessions and matches also talk across shards
     s.events = server::DefaultEvents();
     return s;
 }
@@ -58,6 +67,118 @@ void TestServer::Stop() {
     _server->Stop();
     _thread.join();
     _server.reset();
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> flags,
+                             std::vector<std::string> environment, int fileLimit)
+    : _log(dataDir / "server.log") {
+    std::filesystem::create_directories(dataDir);
+    std::vector<std::string> args = {DRIBBLON_SERVER_EXE, "--address",  "127.0.0.1",
+                                     "--port",            "0",          "--data-dir",
+                                     dataDir.string(),    "--tick-rate", "20"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    environment.push_back(std::string("DRIBBLON_TOKEN_SECRET=") + TEST_SECRET);
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    int logFd = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    _pid = fork();
+    if (_pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        dup2(out[1], 1);
+        dup2(logFd, 2);
+        if (fileLimit > 0) {
+            rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    ::close(logFd);
+    // The first line on stdout is "listening on PORT".
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(out[0]);
+    if (line.rfind("listening on ", 0) != 0) {
+        Stop();
+        throw std::runtime_error("server process did not start: " + Log());
+    }
+    _port = uint16_t(std::stoi(line.substr(13)));
+}
+
+ServerProcess::~ServerProcess() {
+    Stop();
+}
+
+std::string ServerProcess::Log() const {
+    std::ifstream in(_log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int ServerProcess::Stop() {
+    if (_pid <= 0)
+        return 0;
+    kill(_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(_pid, SIGKILL);
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+    return -1;
+}
+
+int ConnectOnly(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+IdleConnection::IdleConnection(uint16_t port) : _fd(ConnectOnly(port)) {
+    if (_fd < 0)
+        return;
+    timeval timeout{5, 0};
+    setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const std::string request = "GET /healthcheck HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::write(_fd, request.data(), request.size()) != ssize_t(request.size()))
+        return;
+    char buffer[512];
+    ssize_t n = ::read(_fd, buffer, sizeof buffer);
+    if (n > 12 && std::string(buffer, 5) == "HTTP/")
+        _status = std::atoi(buffer + 9);
+}
+
+IdleConnection::~IdleConnection() {
+    if (_fd >= 0)
+        ::close(_fd);
 }
 
 TempDir::TempDir() {
@@ -357,6 +478,16 @@ std::vector<std::string> LogLines::All() const {
     return _lines;
 }
 
+bool Eventually(const std::function<bool()>& condition, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string JoinMatch(WsClient& client, const std::string& matchId) {
     auto reply = client.Request(json{{"match_join", {{"match_id", matchId}}}});
     if (!reply)
@@ -364,6 +495,18 @@ std::string JoinMatch(WsClient& client, const std::string& matchId) {
     if (reply->contains("error"))
         return (*reply)["error"].value("message", "error");
     return "";
+}
+
+MatchPair StartPrivateMatch(uint16_t port, const std::string& devicePrefix) {
+    MatchPair m;
+    m.a = Authenticate(port, devicePrefix + "-a");
+    m.b = Authenticate(port, devicePrefix + "-b");
+    m.matchId = Rpc(port, m.a, "create_private_match")["matchId"];
+    m.sa = WsClient::Connect(port, m.a.token);
+    m.sb = WsClient::Connect(port, m.b.token);
+    EXPECT_EQ(JoinMatch(*m.sa, m.matchId), "");
+    EXPECT_EQ(JoinMatch(*m.sb, m.matchId), "");
+    return m;
 }
 
 std::string ShotJson(const char* type, const char* hitPoint) {

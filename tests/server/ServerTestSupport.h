@@ -39,6 +39,26 @@ class TestServer {
     uint16_t _port = 0;
 };
 
+// dribblon-server as a child process on 127.0.0.1 with a free port; stderr (the log) goes to
+// a file. `fileLimit` > 0 lowers its descriptor limit. Stopped with SIGTERM at the end.
+class ServerProcess {
+  public:
+    ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> flags,
+                  std::vector<std::string> environment = {}, int fileLimit = 0);
+    ~ServerProcess();
+    uint16_t Port() const { return _port; }
+    int Pid() const { return _pid; }
+    std::filesystem::path LogPath() const { return _log; }
+    std::string Log() const;
+    // SIGTERM, then the exit status (-1 when it had to be killed).
+    int Stop();
+
+  private:
+    int _pid = -1;
+    uint16_t _port = 0;
+    std::filesystem::path _log;
+};
+
 // A fresh temporary folder, removed at the end.
 class TempDir {
   public:
@@ -59,6 +79,21 @@ struct HttpResult {
 // One request on its own connection; status 0 when the server closed without answering.
 HttpResult Http(uint16_t port, const std::string& method, const std::string& target,
                 const std::string& body = "", const std::string& authorization = "");
+// An open connection that has made one keep-alive request (so the server counts it).
+class IdleConnection {
+  public:
+    explicit IdleConnection(uint16_t port);
+    ~IdleConnection();
+    bool Answered() const { return _status != 0; }
+    int Status() const { return _status; }
+
+  private:
+    int _fd = -1;
+    int _status = 0;
+};
+// A TCP connection that sends nothing; false when even connect failed.
+int ConnectOnly(uint16_t port);
+
 // The HTTP status a WebSocket upgrade to /ws with this token gets (101 when accepted).
 int UpgradeStatus(uint16_t port, const std::string& token);
 std::string BasicAuth(const std::string& key);
@@ -121,6 +156,17 @@ class LogLines {
     mutable std::mutex _mutex;
     std::vector<std::string> _lines;
 };
+
+// Waits (bounded) until `condition` holds, for what the server does asynchronously.
+bool Eventually(const std::function<bool()>& condition, double seconds = 5);
+
+// Two new players (devices PREFIX-a and PREFIX-b), both joined to a new private match.
+struct MatchPair {
+    std::string matchId;
+    TestAccount a, b;
+    std::unique_ptr<WsClient> sa, sb;
+};
+MatchPair StartPrivateMatch(uint16_t port, const std::string& devicePrefix);
 
 std::string JoinMatch(WsClient& client, const std::string& matchId); // returns "" or the error message
 std::string ShotJson(const char* type, const char* hitPoint);

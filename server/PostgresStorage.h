@@ -1,0 +1,66 @@
+#pragma once
+// The store for more than one server process: a PostgreSQL database through libpq. Every
+// query is a prepared statement with parameters; nothing from outside is ever spliced into
+// SQL text. Processes hear each other's events (revoked tokens, notifications) through
+// LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits.
+#include "server/Storage.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+
+struct pg_conn;
+
+namespace server {
+
+class PostgresStorage final : public Storage {
+  public:
+    // Events published under `origin` are not delivered back to Listen of the same origin.
+    static std::unique_ptr<PostgresStorage> Open(const std::string& url, std::string origin, std::string& error);
+    ~PostgresStorage() override;
+    PostgresStorage(const PostgresStorage&) = delete;
+    PostgresStorage& operator=(const PostgresStorage&) = delete;
+
+    bool BeginBatch() override;
+    bool CommitBatch() override;
+
+    std::optional<UserRecord> FindUser(const std::string& userId) override;
+    std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) override;
+    StoreResult CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) override;
+    std::vector<std::string> DevicesOf(const std::string& userId) override;
+    StoreResult UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
+                              const std::optional<std::string>& displayName, int64_t now) override;
+    StoreResult AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created) override;
+    std::vector<std::string> FriendsOf(const std::string& userId) override;
+    StoreResult AddNotification(const NotificationRecord& n) override;
+    std::vector<NotificationRecord> NotificationsOf(const std::string& userId, int limit) override;
+    StoreResult AddScore(const std::string& userId, int64_t points) override;
+    std::vector<UserRecord> TopScores(int limit, const std::vector<std::string>* userIds) override;
+    StoreResult RevokeToken(const std::string& tokenId, int64_t expires) override;
+    std::vector<std::string> LiveRevokedTokens(int64_t now) override;
+
+    void Publish(const std::string& payload) override;
+    void Listen(std::function<void(const std::string&)> onEvent) override;
+
+    class Query;
+
+  private:
+    PostgresStorage(pg_conn* connection, std::string url, std::string origin);
+    bool Migrate(std::string& error);
+    bool Exec(const char* sql);
+    // The name of the prepared statement for `sql`, preparing it on first use.
+    const std::string* Prepare(const std::string& sql);
+    void ListenLoop();
+
+    pg_conn* _db = nullptr;
+    std::string _url;
+    std::string _origin; // this server process, so it can skip its own events
+    bool _inBatch = false;
+    std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
+    std::function<void(const std::string&)> _onEvent;
+    std::atomic<bool> _stopListening{false};
+    std::thread _listener;
+};
+
+} // namespace server

@@ -1,0 +1,95 @@
+#include "server/StorageService.h"
+
+#include "engine/core/Log.h"
+
+#include <ctime>
+#include <vector>
+
+namespace server {
+namespace {
+// Bounds one batch so its answers are not held back behind a very long queue.
+constexpr size_t MAX_BATCH = 1024;
+} // namespace
+
+namespace {
+std::vector<std::unique_ptr<Storage>> One(std::unique_ptr<Storage> storage) {
+    std::vector<std::unique_ptr<Storage>> stores;
+    stores.push_back(std::move(storage));
+    return stores;
+}
+} // namespace
+
+StorageService::StorageService(std::unique_ptr<Storage> storage) : StorageService(One(std::move(storage))) {}
+
+StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections) : _stores(std::move(connections)) {
+    for (auto& id : _stores[0]->LiveRevokedTokens(int64_t(std::time(nullptr))))
+        _revoked.insert(std::move(id));
+    for (auto& store : _stores)
+        _threads.emplace_back([this, s = store.get()] { Loop(*s); });
+}
+
+StorageService::~StorageService() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    for (auto& t : _threads)
+        t.join();
+}
+
+void StorageService::Enqueue(Job job) {
+    {
+        std::lock_guard lock(_mutex);
+        _queue.push_back(std::move(job));
+    }
+    _wake.notify_one();
+}
+
+void StorageService::Loop(Storage& storage) {
+    std::vector<Job> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty())
+                return; // stopping, and everything asked for is done
+            while (!_queue.empty() && batch.size() < MAX_BATCH) {
+                batch.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+            }
+            ++_stats.batches;
+            _stats.jobs += batch.size();
+        }
+        bool durable = storage.BeginBatch();
+        if (durable) {
+            for (auto& job : batch)
+                job.run(storage);
+            durable = storage.CommitBatch();
+        }
+        if (!durable)
+            engine::Log::Error("storage: a batch of " + std::to_string(batch.size()) + " operations failed");
+        for (auto& job : batch) {
+            if (job.finish)
+                job.finish(durable);
+        }
+        batch.clear();
+    }
+}
+
+bool StorageService::IsRevoked(const std::string& tokenId) const {
+    std::shared_lock lock(_revokedMutex);
+    return _revoked.count(tokenId) > 0;
+}
+
+void StorageService::MarkRevoked(const std::string& tokenId) {
+    std::unique_lock lock(_revokedMutex);
+    _revoked.insert(tokenId);
+}
+
+StorageService::Stats StorageService::Counts() const {
+    std::lock_guard lock(_mutex);
+    return _stats;
+}
+
+} // namespace server

@@ -1,0 +1,87 @@
+#pragma once
+// Runs the store on its own thread, so no I/O thread (and no match tick) ever waits for a
+// disk or a database. Work queued while a batch is being written goes into the next batch,
+// and each batch is one transaction: under load many logins share one fsync. A job's answer
+// is handed back to the thread that asked (through its Post) only once the batch that ran
+// it is durable. Revoked token ids are mirrored in memory for any thread to check.
+//
+// A database server can take several connections: then each has a thread of its own taking
+// batches from the one queue (SQLite has one writer, so one connection).
+#include "server/Storage.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace server {
+
+class StorageService {
+  public:
+    // Runs a task on the thread that asked for the work.
+    using Post = std::function<void(std::function<void()>)>;
+
+    explicit StorageService(std::unique_ptr<Storage> storage);
+    // The first connection also listens for other processes' events.
+    explicit StorageService(std::vector<std::unique_ptr<Storage>> connections);
+    // Finishes the queued work, then stops the thread.
+    ~StorageService();
+    StorageService(const StorageService&) = delete;
+    StorageService& operator=(const StorageService&) = delete;
+
+    // `work` runs on the storage thread; `done` gets its result through `post` once durable,
+    // or nullopt when the batch could not be committed.
+    template <class R>
+    void Run(std::function<R(Storage&)> work, Post post, std::function<void(std::optional<R>)> done) {
+        auto result = std::make_shared<std::optional<R>>();
+        // `done` moves on with the answer: what it holds (a connection) must not be released
+        // here on the storage thread, but on the thread that asked.
+        Enqueue(Job{[work = std::move(work), result](Storage& s) { *result = work(s); },
+                    [post = std::move(post), done = std::move(done), result](bool durable) mutable {
+                        post([done = std::move(done), value = durable ? std::move(*result) : std::nullopt]() mutable {
+                            done(std::move(value));
+                        });
+                    }});
+    }
+    // Work nobody waits for (a match's scores).
+    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr}); }
+
+    // What other server processes on the same database publish (see Storage::Listen).
+    void Listen(std::function<void(const std::string&)> onEvent) { _stores[0]->Listen(std::move(onEvent)); }
+
+    bool IsRevoked(const std::string& tokenId) const;
+    void MarkRevoked(const std::string& tokenId);
+
+    struct Stats {
+        uint64_t batches = 0;
+        uint64_t jobs = 0;
+    };
+    Stats Counts() const;
+
+  private:
+    struct Job {
+        std::function<void(Storage&)> run;
+        std::function<void(bool durable)> finish;
+    };
+    void Enqueue(Job job);
+    void Loop(Storage& storage);
+
+    std::vector<std::unique_ptr<Storage>> _stores;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _queue;
+    bool _stopping = false;
+    Stats _stats;
+    mutable std::shared_mutex _revokedMutex;
+    std::unordered_set<std::string> _revoked;
+    std::vector<std::thread> _threads; // last: start once everything above exists
+};
+
+} // namespace server

@@ -1,0 +1,96 @@
+// The storage thread: group commit, answers only once durable, and live matches that keep
+// ticking while the store is stuck.
+#include "tests/server/ServerTestSupport.h"
+
+#include "server/Crypto.h"
+#include "server/SqliteStorage.h"
+#include "server/StorageService.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sqlite3.h>
+
+namespace servertest {
+namespace {
+
+server::UserRecord NewUser(int i) {
+    return server::UserRecord{server::NewUuid(), "user_" + std::to_string(i), "", 1, 1, 0, 0};
+}
+
+// The answers run on the storage thread right after the commit, and read through a second
+// connection, which sees only committed rows: an answer sent early would find nothing.
+TEST(StorageServiceTest, QueuedLoginsShareOneCommitAndAnswerOnlyOnceDurable) {
+    TempDir dir;
+    std::string path = (dir.Path() / "dribblon.db").string();
+    std::string error;
+    server::StorageService service(server::SqliteStorage::Open(path, error));
+    auto reader = server::SqliteStorage::Open(path, error);
+    ASSERT_TRUE(reader) << error;
+
+    // Hold the storage thread in its first batch while the logins queue up behind it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    service.Run([released](server::Storage&) { released.wait(); });
+    const int LOGINS = 100;
+    std::atomic<int> durable{0};
+    std::promise<void> allAnswered;
+    std::atomic<int> answered{0};
+    auto immediately = [](std::function<void()> task) { task(); };
+    for (int i = 0; i < LOGINS; ++i) {
+        std::string device = "device-batch-" + std::to_string(i);
+        service.Run<server::StoreResult>(
+            [i, device](server::Storage& s) { return s.CreateUserWithDevice(NewUser(i), device); }, immediately,
+            [&, device](std::optional<server::StoreResult> result) {
+                durable += result == server::StoreResult::Ok && reader->FindUserByDevice(device) ? 1 : 0;
+                if (++answered == LOGINS)
+                    allAnswered.set_value();
+            });
+    }
+    release.set_value();
+    allAnswered.get_future().wait();
+    EXPECT_EQ(durable, LOGINS);
+    auto stats = service.Counts();
+    EXPECT_EQ(stats.jobs, uint64_t(LOGINS + 1));
+    EXPECT_LE(stats.batches, 2u) << "the queued logins share a commit";
+}
+
+// Another connection holds the database's write lock: logins wait, but matches keep
+// ticking and the socket keeps answering; once the lock goes the logins complete.
+TEST(StorageServiceTest, MatchesKeepTickingWhileTheStoreIsLocked) {
+    TempDir dir;
+    server::ServerSettings settings = FastSettings(dir.Path());
+    settings.matchSeconds = 30;
+    TestServer srv(settings);
+    MatchPair m = StartPrivateMatch(srv.Port(), "device-locked");
+    auto& sa = m.sa;
+    auto& sb = m.sb;
+    const std::string& matchId = m.matchId;
+    ASSERT_TRUE(sa->WaitForData([](const auto& d) { return d.opCode == 1 && d.payload["matchState"] == "Match"; }));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() / "dribblon.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto login = std::async(std::launch::async, [&] {
+        return Http(srv.Port(), "POST", "/v2/account/authenticate/device", R"({"id":"device-locked-03"})",
+                    BasicAuth("defaultkey"))
+            .status;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the login is now waiting on the lock
+    sa->ClearReceived();
+    sb->SendMatchData(matchId, 1001, ShotJson("SUCCESS", "Hit2"));
+    auto tick = sa->WaitForData([](const auto& d) { return d.opCode == 5 && !d.payload["shoots"].empty(); });
+    ASSERT_TRUE(tick) << "the shot was relayed while the store was locked";
+    double shotTime = tick->payload["remainingTime"];
+    EXPECT_TRUE(sa->WaitForData([&](const auto& d) { return d.opCode == 5 && d.payload["remainingTime"] < shotTime; }))
+        << "and the ticks went on";
+    EXPECT_TRUE(sa->Request(json{{"ping", json::object()}}));
+    EXPECT_EQ(login.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(login.get(), 200);
+}
+
+} // namespace
+} // namespace servertest

@@ -1,0 +1,150 @@
+// One suite for both stores, SQLite and PostgreSQL (the latter started by ctest's fixture):
+// the same operations must give the same answers, keep operations atomic inside a batch,
+// and keep what a reopening must find.
+#include "tests/server/PostgresFixture.h"
+#include "tests/server/ServerTestSupport.h"
+
+#include "server/Crypto.h"
+#include "server/Storage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace servertest {
+namespace {
+
+using server::StoreResult;
+using ::testing::ElementsAre;
+
+class StorageTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql")
+            database = std::make_unique<TestDatabase>();
+        Reopen();
+    }
+    void Reopen() {
+        store.reset();
+        std::string error;
+        store = server::OpenStorage(database ? database->Url() : "", dir.Path().string(), error);
+        ASSERT_TRUE(store) << error;
+    }
+    server::UserRecord User(const std::string& name, int64_t created = 100) {
+        return server::UserRecord{server::NewUuid(), name, "", created, created, 0, 0};
+    }
+    server::UserRecord Created(const std::string& name, int64_t created = 100) {
+        auto user = User(name, created);
+        EXPECT_EQ(store->CreateUserWithDevice(user, "device-of-" + name), StoreResult::Ok);
+        return user;
+    }
+
+    TempDir dir;
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<server::Storage> store;
+};
+
+TEST_P(StorageTest, AccountsDevicesAndCaseInsensitiveNames) {
+    auto alice = Created("Alice");
+    ASSERT_TRUE(store->FindUser(alice.id));
+    EXPECT_EQ(store->FindUser(alice.id)->username, "Alice");
+    EXPECT_EQ(store->FindUserByDevice("device-of-Alice")->id, alice.id);
+    EXPECT_FALSE(store->FindUserByDevice("device-nobody"));
+    EXPECT_FALSE(store->FindUser(server::NewUuid()));
+    EXPECT_THAT(store->DevicesOf(alice.id), ElementsAre("device-of-Alice"));
+
+    struct Case {
+        const char* what;
+        std::function<StoreResult()> call;
+        StoreResult expected;
+    };
+    auto bob = Created("bob");
+    const Case cases[] = {
+        {"new account, taken name in another case", [&] { return store->CreateUserWithDevice(User("ALICE"), "device-x-0001"); },
+         StoreResult::NameTaken},
+        {"rename to a taken name", [&] { return store->UpdateAccount(bob.id, std::string("aLiCe"), std::nullopt, 200); },
+         StoreResult::NameTaken},
+        {"rename", [&] { return store->UpdateAccount(bob.id, std::string("Robert"), std::string("Bob R."), 200); },
+         StoreResult::Ok},
+        {"rename an unknown user", [&] { return store->UpdateAccount(server::NewUuid(), std::string("x"), std::nullopt, 200); },
+         StoreResult::NotFound},
+        {"the old name is free again", [&] { return store->CreateUserWithDevice(User("BOB"), "device-x-0002"); },
+         StoreResult::Ok},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+    auto renamed = store->FindUser(bob.id);
+    EXPECT_EQ(renamed->username, "Robert");
+    EXPECT_EQ(renamed->displayName, "Bob R.");
+    EXPECT_EQ(renamed->updateTime, 200);
+    EXPECT_FALSE(store->FindUserByDevice("device-x-0001")) << "a refused account leaves nothing behind";
+}
+
+TEST_P(StorageTest, FriendshipsGoBothWaysOnce) {
+    auto a = Created("friend_a");
+    auto b = Created("friend_b");
+    bool created = false;
+    EXPECT_EQ(store->AddFriendship(a.id, b.id, 10, created), StoreResult::Ok);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(store->AddFriendship(b.id, a.id, 11, created), StoreResult::Ok);
+    EXPECT_FALSE(created);
+    EXPECT_THAT(store->FriendsOf(a.id), ElementsAre(b.id));
+    EXPECT_THAT(store->FriendsOf(b.id), ElementsAre(a.id));
+    EXPECT_EQ(store->AddFriendship(a.id, server::NewUuid(), 12, created), StoreResult::NotFound);
+}
+
+TEST_P(StorageTest, NotificationsComeInTheOrderTheyWereAdded) {
+    auto a = Created("noted");
+    for (const char* id : {"n-3", "n-1", "n-2"}) {
+        EXPECT_EQ(store->AddNotification({id, a.id, "subject", R"({"k":"v"})", 1, a.id, 500}), StoreResult::Ok);
+    }
+    std::vector<std::string> ids;
+    for (const auto& n : store->NotificationsOf(a.id, 2))
+        ids.push_back(n.id);
+    EXPECT_THAT(ids, ElementsAre("n-3", "n-1"));
+    auto all = store->NotificationsOf(a.id, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].content, R"({"k":"v"})");
+    EXPECT_EQ(all[0].createTime, 500);
+}
+
+TEST_P(StorageTest, ScoresRankTheLeaderboards) {
+    auto low = Created("low", 1);
+    auto high = Created("high", 2);
+    auto mid = Created("mid", 3);
+    EXPECT_EQ(store->AddScore(high.id, 30), StoreResult::Ok);
+    EXPECT_EQ(store->AddScore(mid.id, 10), StoreResult::Ok);
+    EXPECT_EQ(store->AddScore(mid.id, 5), StoreResult::Ok);
+    EXPECT_EQ(store->AddScore(server::NewUuid(), 5), StoreResult::NotFound);
+    std::vector<std::string> names;
+    for (const auto& u : store->TopScores(2))
+        names.push_back(u.username);
+    EXPECT_THAT(names, ElementsAre("high", "mid"));
+    std::vector<std::string> among = {low.id, mid.id, server::NewUuid()};
+    names.clear();
+    for (const auto& u : store->TopScores(10, &among))
+        names.push_back(u.username + ":" + std::to_string(u.score));
+    EXPECT_THAT(names, ElementsAre("mid:15", "low:0"));
+}
+
+TEST_P(StorageTest, BatchKeepsEachOperationAtomicAndSurvivesAReopen) {
+    ASSERT_TRUE(store->BeginBatch());
+    auto kept = User("kept");
+    EXPECT_EQ(store->CreateUserWithDevice(kept, "device-kept-01"), StoreResult::Ok);
+    // A refused operation inside the batch must not spoil the rest of it.
+    EXPECT_EQ(store->CreateUserWithDevice(User("KEPT"), "device-kept-02"), StoreResult::NameTaken);
+    EXPECT_EQ(store->RevokeToken("token-live", 2000), StoreResult::Ok);
+    EXPECT_EQ(store->RevokeToken("token-expired", 900), StoreResult::Ok);
+    ASSERT_TRUE(store->CommitBatch());
+
+    Reopen(); // the migrations find the schema in place
+    EXPECT_EQ(store->FindUserByDevice("device-kept-01")->id, kept.id);
+    EXPECT_FALSE(store->FindUserByDevice("device-kept-02"));
+    EXPECT_THAT(store->LiveRevokedTokens(1000), ElementsAre("token-live"));
+    EXPECT_THAT(store->LiveRevokedTokens(1000), ElementsAre("token-live"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace servertest
