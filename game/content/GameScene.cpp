@@ -9,6 +9,7 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/OnlineContent.h"
 #include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
@@ -71,6 +72,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
     BuildMatchScene(runtime, data, *machine);
+    BuildOnlineScene(runtime, data, *machine);
     BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.

@@ -27,6 +27,10 @@ void RemoteLobbyCanvasController::Show(StateMachine& machine) {
         m_keepTrainingButton->RemoveAllListeners();
         m_keepTrainingButton->AddListener([this, machinePtr] {
             m_keepTrainingButton->SetInteractable(false);
+            if (m_keepTraining) {
+                m_keepTraining();
+                return;
+            }
             machinePtr->SetTrainingState();
             if (ShootZoneManager* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
         });
@@ -93,13 +97,27 @@ void RemoteLobbyCanvasController::CreateMatch() {
     }
 }
 
-void RemoteGameEndCanvasController::Show(StateMachine&) {
+void RemoteGameEndCanvasController::Show(StateMachine& machine) {
+    ZentoNetworkManager* network = ZentoNetworkManager::Instance();
+    SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
     if (_replayButton) {
         _replayButton->RemoveAllListeners();
-        _replayButton->AddListener([] {
-            ZentoNetworkManager* network = ZentoNetworkManager::Instance();
-            if (SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr)
-                social->SendMatchStateAsync(ZentoOpCode::C_PlayerReplay, "");
+        _replayButton->AddListener([this, social] {
+            if (social) social->SendMatchStateAsync(ZentoOpCode::C_PlayerReplay, "");
+            Hide();
+        });
+    }
+    if (m_resultLabel && social && social->Record().lastTick) {
+        const SocialTickMessage& last = *social->Record().lastTick;
+        m_resultLabel->SetText(std::to_string(last.homeScore) + " - " + std::to_string(last.awayScore));
+    }
+    if (m_trainButton) {
+        StateMachine* machinePtr = &machine;
+        m_trainButton->RemoveAllListeners();
+        m_trainButton->AddListener([this, social, machinePtr] {
+            if (social) social->LeaveMatchAsync();
+            Hide();
+            machinePtr->SetTrainIntroState();
         });
     }
     CanvasController<RemoteGameEndCanvasController>::Show();

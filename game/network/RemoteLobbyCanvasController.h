@@ -27,6 +27,7 @@ public:
     OnlineMatchPreferencesSO* _onlineMatchPreferencesSo = &OnlineMatchPreferencesSO::Instance();
     // What the lobby does to the game flow when the match starts and when it ends.
     SocialStateHandler::Flow m_flow;
+    std::function<void()> m_keepTraining; // set by the state that opens the lobby
 
     void Show(StateMachine& machine);
     using CanvasController<RemoteLobbyCanvasController>::Show;
@@ -47,6 +48,7 @@ private:
 class RemoteGameEndCanvasController : public CanvasController<RemoteGameEndCanvasController> {
 public:
     engine::Button* _replayButton = nullptr;
+    engine::Button* m_trainButton = nullptr; // leaves the match for training (the server closes it later)
     engine::TextElement* m_resultLabel = nullptr;
 
     void Show(StateMachine& machine);
