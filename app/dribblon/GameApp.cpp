@@ -37,6 +37,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
+#include "game/network/DeepLinkProcessManager.h"
 #include "game/network/OnlineSettings.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/network/SocialStateManager.h"
@@ -147,6 +148,13 @@ int GameApp::Run() {
 
 void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
     Parts& p = *_parts;
+    engine::Scene& scene = p.runtime->GetScene();
+    auto* manager = scene.FindFirstObjectOfType<game::ZentoNetworkManager>();
+    if (_options.link) {
+        // Offline too: the lobby then says why it cannot join.
+        if (auto* links = scene.FindFirstObjectOfType<game::DeepLinkProcessManager>()) links->m_launchUrl = *_options.link;
+        if (manager) manager->m_launchUrl = *_options.link;
+    }
     std::string why;
     auto server = game::LoadOnlineSettings(_options.server, dataFolder, why);
     if (!server) {
@@ -158,12 +166,11 @@ void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
     engine::Log::Info(std::string("online: session tokens are kept in the ") + p.credentials->Kind());
     p.runtime->SetService<engine::NetworkThread>(p.network.get());
     p.runtime->SetService<engine::CredentialStore>(p.credentials.get());
-    auto* manager = p.runtime->GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
     if (!manager) return;
     manager->MockConnection = false;
     manager->m_connectionConfigList = {{game::ZentoNetworkManager::ConnectionConfigId::CLOUD_PROD, *server}};
     // With a server to play on, the training screen offers the online matches.
-    if (auto* training = p.runtime->GetScene().FindFirstObjectOfType<game::TrainingCanvasController>())
+    if (auto* training = scene.FindFirstObjectOfType<game::TrainingCanvasController>())
         training->SetRemoteButton(true);
 }
 
