@@ -12,6 +12,7 @@
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/ShootBarInteractor.h"
 #include "game/shooting/UserPlayer.h"
+#include "game/network/RemoteLobbyCanvasController.h"
 #include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/VersusCanvasController.h"
@@ -87,12 +88,13 @@ bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
         return Tap(runtime, versus->m_matchButton);
     if (auto* result = game::MatchResultCanvasController::Instance(); Ready(result))
         return Tap(runtime, result->m_continueButton);
+    if (auto* end = game::RemoteGameEndCanvasController::Instance(); Ready(end)) return Tap(runtime, end->m_trainButton);
     auto* training = game::TrainingCanvasController::Instance();
     if (!machine || !machine->IsCurrentTrainingState() || _trainingSeconds < TRAINING_STRETCH || !training) return false;
     // The match button shows from the first upgrade on; a bot that could not pay for one in
     // the whole stretch puts the screen up the way that purchase would.
     if (!training->IsShown()) training->Show(*machine);
-    return Ready(training) && Tap(runtime, training->m_matchButton);
+    return Ready(training) && Tap(runtime, _online ? training->m_remoteButton : training->m_matchButton);
 }
 
 bool AutoplayBot::BuyUpgrade(engine::Runtime& runtime, float dt) {
@@ -147,11 +149,13 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
         return;
     }
     if (machine->IsCurrentTrainingState()) _trainingSeconds += dt;
-    if (machine->CurrentState() == machine->MatchIntroState.get()) _trainingSeconds = 0.0f;
+    if (machine->CurrentState() == machine->MatchIntroState.get() || machine->CurrentState() == machine->RemoteVersusState.get())
+        _trainingSeconds = 0.0f;
     if (_phase == Phase::Waiting && machine->IsCurrentTrainingState() && BuyUpgrade(runtime, dt)) return;
     if (_phase == Phase::Waiting && PressButtonsOnScreen(runtime)) return;
 
-    if (machine->IsCurrentTrainingState() || machine->IsCurrentMatchState()) {
+    if (machine->IsCurrentTrainingState() || machine->IsCurrentMatchState() ||
+        machine->CurrentState() == machine->RemoteMatchState.get()) {
         Shoot(runtime, dt);
         return;
     }

@@ -21,7 +21,8 @@ public:
     // Seconds of training before each match.
     static constexpr float TRAINING_STRETCH = 150.0f;
 
-    explicit AutoplayBot(uint64_t seed) : _random(seed ^ 0xA070B07ULL) {}
+    // `online`: a game server is set, so the bot plays online matches instead of league ones.
+    AutoplayBot(uint64_t seed, bool online) : _random(seed ^ 0xA070B07ULL), _online(online) {}
     void Attach(engine::Runtime& runtime);
     void OnFrameStart(engine::Runtime& runtime);
 
@@ -48,6 +49,7 @@ private:
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
+    bool _online = false;
 };
 
 } // namespace app

@@ -32,6 +32,7 @@ const char* Usage() {
            "  --quality 0|1|2       drawing quality: 0 high (default), 1 medium, 2 low\n"
            "  --perf                frame time and draw calls on screen, one perf: line on exit\n"
            "  --debug-console       allow the debug console on this machine (back-quote opens it)\n"
+           "  --link URL, dbn://... open a shared match link (or friend link) once the game is up\n"
            "  --help, -h            print this list and exit\n";
 }
 
@@ -57,6 +58,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
         else if (flag == "--server") o.server = value();
         else if (flag == "--debug-console") o.debugConsole = true;
+        else if (flag == "--link") o.link = value();
+        else if (flag.rfind("dbn://", 0) == 0) o.link = flag; // how the desktop opens a shared link
         else if (flag == "--quality") {
             o.quality = ParseNumber<int>(flag, value());
             if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");

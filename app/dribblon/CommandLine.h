@@ -18,6 +18,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<std::string> server;
     bool debugConsole = false;
+    std::optional<std::string> link; // a dbn:// link the game was opened with
     std::optional<int> quality; // 0 high, 1 medium, 2 low
     bool perf = false;          // frame-time figures on screen and on exit
     bool help = false;

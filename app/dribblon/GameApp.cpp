@@ -37,8 +37,11 @@
 #include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/flow/TrainingState.h"
+#include "game/flow/GameFlowStates.h"
+#include "game/network/DeepLinkProcessManager.h"
 #include "game/network/OnlineSettings.h"
+#include "game/ui/TrainingCanvasController.h"
+#include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
 #include "game/services/GameConstants.h"
 
@@ -49,6 +52,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -134,7 +138,7 @@ int GameApp::Run() {
         engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
                                                              ": it will be lost when the game closes.");
     if (_options.autoplay) {
-        p.bot = std::make_unique<AutoplayBot>(seed);
+        p.bot = std::make_unique<AutoplayBot>(seed, p.network != nullptr);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
@@ -145,6 +149,13 @@ int GameApp::Run() {
 
 void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
     Parts& p = *_parts;
+    engine::Scene& scene = p.runtime->GetScene();
+    auto* manager = scene.FindFirstObjectOfType<game::ZentoNetworkManager>();
+    if (_options.link) {
+        // Offline too: the lobby then says why it cannot join.
+        if (auto* links = scene.FindFirstObjectOfType<game::DeepLinkProcessManager>()) links->m_launchUrl = *_options.link;
+        if (manager) manager->m_launchUrl = *_options.link;
+    }
     std::string why;
     auto server = game::LoadOnlineSettings(_options.server, dataFolder, why);
     if (!server) {
@@ -156,10 +167,12 @@ void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
     engine::Log::Info(std::string("online: session tokens are kept in the ") + p.credentials->Kind());
     p.runtime->SetService<engine::NetworkThread>(p.network.get());
     p.runtime->SetService<engine::CredentialStore>(p.credentials.get());
-    auto* manager = p.runtime->GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
     if (!manager) return;
     manager->MockConnection = false;
     manager->m_connectionConfigList = {{game::ZentoNetworkManager::ConnectionConfigId::CLOUD_PROD, *server}};
+    // With a server to play on, the training screen offers the online matches.
+    if (auto* training = scene.FindFirstObjectOfType<game::TrainingCanvasController>())
+        training->SetRemoteButton(true);
 }
 
 void GameApp::StartLog(const std::filesystem::path& dataFolder) {
@@ -185,8 +198,23 @@ int GameApp::RefuseBusyFolder() {
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    if (!_options.perf) {
+    if (!_options.perf && !_parts->network) {
         driver.RunUntil([] { return StopRequested(); }, frames);
+        return 0;
+    }
+    if (!_options.perf) {
+        // The server's match runs in real time: while one is on, frames keep to 60 a second
+        // (faster, the bot would flood the server with shots); the rest runs as fast as it can.
+        auto next = std::chrono::steady_clock::now();
+        for (long long i = 0; i < frames && !_parts->runtime->QuitRequested() && !StopRequested(); ++i) {
+            driver.Step();
+            if (!PlaysOnlineNow()) {
+                next = std::chrono::steady_clock::now();
+                continue;
+            }
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
         return 0;
     }
     // Headless frames have no presentation: time each one's simulation instead.
@@ -200,6 +228,13 @@ int GameApp::RunHeadless() {
     }
     PrintPerf(perf, -1.0); // no first frame to wait for
     return 0;
+}
+
+bool GameApp::PlaysOnlineNow() const {
+    const game::StateMachine* machine = game::StateMachine::Instance();
+    const game::State* state = machine ? machine->CurrentState() : nullptr;
+    return state && (state == machine->RemoteVersusState.get() || state == machine->RemoteMatchIntroState.get() ||
+                     state == machine->RemoteMatchState.get());
 }
 
 void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
@@ -281,6 +316,17 @@ void GameApp::PrintSummary() const {
           {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
         {"upgrades", UpgradeLevels()},
     };
+    if (_parts->network) {
+        auto* network = runtime.GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
+        game::INakamaConnection* connection = network ? network->GetConnection() : nullptr;
+        game::SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
+        const auto record = social ? social->Record() : game::SocialStateManager::OnlineRecord{};
+        summary["online"] = {{"logged_in", connection && connection->GetUserInfo().has_value()},
+                             {"matches_played", record.matchesPlayed},
+                             {"won", record.won},
+                             {"lost", record.lost}};
+        if (record.lastTick) summary["online"]["last_score"] = {record.lastTick->homeScore, record.lastTick->awayScore};
+    }
     std::printf("%s\n", summary.dump().c_str());
 }
 

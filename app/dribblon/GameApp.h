@@ -29,6 +29,7 @@ private:
     struct Parts;
     // A server from --server or online.json: the network manager logs in there, not offline.
     void ConfigureOnline(const std::filesystem::path& dataFolder);
+    bool PlaysOnlineNow() const; // a lobby or a match of the game server is on
     void StartLog(const std::filesystem::path& dataFolder);
     int RefuseBusyFolder();
     int RunHeadless();

@@ -9,6 +9,7 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/OnlineContent.h"
 #include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
@@ -73,6 +74,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
     BuildMatchScene(runtime, data, *machine);
+    BuildOnlineScene(runtime, data, *machine);
     // The upgrade lines' match limit counts the opponents beaten in the league.
     DefeatedOpponents::Count = [] {
         const OpponentTeamManager* league = OpponentTeamManager::Instance();

@@ -58,13 +58,15 @@ void StateMachine::SetVersusState() { SetState(VersusState.get()); }
 
 void StateMachine::SetRemoteVersusState() { SetState(RemoteVersusState.get()); }
 
+void StateMachine::SetTrainingState() { SetState(TrainingState.get()); }
+
+void StateMachine::SetRemoteMatchIntroState() { SetState(RemoteMatchIntroState.get()); }
+
 void StateMachine::SetMatchState() { SetState(MatchState.get()); }
 
 void StateMachine::SetHalfTimeState() { SetState(HalfTimeState.get()); }
 
 void StateMachine::SetMatchFinishState() { SetState(MatchFinishState.get()); }
-
-void StateMachine::SetTrainingState() { SetState(TrainingState.get()); }
 
 bool StateMachine::IsCurrentTrainingState() const { return _currentState && _currentState == TrainingState.get(); }
 

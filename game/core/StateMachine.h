@@ -46,10 +46,11 @@ public:
     void SetMatchIntroState();
     void SetVersusState();
     void SetRemoteVersusState();
+    void SetTrainingState();
+    void SetRemoteMatchIntroState();
     void SetMatchState();
     void SetHalfTimeState();
     void SetMatchFinishState();
-    void SetTrainingState();
     bool IsUserInMatch() const;
     bool IsUserInTrain() const;
     // The exact state, not a flavour of it (the remote match is a match too).

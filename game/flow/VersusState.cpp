@@ -1,6 +1,7 @@
 #include "game/flow/VersusState.h"
 
 #include "engine/core/GameObject.h"
+#include "game/network/RemoteLobbyCanvasController.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
@@ -86,20 +87,32 @@ void VersusState::OnInnerStateEnter(StateMachine& machine) {
     VersusCanvasController* canvas = VersusCanvasController::Instance();
     if (!canvas) return;
     StateMachine* machinePtr = &machine;
-    canvas->Show([machinePtr] { machinePtr->SetMatchIntroState(); },
-                 [machinePtr] {
-                     machinePtr->SetTrainingState();
-                     if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
-                     // The opponent goes back to where the training level stands it.
-                     const Level* level = GameManager::Instance ? GameManager::Instance->GetCurrentLevel() : nullptr;
-                     if (machinePtr->OpponentPlayer && level)
-                         TransformExtensions::SetTransformFromDataHolder(machinePtr->OpponentPlayer->GetTransform(),
-                                                                         level->opponentDataHolder);
-                 });
+    canvas->Show([machinePtr] { machinePtr->SetMatchIntroState(); }, [machinePtr] { KeepTraining(*machinePtr); });
     SetVersusHolders(machine);
     OpponentTeamManager* league = OpponentTeamManager::Instance();
     if (auto* progress = MatchProgressBarUiController::Instance(); progress && league)
         progress->Show(league->CurrentTeamDefeats(), league->CurrentOpponentIndex());
+}
+
+void VersusState::KeepTraining(StateMachine& machine) {
+    machine.SetTrainingState();
+    if (auto* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
+    // The opponent goes back to where the training level stands it.
+    const Level* level = GameManager::Instance ? GameManager::Instance->GetCurrentLevel() : nullptr;
+    if (machine.OpponentPlayer && level)
+        TransformExtensions::SetTransformFromDataHolder(machine.OpponentPlayer->GetTransform(), level->opponentDataHolder);
+}
+
+void RemoteVersusState::OnInnerStateEnter(StateMachine& machine) {
+    RemoteLobbyCanvasController* lobby = RemoteLobbyCanvasController::Instance();
+    if (!lobby) return;
+    StateMachine* machinePtr = &machine;
+    lobby->m_keepTraining = [machinePtr] { KeepTraining(*machinePtr); };
+    lobby->Show(machine);
+}
+
+void RemoteVersusState::InnerStateExit() {
+    if (RemoteLobbyCanvasController* lobby = RemoteLobbyCanvasController::Instance()) lobby->Hide();
 }
 
 void VersusState::SetVersusHolders(StateMachine& machine) {

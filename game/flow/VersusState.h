@@ -17,6 +17,8 @@ public:
     virtual void InnerStateExit();
 
     void SetPlayerInfos(StateMachine& machine);
+    // Back to training from the versus screen or the lobby, the opponent to its training spot.
+    static void KeepTraining(StateMachine& machine);
     void SetVersusHolders(StateMachine& machine);
 
     CameraSection m_versusCamSection;
@@ -27,9 +29,9 @@ public:
 class RemoteVersusState : public VersusState {
 public:
     const char* Name() const override { return "RemoteVersusState"; }
-    // The online lobby comes with the online mode; until then it is a state without a screen.
-    void OnStateEnter(StateMachine&) override {}
-    void OnStateExit(StateMachine&) override {}
+    // The online lobby in place of the versus cards; the rest is the versus screen's.
+    void OnInnerStateEnter(StateMachine& machine) override;
+    void InnerStateExit() override;
 };
 
 } // namespace game

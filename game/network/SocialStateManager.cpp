@@ -164,6 +164,7 @@ void SocialStateManager::OnReceivedMatchState(const ReceivedMatchState& message)
             engine::Log::Warning("network: dropped a malformed match tick");
             return;
         }
+        _record.lastTick = *tick;
         m_socialStateEvents.TriggerMatchTick(*tick);
         break;
     }
@@ -177,7 +178,14 @@ void SocialStateManager::HandleSocialStateUpdate(const ReceivedMatchState& messa
         engine::Log::Warning("network: dropped a malformed match state message");
         return;
     }
+    const bool ends = state->matchState == SocialMatchState::MatchResult && _matchInfo->GetMatchState() != state->matchState;
     _matchInfo->UpdateMatchState(state->matchState, GetRuntime().GetService<engine::Preferences>());
+    if (ends) {
+        ++_record.matchesPlayed;
+        const int home = _record.lastTick ? _record.lastTick->homeScore : 0;
+        const int away = _record.lastTick ? _record.lastTick->awayScore : 0;
+        (home < away ? _record.lost : _record.won) += 1; // a tie is not a loss, as in the league
+    }
     m_socialStateEvents.TriggerMatchStateUpdate(state->matchState, *state);
     switch (state->matchState) {
     case SocialMatchState::Lobby: m_socialStateEvents.TriggerMatchStateLobby(state->matchState, *state); break;

@@ -29,6 +29,15 @@ public:
     void SendMatchStateAsync(ZentoOpCode opCode, const std::string& payload, NetDone done = {});
     void LeaveMatchAsync(NetDone done = {});
 
+    // This run's online matches, counted when the server ends one (each side's own score is home).
+    struct OnlineRecord {
+        int matchesPlayed = 0;
+        int won = 0;
+        int lost = 0;
+        std::optional<SocialTickMessage> lastTick;
+    };
+    const OnlineRecord& Record() const { return _record; }
+
     void FetchEventInfo();
     void OnDisconnected();
     void OnReceivedMatchState(const ReceivedMatchState& message);
@@ -42,6 +51,7 @@ private:
     INakamaConnection* _nakamaConnection = nullptr;
     bool _isTestingEnabled = false;
     std::optional<protocol::SocialEventInfoMessage> _eventInfoMessage;
+    OnlineRecord _record;
     engine::Connection _loginSuccess;
     engine::Connection _receivedMatchState;
     engine::Connection _disconnected;

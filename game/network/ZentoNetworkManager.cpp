@@ -29,8 +29,10 @@ void ZentoNetworkManager::Init() {
         if (!_mock) _mock = std::make_unique<NakamaMockConnection>();
         _connection = _mock.get();
     } else {
-        _connection = GetGameObject().GetComponent<NakamaConnection>();
-        if (!_connection) _connection = GetGameObject().AddComponent<NakamaConnection>();
+        auto* connection = GetGameObject().GetComponent<NakamaConnection>();
+        if (!connection) connection = GetGameObject().AddComponent<NakamaConnection>();
+        connection->SetLaunchUrl(m_launchUrl);
+        _connection = connection;
     }
     _connection->Init();
     InitConfig();

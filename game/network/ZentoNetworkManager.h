@@ -32,6 +32,7 @@ public:
     ConnectionConfigId m_connection_Id = ConnectionConfigId::CLOUD_PROD;
     bool MockConnection = true; // the app turns it off when a server is given
     std::vector<NetworkConnectionConfig> m_connectionConfigList;
+    std::string m_launchUrl; // handed to the connection for the friend request after login
 
     void Init();
     // `done` runs once the connection's login has finished, either way.

@@ -4,6 +4,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextElement.h"
+#include "game/core/OnlineMatchPreferences.h"
 #include "game/core/StateMachine.h"
 #include "game/services/GrovixEvents.h"
 
@@ -39,17 +40,20 @@ void TrainingCanvasController::Show(StateMachine& machine) {
         });
     }
     // The online match type is written by the lobby's preferences once the online mode is in.
-    auto enterRemote = [this, machinePtr] {
-        machinePtr->SetRemoteVersusState();
-        Hide();
+    auto enterRemote = [this, machinePtr](OnlineMatchType type) {
+        return [this, machinePtr, type] {
+            if (m_onlineMatchPreferencesSO) m_onlineMatchPreferencesSO->OnlineMatchType = type;
+            machinePtr->SetRemoteVersusState();
+            Hide();
+        };
     };
     if (m_remoteButton) {
         m_remoteButton->RemoveAllListeners();
-        m_remoteButton->AddListener(enterRemote);
+        m_remoteButton->AddListener(enterRemote(OnlineMatchType::Public));
     }
     if (m_remotePrivateButton) {
         m_remotePrivateButton->RemoveAllListeners();
-        m_remotePrivateButton->AddListener(enterRemote);
+        m_remotePrivateButton->AddListener(enterRemote(OnlineMatchType::PrivateCreate));
     }
     CanvasController<TrainingCanvasController>::Show();
 }

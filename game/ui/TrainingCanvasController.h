@@ -1,6 +1,7 @@
 #pragma once
 // The training screen: league name, one marker per opponent of the current team (lit once
 // beaten), and the match and online buttons.
+#include "game/core/OnlineMatchPreferences.h"
 #include "game/ui/CanvasController.h"
 
 #include <functional>
@@ -16,7 +17,6 @@ class TextElement;
 namespace game {
 
 class StateMachine;
-struct OnlineMatchPreferencesSO;
 
 // Where the user stands in the league: its name and, per opponent of the current team,
 // whether that opponent is beaten.
@@ -34,7 +34,7 @@ public:
     engine::Button* m_remotePrivateButton = nullptr;
     engine::TextElement* m_leagueName = nullptr;
     std::vector<engine::GameObject*> m_progressList;
-    OnlineMatchPreferencesSO* m_onlineMatchPreferencesSO = nullptr;
+    OnlineMatchPreferencesSO* m_onlineMatchPreferencesSO = &OnlineMatchPreferencesSO::Instance();
 
     void ShowIfNotFirstTime(StateMachine& machine);
     void Show(StateMachine& machine);

@@ -1,0 +1,126 @@
+#include "game/network/RemoteLobbyCanvasController.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextElement.h"
+#include "game/core/StateMachine.h"
+#include "game/network/DeepLinkProcessManager.h"
+#include "game/network/DeepLinks.h"
+#include "game/network/SocialStateManager.h"
+#include "game/network/ZentoNetworkManager.h"
+#include "game/shooting/ShootZoneManager.h"
+
+namespace game {
+
+void RemoteLobbyCanvasController::Response(const std::string& text) {
+    _status = text;
+    if (m_statusLabel) m_statusLabel->SetText(text);
+}
+
+void RemoteLobbyCanvasController::Show(StateMachine& machine) {
+    InitNakamaMatch();
+    if (INakamaConnection* connection = _networkManager ? _networkManager->GetConnection() : nullptr)
+        _loginFail = connection->GetEvents().OnLoginFail.Connect([this] { Response("Connection failed"); });
+    StateMachine* machinePtr = &machine;
+    if (m_keepTrainingButton) {
+        m_keepTrainingButton->SetInteractable(true);
+        m_keepTrainingButton->RemoveAllListeners();
+        m_keepTrainingButton->AddListener([this, machinePtr] {
+            m_keepTrainingButton->SetInteractable(false);
+            if (m_keepTraining) {
+                m_keepTraining();
+                return;
+            }
+            machinePtr->SetTrainingState();
+            if (ShootZoneManager* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
+        });
+    }
+    if (m_invite) {
+        m_invite->RemoveAllListeners();
+        m_invite->AddListener([this] {
+            SocialStateManager* social = _networkManager ? _networkManager->GetSocialStateManager() : nullptr;
+            MatchInfo* match = social ? social->GetMatchInfo() : nullptr;
+            if (DeepLinkProcessManager* links = DeepLinkProcessManager::Instance())
+                links->ShareDeepLink(MatchLink(match ? match->GetMatchId() : ""));
+        });
+    }
+    CanvasController<RemoteLobbyCanvasController>::Show();
+}
+
+void RemoteLobbyCanvasController::InitNakamaMatch() {
+    _networkManager = ZentoNetworkManager::Instance();
+    if (!_networkManager) {
+        Response("Connection failed");
+        return;
+    }
+    _networkManager->Init();
+    _loginSuccess = _networkManager->GetConnection()->GetEvents().OnLoginSuccess.Connect([this] { CreateMatch(); });
+    Response("Connecting...");
+    if (_networkManager->MockConnection) {
+        // Without a server there is nobody to play: say so instead of waiting for ever.
+        Response("Offline: no game server is set (start with --server URL)");
+        return;
+    }
+    _networkManager->LoginAsync();
+}
+
+void RemoteLobbyCanvasController::CreateMatch() {
+    SocialStateManager* social = _networkManager ? _networkManager->GetSocialStateManager() : nullptr;
+    if (!social) return;
+    _socialStateHandler = std::make_unique<SocialStateHandler>(*social, m_flow);
+    engine::Log::Info("Social State Handler Initialized");
+    const OnlineMatchType type = _onlineMatchPreferencesSo->OnlineMatchType;
+    auto weak = WeakSelf();
+    auto join = [this, weak, social, type](const std::string& matchId) {
+        if (weak.expired() || matchId.empty()) return;
+        Response("Connecting to match...");
+        social->JoinMatchAsync({}, matchId, [this, weak, type](const std::string& error) {
+            if (weak.expired() || !error.empty()) return;
+            Response("Waiting for opponent");
+            if (type == OnlineMatchType::PrivateCreate && m_invite) m_invite->GetGameObject().SetActive(true);
+        });
+    };
+    auto takeId = [join](NetResult<StringMap> answer) {
+        const bool found = answer.value && answer.value->count("matchId");
+        join(found ? answer.value->at("matchId") : "");
+    };
+    switch (type) {
+    case OnlineMatchType::Public:
+        Response("Searching match...");
+        social->SearchForMatchAsync(takeId);
+        break;
+    case OnlineMatchType::PrivateCreate:
+        Response("Creating match");
+        social->CreatePrivateMatch(takeId);
+        break;
+    case OnlineMatchType::PrivateJoin: join(_onlineMatchPreferencesSo->MatchID); break;
+    }
+}
+
+void RemoteGameEndCanvasController::Show(StateMachine& machine) {
+    ZentoNetworkManager* network = ZentoNetworkManager::Instance();
+    SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
+    if (_replayButton) {
+        _replayButton->RemoveAllListeners();
+        _replayButton->AddListener([this, social] {
+            if (social) social->SendMatchStateAsync(ZentoOpCode::C_PlayerReplay, "");
+            Hide();
+        });
+    }
+    if (m_resultLabel && social && social->Record().lastTick) {
+        const SocialTickMessage& last = *social->Record().lastTick;
+        m_resultLabel->SetText(std::to_string(last.homeScore) + " - " + std::to_string(last.awayScore));
+    }
+    if (m_trainButton) {
+        StateMachine* machinePtr = &machine;
+        m_trainButton->RemoveAllListeners();
+        m_trainButton->AddListener([this, social, machinePtr] {
+            if (social) social->LeaveMatchAsync();
+            Hide();
+            machinePtr->SetTrainIntroState();
+        });
+    }
+    CanvasController<RemoteGameEndCanvasController>::Show();
+}
+
+} // namespace game
