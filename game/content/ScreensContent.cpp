@@ -161,13 +161,15 @@ void BuildUpgradeCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     engine::BuiltScreen screen = screens.Build(scene, "upgrade");
     auto* controller = screen.Canvas().AddComponent<UpgradeCanvasController>();
     controller->DisableTextColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.6f);
-    for (const char* name : {"Stamina", "Accuracy", "Income"}) {
+    using AddLine = UpgraderBase* (*)(engine::GameObject&);
+    const std::pair<const char*, AddLine> lines[] = {
+        {"Stamina", [](engine::GameObject& o) -> UpgraderBase* { return o.AddComponent<StaminaUpgrader>(); }},
+        {"Accuracy", [](engine::GameObject& o) -> UpgraderBase* { return o.AddComponent<AccuracyUpgrader>(); }},
+        {"Income", [](engine::GameObject& o) -> UpgraderBase* { return o.AddComponent<IncomeUpgrader>(); }},
+    };
+    for (const auto& [name, add] : lines) {
         const std::string button = std::string("SafeArea/") + name + "Upgrade";
-        engine::GameObject& holder = screen.Object(button);
-        UpgraderBase* line = nullptr;
-        if (name == std::string_view("Stamina")) line = holder.AddComponent<StaminaUpgrader>();
-        if (name == std::string_view("Accuracy")) line = holder.AddComponent<AccuracyUpgrader>();
-        if (name == std::string_view("Income")) line = holder.AddComponent<IncomeUpgrader>();
+        UpgraderBase* line = add(screen.Object(button));
         auto* stat = screen.Text<ZentoTMP>(button + "/Stat");
         line->m_propHolder = stat->GetGameObject().AddComponent<PropHolder>();
         line->m_propHolder->m_propText = stat;
