@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace engine;
+namespace engine {
+namespace {
 
 TEST(Log, CaptureSeesLinesAndRestoresPreviousSink) {
     std::vector<std::string> outer;
@@ -20,3 +21,6 @@ TEST(Log, CaptureSeesLinesAndRestoresPreviousSink) {
     ASSERT_EQ(outer.size(), 1u);
     EXPECT_EQ(outer[0], "after");
 }
+
+} // namespace
+} // namespace engine
