@@ -11,6 +11,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev
   libstb-dev libimgui-dev
   libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
+  libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   nodejs

@@ -1,11 +1,18 @@
 #include "AutoplayBot.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/ShootBarInteractor.h"
 #include "game/shooting/UserPlayer.h"
+#include "game/ui/MatchResultCanvasController.h"
+#include "game/ui/TrainingCanvasController.h"
+#include "game/ui/VersusCanvasController.h"
 
 namespace app {
 namespace {
@@ -14,6 +21,14 @@ namespace {
 constexpr float REST_BELOW = 0.25f;
 constexpr float RESUME_ABOVE = 0.8f;
 constexpr float GIVE_UP_HOLD_SECONDS = 4.0f;
+
+// A screen that has finished fading in and takes touches.
+template <typename T>
+bool Ready(const T* canvas) {
+    const auto* group = canvas ? canvas->GetCanvasGroup() : nullptr;
+    return canvas && canvas->IsShown() && group && group->Interactable() && group->BlocksRaycasts() &&
+           group->Alpha() >= canvas->TargetAlpha - 0.01f;
+}
 
 } // namespace
 
@@ -43,24 +58,32 @@ void AutoplayBot::Release(engine::Runtime& runtime) {
     ++_shots;
 }
 
-void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
-    const float dt = runtime.GetTime().UnscaledDeltaTime() > 0 ? runtime.GetTime().UnscaledDeltaTime() : 1.0f / 60.0f;
+bool AutoplayBot::Tap(engine::Runtime& runtime, engine::Button* button) {
+    if (!button || !button->GetGameObject().ActiveInHierarchy()) return false;
+    const auto corners = engine::RectTransform::Of(button->GetGameObject()).WorldCorners();
+    runtime.GetInput().OnPointerDown(glm::vec2((corners[0] + corners[2]) * 0.5f));
+    _phase = Phase::Tapping;
+    return true;
+}
+
+// The buttons a player presses to get from training into a match and back.
+bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
     auto* machine = game::StateMachine::Instance();
-    if (!machine) return;
-    game::UserPlayer* user = machine->UserPlayer;
+    if (auto* versus = game::VersusCanvasController::Instance(); machine && machine->IsShowingVersus() && Ready(versus))
+        return Tap(runtime, versus->m_matchButton);
+    if (auto* result = game::MatchResultCanvasController::Instance(); Ready(result))
+        return Tap(runtime, result->m_continueButton);
+    auto* training = game::TrainingCanvasController::Instance();
+    if (!machine || !machine->IsCurrentTrainingState() || _trainingSeconds < TRAINING_STRETCH || !training) return false;
+    // The match button shows from the first upgrade on; nothing can be bought yet, so the
+    // bot puts the screen up the way that purchase would.
+    if (!training->IsShown()) training->Show(*machine);
+    return Ready(training) && Tap(runtime, training->m_matchButton);
+}
 
-    if (!machine->IsUserInTrain()) {
-        // The intro waits for a hold, and that press is also the first shot's: keep holding
-        // into training; let go only if the intro never reacts.
-        if (_phase == Phase::Waiting) {
-            _waitSeconds -= dt;
-            if (_waitSeconds <= 0) Press(runtime);
-        } else if ((_heldSeconds += dt) > GIVE_UP_HOLD_SECONDS) {
-            Release(runtime);
-        }
-        return;
-    }
-
+void AutoplayBot::Shoot(engine::Runtime& runtime, float dt) {
+    auto* machine = game::StateMachine::Instance();
+    game::UserPlayer* user = machine ? machine->UserPlayer : nullptr;
     game::ShootBarInteractor* marker =
         user && user->ShootBarCanvasController ? user->ShootBarCanvasController->GetBarInteractor() : nullptr;
     const float stamina = user && user->PlayerExhaustController ? user->PlayerExhaustController->GetClampedStamina() : 1.0f;
@@ -83,6 +106,43 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     case Phase::Releasing:
         if (_releaseLagFrames-- <= 0) Release(runtime);
         break;
+    case Phase::Tapping:
+        break;
+    }
+}
+
+void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
+    const float dt = runtime.GetTime().UnscaledDeltaTime() > 0 ? runtime.GetTime().UnscaledDeltaTime() : 1.0f / 60.0f;
+    auto* machine = game::StateMachine::Instance();
+    if (!machine) return;
+
+    if (_phase == Phase::Tapping) {
+        runtime.GetInput().OnPointerUp(runtime.GetInput().PointerPosition());
+        _phase = Phase::Waiting;
+        _waitSeconds = _random.Range(0.6f, 1.4f);
+        return;
+    }
+    if (machine->IsCurrentTrainingState()) _trainingSeconds += dt;
+    if (machine->CurrentState() == machine->MatchIntroState.get()) _trainingSeconds = 0.0f;
+    if (_phase == Phase::Waiting && PressButtonsOnScreen(runtime)) return;
+
+    if (machine->IsCurrentTrainingState() || machine->IsCurrentMatchState()) {
+        Shoot(runtime, dt);
+        return;
+    }
+    if (machine->IsShowingVersus() || machine->CurrentState() == machine->MatchFinishState.get() ||
+        machine->CurrentState() == machine->HalfTimeState.get()) {
+        // Nothing to shoot at: let go and wait for the screen.
+        if (_phase != Phase::Waiting) Release(runtime);
+        return;
+    }
+    // The intros wait for a hold, and that press is also the first shot's: keep holding
+    // into the game; let go only if the intro never reacts.
+    if (_phase == Phase::Waiting) {
+        _waitSeconds -= dt;
+        if (_waitSeconds <= 0) Press(runtime);
+    } else if ((_heldSeconds += dt) > GIVE_UP_HOLD_SECONDS) {
+        Release(runtime);
     }
 }
 

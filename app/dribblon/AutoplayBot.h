@@ -1,13 +1,15 @@
 #pragma once
-// --autoplay: a bot that plays training like a decent human. It holds, watches the marker
-// and lets go once the marker sits in the band it aims for, a few frames late at random;
-// it pauses between shots and rests when stamina runs low. It drives the same pointer a
-// player does, from the runtime's frame-start hook.
+// --autoplay: a bot that plays like a decent human. It holds, watches the marker and lets go
+// once the marker sits in the band it aims for, a few frames late at random; it pauses
+// between shots and rests when stamina runs low. After a stretch of training it taps the
+// match button, plays the match the same way and taps its way back to training. It drives
+// the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
 #include <cstdint>
 
 namespace engine {
+class Button;
 class Runtime;
 }
 
@@ -15,6 +17,9 @@ namespace app {
 
 class AutoplayBot {
 public:
+    // Seconds of training before each match.
+    static constexpr float TRAINING_STRETCH = 150.0f;
+
     explicit AutoplayBot(uint64_t seed) : _random(seed ^ 0xA070B07ULL) {}
     void Attach(engine::Runtime& runtime);
     void OnFrameStart(engine::Runtime& runtime);
@@ -22,16 +27,21 @@ public:
     int Shots() const { return _shots; }
 
 private:
-    enum class Phase { Waiting, Holding, Releasing };
+    enum class Phase { Waiting, Holding, Releasing, Tapping };
     void Press(engine::Runtime& runtime);
     void Release(engine::Runtime& runtime);
     void PlanShot();
+    void Shoot(engine::Runtime& runtime, float dt);
+    // Presses a shown button (released on the next frame); false when it is not tappable.
+    bool Tap(engine::Runtime& runtime, engine::Button* button);
+    bool PressButtonsOnScreen(engine::Runtime& runtime);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;
     float _waitSeconds = 1.0f;    // before the next press
     int _releaseLagFrames = 0;    // reaction time once the marker is in the aimed band
     float _heldSeconds = 0.0f;
+    float _trainingSeconds = 0.0f; // since the last match
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;

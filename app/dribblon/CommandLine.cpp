@@ -18,8 +18,21 @@ T ParseNumber(const std::string& flag, const std::string& text) {
 } // namespace
 
 const char* Usage() {
-    return "usage: dribblon [--headless] [--frames N] [--data-dir DIR] [--remote-config FILE]\n"
-           "                [--autoplay] [--summary] [--screenshot FILE] [--seed N] [--server URL]\n";
+    return "usage: dribblon [flags]\n"
+           "  (no flags)            open the window and play\n"
+           "  --headless            no window, silent audio, fixed 1/60 s frames\n"
+           "  --frames N            stop after N frames\n"
+           "  --data-dir DIR        where preferences, logs and analytics go\n"
+           "  --remote-config FILE  remote configuration values (JSON object of key to text)\n"
+           "  --autoplay            a bot plays and presses the buttons a player would\n"
+           "  --summary             on exit print one JSON object describing the run\n"
+           "  --screenshot FILE     with --frames N: write the last frame as PNG\n"
+           "  --seed N              seed every random source\n"
+           "  --server URL          game server for the online mode\n"
+           "  --quality 0|1|2       drawing quality: 0 high (default), 1 medium, 2 low\n"
+           "  --perf                frame time and draw calls on screen, one perf: line on exit\n"
+           "  --debug-console       allow the debug console on this machine (back-quote opens it)\n"
+           "  --help, -h            print this list and exit\n";
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -34,13 +47,20 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--frames") {
             o.frames = ParseNumber<long long>(flag, value());
             if (o.frames < 0) throw std::invalid_argument("--frames must not be negative");
-        } else if (flag == "--data-dir") o.dataDir = value();
-        else if (flag == "--remote-config") o.remoteConfig = value();
+        } else if (flag == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir->empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty name");
+        } else if (flag == "--remote-config") o.remoteConfig = value();
         else if (flag == "--autoplay") o.autoplay = true;
         else if (flag == "--summary") o.summary = true;
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
         else if (flag == "--server") o.server = value();
+        else if (flag == "--debug-console") o.debugConsole = true;
+        else if (flag == "--quality") {
+            o.quality = ParseNumber<int>(flag, value());
+            if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");
+        } else if (flag == "--perf") o.perf = true;
         else if (flag == "--help" || flag == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }

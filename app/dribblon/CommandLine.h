@@ -17,11 +17,15 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<uint64_t> seed;
     std::optional<std::string> server;
+    bool debugConsole = false;
+    std::optional<int> quality; // 0 high, 1 medium, 2 low
+    bool perf = false;          // frame-time figures on screen and on exit
     bool help = false;
 };
 
 // Throws std::invalid_argument with a message meant for the user.
 Options ParseCommandLine(const std::vector<std::string>& args);
+// Every flag with one line of meaning (--help).
 const char* Usage();
 
 } // namespace app

@@ -1,38 +1,68 @@
 #include "GameApp.h"
 
 #include "AutoplayBot.h"
+#include "DesktopServices.h"
+#include "StopSignals.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugConsole.h"
+#include "engine/debug/DebugConsoleOverlay.h"
+#include "engine/platform/AlsaMessages.h"
+#include "engine/platform/ScreenNotice.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowDriver.h"
+#include "engine/render/PerfMeter.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/net/NetworkThread.h"
 #include "engine/services/AdvertisingId.h"
+#include "engine/services/CredentialStore.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/GameScene.h"
 #include "game/core/GameManager.h"
+#include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
+#include "game/players/DifficultyManager.h"
+#include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
+#include "engine/platform/ControllerHaptics.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/core/states/TrainingState.h"
+#include "game/flow/TrainingState.h"
+#include "game/network/OnlineSettings.h"
+#include "game/network/ZentoNetworkManager.h"
+#include "game/services/GameConstants.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 
+#include <sys/resource.h>
+
 namespace app {
 
 struct GameApp::Parts {
+    std::unique_ptr<engine::DataFolderLock> folderLock; // first in, last out: guards everything below
     std::unique_ptr<engine::Preferences> preferences;
+    std::unique_ptr<engine::Haptics> haptics; // a controller's rumble, in a window
+    std::unique_ptr<engine::CredentialStore> credentials;
+    std::unique_ptr<engine::NetworkThread> network; // outlives the runtime, whose clients run on it
     engine::RemoteConfig remoteConfig;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<DesktopServices> services;
+    engine::DebugConsole console; // allowed by the game's device check or --debug-console
     game::GameData data;
     std::unique_ptr<AutoplayBot> bot;
 };
@@ -43,12 +73,18 @@ GameApp::GameApp(Options options, std::string executable)
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
     if (_parts) _parts->runtime.reset();
-    game::SceneContext::Set(nullptr);
-    game::SceneContext::SetPreferences(nullptr);
 }
 
 int GameApp::Run() {
     Parts& p = *_parts;
+    // stderr keeps what someone watching should act on; the log file gets every line.
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    const auto dataFolder =
+        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
+                                                   : std::nullopt);
+    p.folderLock = std::make_unique<engine::DataFolderLock>(dataFolder);
+    if (p.folderLock->GetState() == engine::DataFolderLock::State::HeldElsewhere) return RefuseBusyFolder();
+    StartLog(dataFolder);
     try {
         p.data = game::GameData::Load(game::FindDataFolder(_executable));
     } catch (const engine::DataError& e) {
@@ -56,11 +92,9 @@ int GameApp::Run() {
         return 1;
     }
 
-    const auto dataFolder =
-        engine::ResolveDataFolder(_options.dataDir ? std::optional<std::filesystem::path>(*_options.dataDir)
-                                                   : std::nullopt);
     p.preferences = std::make_unique<engine::Preferences>(dataFolder);
-    if (_options.remoteConfig) p.remoteConfig.LoadFile(*_options.remoteConfig);
+    if (_options.remoteConfig && p.remoteConfig.LoadFile(*_options.remoteConfig))
+        game::ReportUnusableRemoteValues(p.remoteConfig, DRIBBLON_VERSION);
     p.remoteConfig.SetAdvertisingId(engine::LoadOrCreateAdvertisingId(*p.preferences));
     game::RemoteConfigUtility::Install(p.remoteConfig, DRIBBLON_VERSION);
 
@@ -70,25 +104,109 @@ int GameApp::Run() {
                               ? 0x5eedULL
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     p.runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.seed = seed, .headless = _options.headless});
-    game::SceneContext::Set(p.runtime.get());
-    game::SceneContext::SetPreferences(p.preferences.get());
+    p.runtime->SetService<engine::Preferences>(p.preferences.get());
+    p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
+    game::GameConstants::Load(dataFolder / "service-settings.json");
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    p.services->Install(*p.runtime);
+    p.console.CaptureLog();
+    p.console.Force(_options.debugConsole);
+    p.runtime->SetService<engine::DebugConsole>(&p.console);
+    if (!_options.headless) {
+        p.haptics = std::make_unique<engine::ControllerHaptics>();
+        p.runtime->SetService<engine::Haptics>(p.haptics.get());
+    }
 
+    if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
     game::GameScene::AddSystems(*p.runtime);
-    game::GameScene::Build(*p.runtime, p.data);
+    if (_options.quality) p.runtime->GetSystem<engine::QualitySettings>()->SetLevel(*_options.quality);
+    try {
+        game::GameScene::Build(*p.runtime, p.data);
+    } catch (const engine::DataError& e) {
+        // The parts' own assets load before any object is made: nothing is half-built.
+        std::fprintf(stderr, "dribblon: %s\n", e.what());
+        return 1;
+    }
+    ConfigureOnline(dataFolder);
+    // A headless run has said it on stderr already, in the store's own error line.
+    if (p.preferences->InMemoryOnly() && !_options.headless)
+        engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
+                                                             ": it will be lost when the game closes.");
     if (_options.autoplay) {
         p.bot = std::make_unique<AutoplayBot>(seed);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
+    p.preferences->Flush();
     if (code == 0 && _options.summary) PrintSummary();
     return code;
+}
+
+void GameApp::ConfigureOnline(const std::filesystem::path& dataFolder) {
+    Parts& p = *_parts;
+    std::string why;
+    auto server = game::LoadOnlineSettings(_options.server, dataFolder, why);
+    if (!server) {
+        if (!why.empty()) engine::Log::Warning("online: " + why + "; the online mode stays offline");
+        return;
+    }
+    p.network = std::make_unique<engine::NetworkThread>();
+    p.credentials = engine::OpenCredentialStore(dataFolder);
+    engine::Log::Info(std::string("online: session tokens are kept in the ") + p.credentials->Kind());
+    p.runtime->SetService<engine::NetworkThread>(p.network.get());
+    p.runtime->SetService<engine::CredentialStore>(p.credentials.get());
+    auto* manager = p.runtime->GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
+    if (!manager) return;
+    manager->MockConnection = false;
+    manager->m_connectionConfigList = {{game::ZentoNetworkManager::ConnectionConfigId::CLOUD_PROD, *server}};
+}
+
+void GameApp::StartLog(const std::filesystem::path& dataFolder) {
+    if (_parts->folderLock->GetState() != engine::DataFolderLock::State::Held) return;
+    if (!engine::Log::OpenFile(dataFolder / LOG_FILE_NAME))
+        engine::Log::Warning("cannot write the log file in " + dataFolder.string() + "; logging to stderr only");
+}
+
+int GameApp::RefuseBusyFolder() {
+    const std::string problem = _parts->folderLock->Problem();
+    std::fprintf(stderr, "dribblon: %s; close it or pass another --data-dir\n", problem.c_str());
+    if (!_options.headless) {
+        // The same words in a window that shows nothing else, until the player closes it.
+        _parts->runtime = std::make_unique<engine::Runtime>(engine::RuntimeConfig{});
+        _parts->runtime->AddSystem<engine::UiSystem>(*_parts->runtime);
+        engine::ShowScreenNotice(_parts->runtime->GetScene(),
+                                 "Dribblon is already running with this data folder. Close it first, then start again.");
+        RunWindow();
+    }
+    return EXIT_FOLDER_IN_USE;
 }
 
 int GameApp::RunHeadless() {
     engine::HeadlessDriver driver(*_parts->runtime);
     const long long frames = _options.frames >= 0 ? _options.frames : 600;
-    driver.RunFrames(frames);
+    if (!_options.perf) {
+        driver.RunUntil([] { return StopRequested(); }, frames);
+        return 0;
+    }
+    // Headless frames have no presentation: time each one's simulation instead.
+    engine::PerfMeter perf(static_cast<size_t>(std::max(1LL, frames)));
+    for (long long i = 0; i < frames && !_parts->runtime->QuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        driver.Step();
+        perf.AddSample(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), 0,
+                       0);
+        if (StopRequested()) break;
+    }
+    PrintPerf(perf, -1.0); // no first frame to wait for
     return 0;
+}
+
+void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char firstFrame[64] = "";
+    if (firstFrameSeconds >= 0) std::snprintf(firstFrame, sizeof firstFrame, "; first frame after %.2f s", firstFrameSeconds);
+    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame, usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {
@@ -101,10 +219,26 @@ int GameApp::RunWindow() {
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
+    engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
+    driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
+    driver.SetAfterRenderHook([&console] { console.Draw(); });
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
+    engine::PerfMeter perf;
+    engine::OverlayConnection perfOverlay;
+    double firstFrameSeconds = -1.0;
+    if (_options.perf) {
+        perfOverlay = perf.ShowOn(renderer);
+        driver.SetAfterRenderHook([&] {
+            if (firstFrameSeconds < 0)
+                firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+            perf.FrameDrawn(renderer.Stats());
+        });
+    }
     const int code = driver.Run(options);
+    if (_options.perf) PrintPerf(perf, firstFrameSeconds);
+    perfOverlay.Reset();
     renderer.ReleaseGl();
     return code;
 }
@@ -113,9 +247,12 @@ void GameApp::PrintSummary() const {
     engine::Runtime& runtime = *_parts->runtime;
     auto* machine = game::StateMachine::Instance();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    auto* gameManager = game::GameManager::Instance;
+    game::GameManager* gameManager = game::GameManager::Instance;
     auto* currency = game::CurrencyManager::Instance();
     auto* zones = game::ShootZoneManager::Instance();
+    auto* match = game::MatchManager::Instance();
+    auto* league = game::OpponentTeamManager::Instance();
+    auto* difficulty = game::DifficultyManager::Instance();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -125,8 +262,12 @@ void GameApp::PrintSummary() const {
         {"zone_index", zones ? zones->GetCurrentShootZoneIndex() : 0},
         {"zone_loop_index", zones ? zones->GetCurrentZoneLoopIndex() : 0},
         {"baskets", game::TrainingState::GetTotalTrainShootCount()},
-        {"matches_won", 0},
-        {"matches_lost", 0},
+        {"matches_won", match ? match->MatchesWon : 0},
+        {"matches_lost", match ? match->MatchesLost : 0},
+        {"league",
+         {{"team_index", league ? league->CurrentTeamIndex() : 0},
+          {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
+          {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
     };
     std::printf("%s\n", summary.dump().c_str());
 }

@@ -1,251 +1,176 @@
-// Frame time of a game-sized scene at 540 x 960: a court-sized floor, 40 lit meshes with a
-// shadow-casting sun, and two canvases of 60 elements with text, drawn and finished
-// (glFinish) each iteration. Run under Xvfb for Mesa's software renderer:
-//   xvfb-run -a -s "-screen 0 1080x1920x24" bench_render
-// Reports the median and 95th percentile frame time in milliseconds. Without a display
-// the benchmarks report an error and do nothing.
+// Frame time of the game's real training scene at 540 x 960, drawn and presented: the scene
+// and systems as the app builds them, the renderer on a window (vsync off), and a scripted
+// finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
+// players animate. Quality levels are interleaved in short rounds so a machine whose load
+// changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --level N] [--screenshot-prefix P]
+// Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
+// time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
+// triangles of a frame. --probe measures the high level with one feature changed
+// at a time instead, to see where a frame's time goes.
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/RemoteConfig.h"
+#include "engine/storage/Preferences.h"
+#include "game/content/GameScene.h"
+#include "game/economy/RemoteConfigUtility.h"
+
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
-#include "engine/platform/Window.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Font.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshFactory.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/QualitySettings.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SpriteAtlas.h"
-#include "engine/render/UiBatch.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/TextElement.h"
-#include "engine/ui/UiSystem.h"
-
 namespace {
 
-using namespace engine;
-
 constexpr int kWidth = 540, kHeight = 960;
-
-Window* SharedWindow(std::string& error) {
-    static std::string reason;
-    static Window* window = [] {
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        return Window::Create(options, &reason).release();
-    }();
-    error = reason;
-    return window;
-}
-
-void BuildCourt(Runtime& runtime) {
-    Scene& scene = runtime.GetScene();
-    Scene::BuildScope scope(scene);
-    auto& holder = scene.CreateGameObject("CameraHolder");
-    holder.GetTransform().SetPosition({0, 5, -10});
-    holder.GetTransform().LookAt({0, 1.5f, 4});
-    auto& cam = scene.CreateGameObject("Main Camera", &holder);
-    cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>();
-    auto& sun = scene.CreateGameObject("Sun");
-    sun.GetTransform().SetEulerAngles({50, -30, 0});
-    sun.AddComponent<Light>();
-
-    auto wood = std::make_shared<Material>("court");
-    wood->SetColor({0.85f, 0.62f, 0.36f, 1});
-    // The floor receives shadows but has nothing below it to shade: it does not cast.
-    scene.CreateGameObject("Court")
-        .AddComponent<MeshRenderer>(MeshFactory::Plane(15, 28, 8, 14), wood)
-        ->SetCastShadows(false);
-
-    const std::shared_ptr<Mesh> meshes[4] = {MeshFactory::Box(), MeshFactory::Sphere(),
-                                             MeshFactory::Cylinder(), MeshFactory::Capsule()};
-    std::vector<std::shared_ptr<Material>> materials;
-    for (int i = 0; i < 6; ++i) {
-        auto m = std::make_shared<Material>("m" + std::to_string(i));
-        m->SetColor({0.3f + 0.1f * i, 0.8f - 0.1f * i, 0.5f, 1});
-        materials.push_back(m);
-    }
-    for (int i = 0; i < 40; ++i) {
-        auto& go = scene.CreateGameObject("Prop" + std::to_string(i));
-        go.GetTransform().SetPosition({-6.0f + (i % 8) * 1.7f, 0.6f, -4.0f + (i / 8) * 3.0f});
-        go.GetTransform().SetLocalScale(glm::vec3(0.6f));
-        go.AddComponent<MeshRenderer>(meshes[i % 4], materials[i % materials.size()]);
-    }
-}
-
-// Two overlay canvases of 60 elements (images and labels), as a game screen is built.
-void BuildCanvases(Runtime& runtime) {
-    Scene& scene = runtime.GetScene();
-    Scene::BuildScope scope(scene);
-    for (int c = 0; c < 2; ++c) {
-        GameObject& canvas = scene.CreateGameObject("Canvas" + std::to_string(c));
-        RectTransform::Of(canvas);
-        canvas.AddComponent<Canvas>()->SetSortOrder(c);
-        canvas.AddComponent<CanvasScaler>();
-        for (int e = 0; e < 60; ++e) {
-            GameObject& go = scene.CreateGameObject("E" + std::to_string(e), &canvas);
-            RectTransform& rt = RectTransform::Of(go);
-            const float x = (e % 6) / 6.0f, y = (e / 6) / 10.0f * 0.5f + c * 0.5f;
-            rt.SetAnchors({x, y}, {x + 1.0f / 6, y + 0.05f});
-            rt.SetSizeDelta({-8, -8});
-            if (e % 2 == 0) {
-                auto* image = go.AddComponent<Image>();
-                image->SetSprite(e % 4 == 0 ? "btn_med_green_30px" : "coin");
-                if (e % 4 == 0)
-                    image->SetType(ImageType::Sliced);
-            } else {
-                auto* text = go.AddComponent<TextElement>();
-                text->SetText("Level " + std::to_string(e * 7));
-                text->SetFontSize(28);
-            }
-        }
-    }
-}
-
-// The same amount of UI drawn straight through UiBatch (no layout), to separate the costs.
-struct DirectUi {
-    std::unique_ptr<SpriteAtlas> atlas = SpriteAtlas::BuildDefault();
-    std::unique_ptr<Font> font = Font::LoadDefault();
-    void Draw(UiBatch& batch, const OverlayContext& ctx) {
-        for (int c = 0; c < 2; ++c) {
-            batch.Begin(
-                glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
-            for (int e = 0; e < 60; ++e) {
-                const glm::vec2 min(20 + (e % 6) * 85.0f, 40 + (e / 6) * 44.0f + c * 480.0f);
-                if (e % 2 == 0) {
-                    const Sprite& s = atlas->Get(e % 4 == 0 ? "btn_med_green_30px" : "coin");
-                    batch.AddRect(min, min + glm::vec2(80, 40), s.UvAt({0, 0}), s.UvAt({1, 1}), glm::vec4(1),
-                                  s.texture);
-                } else {
-                    float pen = min.x;
-                    for (char ch : std::string("Level ") + std::to_string(e * 7)) {
-                        const Glyph g = font->GetGlyph(static_cast<char32_t>(ch), 16);
-                        batch.AddRect({pen + g.bearing.x, min.y + g.bearing.y - g.size.y},
-                                      {pen + g.bearing.x + g.size.x, min.y + g.bearing.y},
-                                      {g.uvTopLeft.x, g.uvBottomRight.y}, {g.uvBottomRight.x, g.uvTopLeft.y},
-                                      glm::vec4(1), &font->GetTexture());
-                        pen += g.advance;
-                    }
-                }
-            }
-            batch.End();
-        }
-    }
-};
+constexpr int kWarmUpFrames = 240;  // past the intro, shaders compiled, glyphs cached
+constexpr int kFramesPerRound = 50; // per level and round
 
 double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const std::size_t i =
-        std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-enum class Ui { None, Direct, Canvases };
+// CPU time of every thread of the process (the software renderer's workers included): the
+// work a frame costs, much steadier than wall time on a machine shared with other jobs.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
-void RunFrames(benchmark::State& state, Ui ui, int qualityLevel, const QualityLevel* custom = nullptr) {
-    std::string error;
-    Window* window = SharedWindow(error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Runtime runtime;
-    runtime.GetScreen().width = kWidth;
-    runtime.GetScreen().height = kHeight;
-    auto& quality = runtime.AddSystem<QualitySettings>();
-    if (custom)
-        quality.Configure(qualityLevel, *custom);
-    quality.SetLevel(qualityLevel);
-    auto& renderer = runtime.AddSystem<Renderer>(runtime);
-    renderer.SetPresentToWindow(false);
-    if (ui == Ui::Canvases)
-        runtime.AddSystem<UiSystem>(runtime);
-    BuildCourt(runtime);
-    DirectUi direct;
-    OverlayConnection overlay;
-    if (ui == Ui::Canvases)
-        BuildCanvases(runtime);
-    if (ui == Ui::Direct)
-        overlay = renderer.AddOverlayDrawer([&](UiBatch& b, const OverlayContext& c) { direct.Draw(b, c); });
-    HeadlessDriver driver(runtime);
-    for (int i = 0; i < 3; ++i) { // warm-up: shader compiles, uploads, glyph cache
-        driver.Step();
-        renderer.Render({kWidth, kHeight});
-        glFinish();
-    }
+struct LevelFigures {
     std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        driver.Step();
-        renderer.Render({kWidth, kHeight});
-        glFinish();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["median_ms"] = Percentile(ms, 0.5);
-    state.counters["p95_ms"] = Percentile(ms, 0.95);
-    state.counters["draw_calls"] = static_cast<double>(renderer.Stats().drawCalls);
-    state.counters["triangles"] = static_cast<double>(renderer.Stats().triangles);
-    overlay.Reset();
-    renderer.ReleaseGl();
-}
-
-void BM_RenderCourtCanvasesHigh(benchmark::State& s) {
-    RunFrames(s, Ui::Canvases, QualitySettings::kHigh);
-}
-void BM_RenderCourtDirectUiHigh(benchmark::State& s) {
-    RunFrames(s, Ui::Direct, QualitySettings::kHigh);
-}
-void BM_RenderCourtNoUiHigh(benchmark::State& s) {
-    RunFrames(s, Ui::None, QualitySettings::kHigh);
-}
-void BM_RenderCourtCanvasesMedium(benchmark::State& s) {
-    RunFrames(s, Ui::Canvases, QualitySettings::kMedium);
-}
-void BM_RenderCourtCanvasesLow(benchmark::State& s) {
-    RunFrames(s, Ui::Canvases, QualitySettings::kLow);
-}
-
-// Where the time goes: one feature of the high level at a time.
-void BM_Probe(benchmark::State& s) {
-    QualityLevel q{"probe", static_cast<int>(s.range(0)), s.range(1) != 0, 1.0f,
-                   static_cast<int>(s.range(2))};
-    RunFrames(s, Ui::None, QualitySettings::kHigh, &q);
-}
-BENCHMARK(BM_Probe)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(40)
-    ->ArgNames({"shadow", "soft", "msaa"})
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 4})
-    ->Args({0, 0, 2})
-    ->Args({2048, 1, 0})
-    ->Args({2048, 0, 0})
-    ->Args({1024, 1, 0});
-
-BENCHMARK(BM_RenderCourtCanvasesHigh)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_RenderCourtDirectUiHigh)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_RenderCourtNoUiHigh)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_RenderCourtCanvasesMedium)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_RenderCourtCanvasesLow)->Unit(benchmark::kMillisecond)->Iterations(120);
+    double cpuMs = 0; // summed over the level's frames
+    std::vector<double> drawCalls, triangles, shadowTriangles;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int rounds = 8;
+    std::string screenshotPrefix;
+    bool probe = false;
+    int only = -1; // --level N: that level alone (e.g. under `perf stat`)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot-prefix") == 0 && i + 1 < argc) screenshotPrefix = argv[++i];
+        else if (std::strcmp(argv[i], "--probe") == 0) probe = true;
+        else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
+        else rounds = std::max(1, std::atoi(argv[i]));
+    }
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    std::string error;
+    engine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    auto window = engine::Window::Create(options, &error);
+    if (!window) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("renderer: %s\n", window->RendererName().c_str());
+
+    const auto folder = std::filesystem::temp_directory_path() / "dribblon-bench-render";
+    std::filesystem::remove_all(folder);
+    {
+        engine::Preferences preferences(folder);
+        engine::RemoteConfig remote;
+        game::RemoteConfigUtility::Install(remote, DRIBBLON_VERSION);
+        engine::Runtime runtime(engine::RuntimeConfig{.seed = 5, .headless = true}); // silent audio; the window is ours
+        runtime.GetScreen().width = kWidth;
+        runtime.GetScreen().height = kHeight;
+        runtime.SetService<engine::Preferences>(&preferences);
+        game::GameScene::AddSystems(runtime);
+        auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
+        game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
+        auto& quality = *runtime.GetSystem<engine::QualitySettings>();
+
+        engine::HeadlessDriver driver(runtime);
+        const glm::vec2 court(kWidth * 0.5f, kHeight * 0.45f);
+        long long frame = 0;
+        auto step = [&] {
+            const long long phase = frame++ % 100;
+            engine::Input& input = runtime.GetInput();
+            input.BeginFrame();
+            if (phase == 0) input.OnPointerDown(court);
+            if (phase == 40) input.OnPointerUp(court);
+            runtime.Frame(driver.FrameSeconds(), driver.FrameSeconds());
+            renderer.Render({kWidth, kHeight});
+            window->Swap();
+            glFinish();
+        };
+        if (only >= 0) quality.SetLevel(only);
+        for (int i = 0; i < kWarmUpFrames; ++i) step();
+
+        // What is measured: the levels as they are, or variants of the high level set into slot 0.
+        std::vector<engine::QualityLevel> variants;
+        for (int level = 0; level < quality.LevelCount(); ++level)
+            if (only < 0 || level == only) variants.push_back(quality.Get(level));
+        if (probe) {
+            const engine::QualityLevel high = quality.Get(engine::QualitySettings::kHigh);
+            variants = {high};
+            auto vary = [&](const char* name, auto change) {
+                engine::QualityLevel v = high;
+                v.name = name;
+                change(v);
+                variants.push_back(v);
+            };
+            vary("4x MSAA", [](engine::QualityLevel& v) { v.msaaSamples = 4; });
+            vary("no AA", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; });
+            vary("no shadow", [](engine::QualityLevel& v) { v.shadowResolution = 0; });
+            vary("hard shadow", [](engine::QualityLevel& v) { v.softShadows = false; });
+            vary("shadow 1024", [](engine::QualityLevel& v) { v.shadowResolution = 1024; });
+            vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
+            vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+        }
+        const auto count = static_cast<int>(variants.size());
+        std::vector<LevelFigures> levels(variants.size());
+        for (int round = 0; round < rounds; ++round)
+            for (int level = 0; level < count; ++level) {
+                const int slot = probe ? 0 : only >= 0 ? only : level;
+                quality.Configure(slot, variants[static_cast<size_t>(level)]);
+                quality.SetLevel(slot);
+                step(); // the level's targets are (re)made here; not timed
+                LevelFigures& f = levels[static_cast<size_t>(level)];
+                for (int i = 0; i < kFramesPerRound; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const double cpuStart = ProcessCpuMs();
+                    step();
+                    f.cpuMs += ProcessCpuMs() - cpuStart;
+                    f.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                    const engine::RenderStats& stats = renderer.Stats();
+                    f.drawCalls.push_back(static_cast<double>(stats.drawCalls));
+                    f.triangles.push_back(static_cast<double>(stats.triangles));
+                    f.shadowTriangles.push_back(static_cast<double>(stats.shadowTriangles));
+                }
+                if (!screenshotPrefix.empty() && round == rounds - 1)
+                    engine::SaveScreenshot(renderer, screenshotPrefix + std::to_string(level) + ".png");
+            }
+        std::printf("training frame at %dx%d over %d rounds of %d frames per level:\n", kWidth, kHeight, rounds,
+                    kFramesPerRound);
+        for (int level = 0; level < count; ++level) {
+            const LevelFigures& f = levels[static_cast<size_t>(level)];
+            std::printf("  %-11s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
+                        "shadow triangles %6.0f\n",
+                        variants[static_cast<size_t>(level)].name.c_str(), Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
+                        f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),
+                        Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowTriangles, 0.5));
+        }
+        renderer.ReleaseGl();
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

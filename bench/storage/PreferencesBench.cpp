@@ -1,14 +1,19 @@
-// Preference writes with immediate save (each Set is durable when it returns: one fsync).
-// Reports the median latency of single writes in microseconds as "median_us"; the store
-// lives under $TMPDIR, so the figure is that file system's fsync cost.
+// What a preference write costs the frame that makes it, and what the writer thread pays to
+// put it on disk. Reports the median latency in microseconds as "median_us":
+//  - BM_PreferenceSet*: one Set plus Save(), as the game does after a basket (the frame's cost);
+//  - BM_PreferenceSetWhileLocked: the same while another process holds the database;
+//  - BM_PreferenceCommit: Set then Flush(), one durable commit (this file system's fsync cost).
+// The store lives under $TMPDIR.
 #include "engine/storage/Preferences.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +25,36 @@ std::filesystem::path MakeFolder() {
     return pattern;
 }
 
+// Holds a write lock on the store from a second connection, as another process would.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &_db);
+        sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~OtherWriter() {
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
 template <class Write>
-void MeasureWrites(benchmark::State& state, Write write) {
+void MeasureWrites(benchmark::State& state, Write write, bool locked = false, bool flush = false) {
     auto folder = MakeFolder();
     std::vector<double> micros;
     {
         engine::Preferences prefs(folder);
+        std::optional<OtherWriter> other;
+        if (locked) other.emplace(prefs.File());
         int i = 0;
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
             write(prefs, i++);
             prefs.Save();
+            if (flush) prefs.Flush();
             auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(elapsed);
             micros.push_back(elapsed * 1e6);
@@ -41,9 +65,9 @@ void MeasureWrites(benchmark::State& state, Write write) {
     state.counters["median_us"] = micros[micros.size() / 2];
 }
 
-void BM_PreferenceSetInt(benchmark::State& state) {
-    MeasureWrites(state, [](engine::Preferences& p, int i) { p.SetInt("level", i); });
-}
+void SetLevel(engine::Preferences& p, int i) { p.SetInt("level", i); }
+
+void BM_PreferenceSetInt(benchmark::State& state) { MeasureWrites(state, SetLevel); }
 
 void BM_PreferenceSetString(benchmark::State& state) {
     const std::string text(200, 'x'); // a saved JSON record of a few fields
@@ -54,10 +78,16 @@ void BM_PreferenceSetFloat(benchmark::State& state) {
     MeasureWrites(state, [](engine::Preferences& p, int i) { p.SetFloat("volume", static_cast<float>(i) * 0.01f); });
 }
 
+void BM_PreferenceSetWhileLocked(benchmark::State& state) { MeasureWrites(state, SetLevel, true); }
+
+void BM_PreferenceCommit(benchmark::State& state) { MeasureWrites(state, SetLevel, false, true); }
+
 } // namespace
 
 BENCHMARK(BM_PreferenceSetInt)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PreferenceSetString)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PreferenceSetFloat)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PreferenceSetWhileLocked)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PreferenceCommit)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 BENCHMARK_MAIN();

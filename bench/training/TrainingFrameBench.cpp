@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
         engine::RemoteConfig remote;
         game::RemoteConfigUtility::Install(remote, DRIBBLON_VERSION);
         engine::Runtime runtime(engine::RuntimeConfig{.seed = 5, .headless = true});
-        game::SceneContext::Set(&runtime);
-        game::SceneContext::SetPreferences(&preferences);
+        runtime.SetService<engine::Preferences>(&preferences);
         game::GameScene::AddSystems(runtime);
         game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
 
@@ -49,8 +48,6 @@ int main(int argc, char** argv) {
         const auto at = [&](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
         std::printf("training frame without drawing over %lld frames: median %.1f us, p99 %.1f us, max %.1f us\n",
                     frames, at(0.5), at(0.99), micros.back());
-        game::SceneContext::Set(nullptr);
-        game::SceneContext::SetPreferences(nullptr);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -31,13 +31,15 @@ public:
     bool IsDestroyed() const { return _destroyed; }
     std::weak_ptr<Component> WeakSelf() const { return _self; }
 
-    // Lifecycle and physics hooks, called by the runtime; all default to nothing.
+    // Lifecycle and physics hooks, called by the runtime; all default to nothing. The three
+    // per-frame defaults also note that the class has no such hook, so the scene stops calling
+    // it (an override must not call them).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { _noHooks |= kNoUpdate; }
+    virtual void FixedUpdate() { _noHooks |= kNoFixedUpdate; }
+    virtual void LateUpdate() { _noHooks |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -49,7 +51,9 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    static constexpr unsigned kNoUpdate = 1u, kNoFixedUpdate = 2u, kNoLateUpdate = 4u;
     GameObject* _owner = nullptr;
+    unsigned _noHooks = 0; // kNo* bits: per-frame hooks this class leaves to the base
     std::weak_ptr<Component> _self;
     bool _enabled = true;
     bool _awoken = false;

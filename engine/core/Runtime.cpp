@@ -5,8 +5,16 @@
 
 namespace engine {
 
+namespace {
+// Runtimes alive on this thread, oldest first (tests make several, and not always in order).
+thread_local std::vector<Runtime*> t_alive;
+} // namespace
+
+Runtime* Runtime::Current() { return t_alive.empty() ? nullptr : t_alive.back(); }
+
 Runtime::Runtime(RuntimeConfig config) : _config(config), _random(config.seed) {
     _scene = std::make_unique<Scene>(*this);
+    t_alive.push_back(this);
 }
 
 Runtime::~Runtime() {
@@ -14,6 +22,7 @@ Runtime::~Runtime() {
     _scene->DestroyAll(); // OnDisable/OnDestroy hooks may still search the scene
     _scene.reset();
     _systems.clear();
+    std::erase(t_alive, this);
 }
 
 void Runtime::Frame(float deltaSeconds, float realSeconds) {

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime context: time, scene, input, random numbers, templates, routines and the
 // subsystems, and the frame loop that both drivers (window and headless) call.
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/ObjectTemplate.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,23 @@ public:
     const RuntimeConfig& Config() const { return _config; }
     bool IsHeadless() const { return _config.headless; }
 
+    // The runtime of this thread: the most recently created one still alive. Components reach
+    // their own through Component::GetRuntime(); this is for the static lookups a game names
+    // (scene singletons, static helpers) that have no component to ask.
+    static Runtime* Current();
+
+    // Outside things the game reaches through its runtime (the preference store, remote
+    // values, haptics...), one per type, owned elsewhere and outliving the scene.
+    template <typename T>
+    void SetService(T* service) {
+        _services[ServiceKey<T>()] = service;
+    }
+    template <typename T>
+    T* GetService() const {
+        auto it = _services.find(ServiceKey<T>());
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     IUiRaycaster* GetUiRaycaster() const { return _uiRaycaster; }
     void SetUiRaycaster(IUiRaycaster* raycaster) { _uiRaycaster = raycaster; }
 
@@ -66,12 +85,28 @@ public:
     // advances: bots and scripted tests press and release the pointer here.
     void SetFrameStartHook(std::function<void(Runtime&)> hook) { _frameStartHook = std::move(hook); }
 
+    // The system's low-memory warning (the window driver raises it); listeners free what
+    // they can, typically through UnloadUnusedAssets.
+    Event<>& LowMemoryWarning() { return _lowMemoryWarning; }
+    // Every system drops the caches it can rebuild (RuntimeSystem::UnloadUnusedAssets).
+    void UnloadUnusedAssets() {
+        for (auto& system : _systems) system->UnloadUnusedAssets();
+    }
+
     // Asks the driver to stop after the current frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
 private:
     void FixedSteps();
+
+    // One address per type; unlike typeid it needs no complete type.
+    template <typename T>
+    static const void* ServiceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    std::unordered_map<const void*, void*> _services;
 
     RuntimeConfig _config;
     Time _time;
@@ -85,6 +120,7 @@ private:
     RoutineScheduler _routines{_time};
     std::unique_ptr<Scene> _scene;
     std::function<void(Runtime&)> _frameStartHook;
+    Event<> _lowMemoryWarning;
     bool _quitRequested = false;
 };
 

@@ -10,6 +10,7 @@ public:
     virtual void OnFrameUpdate() {}           // after all Updates and routines
     virtual void OnLateUpdate() {}            // after all LateUpdates
     virtual void OnFrameEnd() {}              // after end-of-frame destruction, before drawing
+    virtual void UnloadUnusedAssets() {}      // drop what can be rebuilt on demand (low memory)
 };
 
 } // namespace engine

@@ -82,6 +82,9 @@ Scene::BuildScope::~BuildScope() {
 
 void Scene::OnAttached(Component& component) {
     _registry.push_back(component.WeakSelf());
+    for (auto& [type, index] : _typeIndex)
+        if (index.matches(component)) index.components.push_back(component.WeakSelf());
+    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) list->components.push_back(component.WeakSelf());
     GameObject& object = component.GetGameObject();
     if (_buildDepth > 0) {
         _pendingAwake.push_back(object.Handle());
@@ -152,28 +155,39 @@ void Scene::RunPendingStarts() {
 }
 
 template <typename F>
-void Scene::ForEachStarted(F&& call) {
-    const size_t count = _registry.size(); // components added during the pass wait a frame
+void Scene::ForEachStarted(HookList& list, F&& call) {
+    const size_t count = list.components.size(); // components added during the pass wait a frame
     for (size_t i = 0; i < count; ++i) {
-        auto c = _registry[i].lock();
+        auto c = list.components[i].lock();
         if (!c) {
+            list.dirty = true;
             _registryDirty = true;
             continue;
         }
-        if (c->_started && c->_enableCalled && !c->_destroyed) call(*c);
+        if (c->_started && c->_enableCalled && !c->_destroyed) {
+            call(*c);
+            if (c->_noHooks & list.hook) list.dirty = true;
+        }
+    }
+    if (list.dirty) {
+        std::erase_if(list.components, [&](const std::weak_ptr<Component>& w) {
+            const auto c = w.lock();
+            return !c || (c->_noHooks & list.hook);
+        });
+        list.dirty = false;
     }
 }
 
 void Scene::UpdateAll() {
-    ForEachStarted([](Component& c) { c.Update(); });
+    ForEachStarted(_update, [](Component& c) { c.Update(); });
 }
 
 void Scene::FixedUpdateAll() {
-    ForEachStarted([](Component& c) { c.FixedUpdate(); });
+    ForEachStarted(_fixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::LateUpdateAll() {
-    ForEachStarted([](Component& c) { c.LateUpdate(); });
+    ForEachStarted(_lateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Destroy(GameObject& object, float delaySeconds) {
@@ -202,7 +216,10 @@ void Scene::ProcessDestroyQueue(double now) {
         }
     }
     if (_registryDirty) {
-        std::erase_if(_registry, [](const std::weak_ptr<Component>& w) { return w.expired(); });
+        const auto expired = [](const std::weak_ptr<Component>& w) { return w.expired(); };
+        std::erase_if(_registry, expired);
+        for (auto& [type, index] : _typeIndex) std::erase_if(index.components, expired);
+        for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) std::erase_if(list->components, expired);
         _registryDirty = false;
     }
 }

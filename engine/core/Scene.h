@@ -9,6 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -55,19 +58,19 @@ public:
     // The first component of type T on an active object, in creation order.
     template <typename T>
     T* FindFirstObjectOfType() const {
-        for (const auto& weak : _registry)
+        for (const auto& weak : IndexOf<T>())
             if (auto c = weak.lock(); c && !c->IsDestroyed() && c->GetGameObject().ActiveInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                return Cast<T>(c.get());
         return nullptr;
     }
 
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& weak : _registry)
+        for (const auto& weak : IndexOf<T>())
             if (auto c = weak.lock(); c && !c->IsDestroyed() &&
                                       (includeInactive || c->GetGameObject().ActiveInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                out.push_back(Cast<T>(c.get()));
         return out;
     }
 
@@ -96,12 +99,47 @@ private:
     void DestroyTree(GameObject& object);
     void Detach(GameObject& object);
     void Reparent(GameObject& object, GameObject* parent, bool worldPositionStays);
+    // Components that may have the hook, in creation order; a component whose class turns out
+    // not to override it (the base hook ran) leaves the list.
+    struct HookList {
+        unsigned hook = 0; // Component::kNoUpdate and so on
+        std::vector<std::weak_ptr<Component>> components;
+        bool dirty = false;
+    };
     template <typename F>
-    void ForEachStarted(F&& call);
+    void ForEachStarted(HookList& list, F&& call);
+
+    // Every component of one type, in creation order, found once when the type is first
+    // asked for and then kept up to date as components attach: a query by type costs its
+    // matches, not a walk (and a dynamic_cast) over the whole scene.
+    struct TypeIndex {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<std::weak_ptr<Component>> components;
+    };
+    template <typename T>
+    const std::vector<std::weak_ptr<Component>>& IndexOf() const {
+        auto [it, added] = _typeIndex.try_emplace(std::type_index(typeid(T)));
+        if (added) {
+            it->second.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+            for (const auto& weak : _registry)
+                if (auto c = weak.lock(); c && it->second.matches(*c)) it->second.components.push_back(weak);
+        }
+        return it->second.components;
+    }
+    template <typename T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
 
     Runtime& _runtime;
     std::vector<std::shared_ptr<GameObject>> _roots;
     std::vector<std::weak_ptr<Component>> _registry; // creation order, compacted each frame
+    mutable std::unordered_map<std::type_index, TypeIndex> _typeIndex;
+    HookList _update{Component::kNoUpdate}, _fixedUpdate{Component::kNoFixedUpdate},
+        _lateUpdate{Component::kNoLateUpdate};
     std::vector<std::weak_ptr<Component>> _pendingStart;
     std::vector<std::weak_ptr<GameObject>> _pendingAwake; // built inside a BuildScope
     struct PendingDestroy {

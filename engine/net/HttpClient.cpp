@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/net/NetworkThread.h"
+#include "engine/net/Url.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -39,86 +40,9 @@ struct HttpClient::Outbox {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-struct Target {
-    std::string host;
-    std::string port = "80";
-    std::string path; // origin form: "/path?query"
-};
-
 bool Printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c != 0x7f; });
 }
-
-std::optional<Target> ParseUrl(std::string_view url, std::string& why) {
-    constexpr std::string_view SCHEME = "http://";
-    if (url.size() >= 8 && EqualsIgnoringCase(url.substr(0, 8), "https://")) {
-        why = "https is not supported";
-        return std::nullopt;
-    }
-    if (url.size() < SCHEME.size() || !EqualsIgnoringCase(url.substr(0, SCHEME.size()), SCHEME)) {
-        why = "not an http:// URL";
-        return std::nullopt;
-    }
-    std::string_view rest = url.substr(SCHEME.size());
-    size_t end = std::min(rest.find_first_of("/?#"), rest.size());
-    std::string_view authority = rest.substr(0, end);
-    std::string_view path = rest.substr(end);
-    path = path.substr(0, std::min(path.find('#'), path.size()));
-    if (authority.find('@') != std::string_view::npos) {
-        why = "credentials in the URL are not supported";
-        return std::nullopt;
-    }
-    Target target;
-    std::string_view port;
-    if (!authority.empty() && authority.front() == '[') { // [::1]:8080
-        size_t close = authority.find(']');
-        if (close == std::string_view::npos) {
-            why = "bad host";
-            return std::nullopt;
-        }
-        target.host = std::string(authority.substr(1, close - 1));
-        std::string_view after = authority.substr(close + 1);
-        if (!after.empty() && after.front() != ':') {
-            why = "bad host";
-            return std::nullopt;
-        }
-        if (!after.empty()) port = after.substr(1);
-    } else {
-        size_t colon = authority.find(':');
-        target.host = std::string(authority.substr(0, colon));
-        if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-    }
-    if (target.host.empty() || !Printable(target.host)) {
-        why = "bad host";
-        return std::nullopt;
-    }
-    if (!port.empty() || authority.ends_with(':')) {
-        int number = 0;
-        bool digits = !port.empty() && port.size() <= 5 &&
-                      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits) number = std::stoi(std::string(port));
-        if (!digits || number < 1 || number > 65535) {
-            why = "bad port";
-            return std::nullopt;
-        }
-        target.port = std::string(port);
-    }
-    if (!Printable(path)) {
-        why = "the path holds spaces or control characters";
-        return std::nullopt;
-    }
-    target.path = path.empty() ? "/" : path.front() == '?' ? "/" + std::string(path) : std::string(path);
-    return target;
-}
-
-// The URL without its query, for log lines: a query may carry tokens.
-std::string UrlForLog(std::string_view url) { return std::string(url.substr(0, std::min(url.find('?'), url.size()))); }
 
 bool ValidHeader(const std::string& name, const std::string& value) {
     if (name.empty() || !Printable(name) || name.find(':') != std::string::npos) return false;
@@ -134,14 +58,14 @@ public:
 
     void Start() {
         std::string why;
-        auto target = ParseUrl(_request.url, why);
+        auto target = ParseUrl(_request.url, "http", why);
         if (!target) return Fail(HttpError::InvalidRequest, why);
         http::verb verb = http::string_to_verb(_request.method);
         if (verb == http::verb::unknown) return Fail(HttpError::InvalidRequest, "unknown method");
         _message.method(verb);
         _message.target(target->path);
         _message.version(11);
-        _message.set(http::field::host, target->port == "80" ? target->host : target->host + ":" + target->port);
+        _message.set(http::field::host, target->HostHeader("80"));
         _message.set(http::field::user_agent, "dribblon");
         _message.keep_alive(false);
         for (const auto& [name, value] : _request.headers) {

@@ -40,6 +40,9 @@ void WindowDriver::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
         _closed = true;
         break;
+    case SDL_APP_LOWMEMORY:
+        _runtime.LowMemoryWarning().Invoke();
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.windowID == _window.Id() && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                       event.window.event == SDL_WINDOWEVENT_RESIZED))

@@ -7,6 +7,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+// The real rectangle packer before the rasteriser: without it stb_truetype packs with a
+// private stand-in, and Dear ImGui (debug console), which shares these stbtt_* symbols but
+// calls stbrp_* itself, would hand that stand-in to the real packer and crash.
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -272,6 +277,11 @@ TextMeasure Font::MeasureText(std::u32string_view text, float pixelSize, bool bo
     m.width = std::max(m.width, line);
     m.height = m.lines * metrics.LineHeight() - metrics.lineGap;
     return m;
+}
+
+void Font::ReleaseGlyphs() {
+    _grown = false;
+    ClearCache(std::max(64, _options.cacheSize));
 }
 
 void Font::ClearCache(int newEdge) {

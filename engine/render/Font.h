@@ -89,6 +89,9 @@ class Font {
 
     Texture& GetTexture();
     std::uint32_t Generation() const { return _generation; }
+    // Drops every rasterised glyph and a grown texture (low memory); glyphs come back on their
+    // next use, and Generation() changes so layouts pick up the new places.
+    void ReleaseGlyphs();
 
     // UTF-8 to codepoints; invalid bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view utf8);

@@ -30,6 +30,7 @@ Mesh::~Mesh() {
 
 void Mesh::Touch() {
     ++_version;
+    _shadowProxy.reset(); // no longer the same shape
 }
 
 void Mesh::SetPositions(std::span<const glm::vec3> positions) {

@@ -66,6 +66,11 @@ class Mesh {
     void RecalculateBounds();
     const Bounds& GetBounds() const { return _bounds; }
 
+    // A coarser mesh of the same shape that the shadow pass may draw instead (MeshFactory's
+    // round primitives have one). Any change to this mesh drops it.
+    const Mesh* ShadowProxy() const { return _shadowProxy.get(); }
+    void SetShadowProxy(std::shared_ptr<Mesh> proxy) { _shadowProxy = std::move(proxy); }
+
     // Hint: this mesh changes often (stream-draw buffers).
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
     bool Dynamic() const { return _dynamic; }
@@ -90,6 +95,7 @@ class Mesh {
     Bounds _bounds;
     bool _dynamic = false;
     std::uint64_t _version = 1;
+    std::shared_ptr<Mesh> _shadowProxy;
 
     // GL mirror, refreshed lazily from draws on a const mesh.
     mutable unsigned _vao = 0, _vbo = 0, _ebo = 0;

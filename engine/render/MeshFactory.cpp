@@ -115,7 +115,9 @@ std::shared_ptr<Mesh> MeshFactory::Box(glm::vec3 size) {
     return b.Build("Box");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings) {
+namespace {
+
+std::shared_ptr<Mesh> BuildSphere(float radius, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(2, rings);
     Builder b;
@@ -132,7 +134,7 @@ std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings)
     return b.Build("Sphere");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> BuildCylinder(float radius, float height, int segments) {
     segments = std::max(3, segments);
     Builder b;
     const float h = height * 0.5f;
@@ -142,7 +144,7 @@ std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segm
     return b.Build("Cylinder");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segments, int rings) {
+std::shared_ptr<Mesh> BuildCapsule(float radius, float height, int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(1, rings);
     Builder b;
@@ -167,7 +169,7 @@ std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segme
     return b.Build("Capsule");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, int majorSegments,
+std::shared_ptr<Mesh> BuildTorus(float majorRadius, float minorRadius, int majorSegments,
                                          int minorSegments) {
     majorSegments = std::max(3, majorSegments);
     minorSegments = std::max(3, minorSegments);
@@ -189,6 +191,39 @@ std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, i
     std::reverse(vs.begin(), vs.end());
     Lathe(b, profile, vs, majorSegments);
     return b.Build("Torus");
+}
+
+// The shadow pass draws a coarser twin of a round primitive: the soft shadow blurs over a few
+// map texels, so half the segments cast the same shadow with a quarter of the triangles.
+int Coarser(int n, int minimum) {
+    return std::max(minimum, n / 2);
+}
+
+std::shared_ptr<Mesh> WithShadowProxy(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> coarse) {
+    if (coarse->TriangleCount() < mesh->TriangleCount())
+        mesh->SetShadowProxy(std::move(coarse));
+    return mesh;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings) {
+    return WithShadowProxy(BuildSphere(radius, segments, rings),
+                           BuildSphere(radius, Coarser(segments, 8), Coarser(rings, 6)));
+}
+
+std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments) {
+    return WithShadowProxy(BuildCylinder(radius, height, segments), BuildCylinder(radius, height, Coarser(segments, 8)));
+}
+
+std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segments, int rings) {
+    return WithShadowProxy(BuildCapsule(radius, height, segments, rings),
+                           BuildCapsule(radius, height, Coarser(segments, 8), Coarser(rings, 2)));
+}
+
+std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, int majorSegments, int minorSegments) {
+    return WithShadowProxy(BuildTorus(majorRadius, minorRadius, majorSegments, minorSegments),
+                           BuildTorus(majorRadius, minorRadius, Coarser(majorSegments, 12), Coarser(minorSegments, 4)));
 }
 
 std::shared_ptr<Mesh> MeshFactory::Plane(float width, float depth, int subdivisionsX, int subdivisionsZ) {
@@ -265,12 +300,32 @@ void MeshFactory::UpdateNetGrid(Mesh& mesh, const NetGridDef& def, std::span<con
     if (nodes.size() < static_cast<std::size_t>(rows * cols) ||
         mesh.VertexCount() != static_cast<std::size_t>(rows * stride))
         return;
+    // Vertex v shows node NodeOf(v): a wrapped grid repeats column 0 at its seam. Normals are
+    // summed per node, which welds the seam without searching for equal positions.
+    const auto nodeOf = [&](std::size_t v) { return (v / stride) * cols + (v % stride) % cols; };
     std::vector<glm::vec3> positions(static_cast<std::size_t>(rows * stride));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < stride; ++c)
-            positions[r * stride + c] = nodes[r * cols + (c % cols)];
+    for (std::size_t v = 0; v < positions.size(); ++v)
+        positions[v] = nodes[nodeOf(v)];
+    std::vector<glm::vec3> nodeNormals(static_cast<std::size_t>(rows * cols), glm::vec3(0.0f));
+    const auto& indices = mesh.Indices();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::size_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size())
+            continue;
+        // Unnormalised: its length is twice the triangle's area, which weights the sum.
+        const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        nodeNormals[nodeOf(a)] += face;
+        nodeNormals[nodeOf(b)] += face;
+        nodeNormals[nodeOf(c)] += face;
+    }
+    std::vector<glm::vec3> normals(positions.size());
+    for (std::size_t v = 0; v < normals.size(); ++v) {
+        const glm::vec3 n = nodeNormals[nodeOf(v)];
+        const float len = glm::length(n);
+        normals[v] = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+    }
     mesh.SetPositions(positions);
-    mesh.RecalculateNormals(true);
+    mesh.SetNormals(normals);
 }
 
 } // namespace engine

@@ -7,7 +7,9 @@
 namespace engine {
 
 QualitySettings::QualitySettings()
-    : _levels{{"High", 2048, true, 1.0f, 4}, {"Medium", 1024, true, 1.0f, 2}, {"Low", 0, false, 0.75f, 0}} {}
+    : _levels{{"High", 2048, true, 1.0f, 0, true},
+              {"Medium", 1024, true, 1.0f, 0, true},
+              {"Low", 0, false, 0.75f, 0, false}} {}
 
 void QualitySettings::SetLevel(int level) {
     if (level < 0 || level >= LevelCount()) {

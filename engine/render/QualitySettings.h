@@ -3,9 +3,11 @@
 // game code can read and switch the level in headless runs too; the Renderer follows it.
 //
 // Levels, from the game's table: 0 high, 1 medium, 2 low.
-//   high:   soft shadows 2048, full resolution, 4x MSAA
-//   medium: soft shadows 1024, full resolution, 2x MSAA
-//   low:    no shadows, 0.75 resolution, no MSAA
+//   high:   soft shadows 2048, full resolution, post-filter anti-aliasing
+//   medium: soft shadows 1024, full resolution, post-filter anti-aliasing
+//   low:    no shadows, 0.75 resolution, no anti-aliasing
+// The post filter (FXAA-style, on the scene before the UI is drawn so text stays crisp) gives
+// the smooth edges MSAA gave for a fraction of its cost on a software renderer.
 #include <string>
 
 #include "engine/core/Event.h"
@@ -18,7 +20,8 @@ struct QualityLevel {
     int shadowResolution = 2048; // 0: no shadows
     bool softShadows = true;
     float renderScale = 1.0f; // 3D scene resolution relative to the window (UI stays sharp)
-    int msaaSamples = 4;
+    int msaaSamples = 0;
+    bool postAntialias = true; // the post filter; used only without MSAA
 };
 
 class QualitySettings : public RuntimeSystem {

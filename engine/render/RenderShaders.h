@@ -40,9 +40,9 @@ in vec4 v_shadowPos;
 uniform vec4 u_color;
 uniform vec4 u_emission;
 uniform sampler2D u_mainTex;
+uniform int u_textured;     // 0: no texture (white); the software renderer skips the sampling
 uniform int u_lit;          // 0 unlit, 1 lit
-uniform int u_cutout;       // 1: discard below u_cutoff
-uniform float u_cutoff;
+uniform float u_cutoff;     // CUTOUT variant: discard below it
 uniform float u_smoothness;
 uniform vec3 u_lightDir;    // direction the light travels
 uniform vec3 u_lightColor;  // colour * intensity
@@ -79,8 +79,12 @@ float ShadowFactor() {
 }
 
 void main() {
-    vec4 albedo = texture(u_mainTex, v_uv) * u_color * v_colour;
-    if (u_cutout == 1 && albedo.a < u_cutoff) discard;
+    vec4 albedo = u_color * v_colour;
+    if (u_textured == 1) albedo *= texture(u_mainTex, v_uv);
+#ifdef CUTOUT
+    // Only in its own variant: a shader that may discard loses early depth rejection.
+    if (albedo.a < u_cutoff) discard;
+#endif
     vec3 colour = albedo.rgb;
     if (u_lit == 1) {
         vec3 n = normalize(v_normal);
@@ -92,11 +96,14 @@ void main() {
         vec3 l = -u_lightDir;
         float ndl = max(dot(n, l), 0.0);
         float shadow = ndl > 0.0 ? ShadowFactor() : 1.0;
-        vec3 v = normalize(u_cameraPos - v_worldPos);
-        vec3 h = normalize(l + v);
-        float shininess = mix(8.0, 160.0, u_smoothness);
-        float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
-        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow) + u_lightColor * highlight * shadow;
+        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow);
+        if (u_smoothness > 0.0) { // matte materials skip the highlight (pow is dear per pixel)
+            vec3 v = normalize(u_cameraPos - v_worldPos);
+            vec3 h = normalize(l + v);
+            float shininess = mix(8.0, 160.0, u_smoothness);
+            float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
+            colour += u_lightColor * highlight * shadow;
+        }
     }
     colour += u_emission.rgb;
     if (u_fog == 1) {
@@ -124,14 +131,18 @@ inline constexpr const char* kDepthFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_mainTex;
 uniform vec4 u_color;
-uniform int u_cutout;
 uniform float u_cutoff;
 void main() {
-    if (u_cutout == 1 && texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+#ifdef CUTOUT
+    if (texture(u_mainTex, v_uv).a * u_color.a < u_cutoff) discard;
+#endif
 }
 )";
 
-// A full-screen triangle that copies a texture (present and downscale).
+// Prepended to a fragment body for its alpha-cut variant.
+inline constexpr const char* kCutoutDefine = "#define CUTOUT\n";
+
+// A full-screen triangle with uvs over the target (the post filter).
 inline constexpr const char* kBlitVertex = R"(
 out vec2 v_uv;
 void main() {
@@ -141,12 +152,37 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBlitFragment = R"(
+// Post-filter anti-aliasing in the manner of FXAA: where the luma contrast around a pixel says
+// "edge", blend along the edge's direction; flat areas (most of the picture) leave after five
+// taps. Runs on the scene alone, before the UI, so text and icons stay crisp.
+inline constexpr const char* kPostAntialiasFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;
+uniform vec2 u_texel; // 1 / source size
 out vec4 o_colour;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    o_colour = vec4(texture(u_source, v_uv).rgb, 1.0);
+    vec3 m = texture(u_source, v_uv).rgb;
+    float lumaNW = Luma(texture(u_source, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
+    float lumaNE = Luma(texture(u_source, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
+    float lumaSW = Luma(texture(u_source, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
+    float lumaSE = Luma(texture(u_source, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    float lumaM = Luma(m);
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(0.0312, lumaMax * 0.125)) {
+        o_colour = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+    vec3 a = 0.5 * (texture(u_source, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(u_source, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb + texture(u_source, v_uv + dir * 0.5).rgb);
+    float lumaB = Luma(b);
+    o_colour = vec4((lumaB < lumaMin || lumaB > lumaMax) ? a : b, 1.0);
 }
 )";
 

@@ -24,7 +24,7 @@ void RenderTargets::Free(Framebuffer& fb) {
             glDeleteRenderbuffers(1, &fb.colourRb);
         if (fb.colourTex)
             glDeleteTextures(1, &fb.colourTex);
-        if (fb.depthRb)
+        if (fb.depthRb && !fb.sharedDepth)
             glDeleteRenderbuffers(1, &fb.depthRb);
     }
     fb = {};
@@ -44,7 +44,7 @@ void RenderTargets::Release() {
     _shadowSize = 0;
 }
 
-bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture) {
+bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth) {
     Free(fb);
     fb.size = size;
     fb.samples = samples;
@@ -65,10 +65,15 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fb.colourRb);
     }
-    glGenRenderbuffers(1, &fb.depthRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x,
-                                     size.y);
+    if (sharedDepth) {
+        fb.depthRb = sharedDepth;
+        fb.sharedDepth = true;
+    } else {
+        glGenRenderbuffers(1, &fb.depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x,
+                                         size.y);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -97,11 +102,15 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
     const glm::ivec2 sceneSize =
         glm::max(glm::ivec2(glm::round(glm::vec2(finalSize) * scale)), glm::ivec2(1));
     _scaled = sceneSize != finalSize;
+    // Without samples the scene is a texture (a post filter reads it) and, unscaled, lends its
+    // depth to the final target.
+    const bool shareDepth = samples == 0 && !_scaled;
     bool ok = true;
-    if (_final.fbo == 0 || _final.size != finalSize)
-        ok = Make(_final, finalSize, 0, true) && ok;
-    if (_scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples)
-        ok = Make(_scene, sceneSize, samples, false) && ok;
+    const bool sceneChanged = _scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples;
+    if (sceneChanged)
+        ok = Make(_scene, sceneSize, samples, samples == 0) && ok;
+    if (sceneChanged || _final.fbo == 0 || _final.size != finalSize || _final.sharedDepth != shareDepth)
+        ok = Make(_final, finalSize, 0, true, shareDepth ? _scene.depthRb : 0) && ok;
     if (_scaled && samples > 0) {
         if (_resolve.fbo == 0 || _resolve.size != sceneSize)
             ok = Make(_resolve, sceneSize, 0, true) && ok;
@@ -123,8 +132,10 @@ bool RenderTargets::EnsureShadow(int resolution) {
     _shadowSize = resolution;
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve millimetres over the light's range, and halve the map's memory and the
+    // bandwidth of every shadow tap.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -150,29 +161,31 @@ bool RenderTargets::EnsureShadow(int resolution) {
     return true;
 }
 
-void RenderTargets::ResolveSceneToFinal() {
+void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
     const glm::ivec2 s = _scene.size, f = _final.size;
-    if (!_scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y,
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-        return;
-    }
     unsigned source = _scene.fbo;
     if (_resolve.fbo) {
         // Samples first at the same size (a multisampled blit cannot scale), then scale.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
-        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y,
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, s.x, s.y, buffers, GL_NEAREST);
         source = _resolve.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, buffers, _scaled ? scaledFilter : GL_NEAREST);
+}
+
+void RenderTargets::ResolveColour() {
+    CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void RenderTargets::ResolveDepth() {
+    if (!_depthResolved) {
+        CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        _depthResolved = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);
 }
 
 } // namespace engine::detail

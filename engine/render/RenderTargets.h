@@ -1,13 +1,18 @@
 #pragma once
 // Internal to engine/render: the off-screen framebuffers of one frame.
 //
-//   scene   (render-scale size, MSAA colour + depth renderbuffers)  <- 3D scene
-//   resolve (render-scale size, colour texture + depth)             only when scaled
+//   scene   (render-scale size; MSAA colour + depth renderbuffers, or without MSAA a colour
+//            texture + depth renderbuffer)                         <- 3D scene
+//   resolve (render-scale size, colour texture + depth)             only when scaled with MSAA
 //   final   (full size, colour texture + depth)                     <- resolved scene + UI
 //
 // The scene is drawn off-screen rather than into the window so that MSAA, the render scale,
 // screenshots and render-to-texture tests do not depend on the window's pixel format; the
 // final colour is then drawn onto the window with one full-screen triangle.
+//
+// Only world-space canvases read the scene's depth after the scene pass. Without MSAA at full
+// scale the final target shares the scene's depth buffer, so nothing is copied; otherwise
+// ResolveDepth() copies it, and the renderer calls that only when such a canvas draws.
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -19,6 +24,7 @@ struct Framebuffer {
     unsigned colourRb = 0;  // MSAA colour (scene) or 0
     unsigned colourTex = 0; // texture colour (resolve, final) or 0
     unsigned depthRb = 0;
+    bool sharedDepth = false; // depthRb belongs to another framebuffer
     glm::ivec2 size{0};
     int samples = 0;
 };
@@ -37,8 +43,16 @@ class RenderTargets {
     const Framebuffer& Scene() const { return _scene; }
     const Framebuffer& Final() const { return _final; }
     bool Scaled() const { return _scaled; }
-    // Copies the scene into the final target (resolving samples and scaling as needed).
-    void ResolveSceneToFinal();
+    // Copies the scene's colour into the final target (resolving samples and scaling as
+    // needed); the caller may instead draw Final() from SceneTexture() itself (a post filter).
+    void ResolveColour();
+    // The scene's colour as a texture (0 with MSAA: resolve it instead).
+    unsigned SceneTexture() const { return _scene.colourTex; }
+    // Gives the final target the scene's depth and stencil (a no-op when they are shared or
+    // already copied this frame); leaves the final target bound for drawing.
+    void ResolveDepth();
+    // Call after the scene pass: the final target's depth is stale again unless shared.
+    void SceneDrawn() { _depthResolved = _final.sharedDepth; }
 
     unsigned ShadowFbo() const { return _shadowFbo; }
     unsigned ShadowTexture() const { return _shadowTex; }
@@ -48,10 +62,13 @@ class RenderTargets {
 
   private:
     void Free(Framebuffer& fb);
-    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture);
+    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth = 0);
+    // Blits the GL buffer bits from the scene into the final target.
+    void CopySceneToFinal(unsigned buffers, unsigned scaledFilter);
 
     Framebuffer _scene, _resolve, _final;
     bool _scaled = false;
+    bool _depthResolved = false;
     unsigned _shadowFbo = 0, _shadowTex = 0;
     int _shadowSize = 0;
     std::uint64_t _context = 0;

@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBatcher.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
@@ -50,6 +51,11 @@ bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& centre, float rad
     return true;
 }
 
+std::size_t SubMeshTriangles(const Mesh& mesh, std::size_t subMesh) {
+    const auto& parts = mesh.SubMeshes();
+    return parts.empty() ? mesh.TriangleCount() : parts[std::min(subMesh, parts.size() - 1)].indexCount / 3;
+}
+
 QualityLevel DefaultQuality() {
     return QualitySettings().Current();
 }
@@ -62,18 +68,27 @@ struct Renderer::DrawItem {
     std::size_t subMesh;
     const Material* material;
     glm::mat4 model;
-    float distance; // to the camera, for sorting transparent items
+    float distance;             // to the camera, for sorting transparent items
+    bool receiveShadows;        // with the material (and cullBack), the state a draw binds
+    bool cullBack = false;      // shadow pass: closed mesh, light-facing triangles suffice
+    detail::IndexRange range{}; // where the batcher put its triangles
+    bool batched = false;       // false: the mesh draws on its own with the model matrix
 };
 
 struct Renderer::Gpu {
     Shader scene{"scene", shaders::kSceneVertex, shaders::kSceneFragment};
+    Shader sceneCutout{"scene cutout", shaders::kSceneVertex,
+                       std::string(shaders::kCutoutDefine) + shaders::kSceneFragment};
     Shader depth{"shadow", shaders::kDepthVertex, shaders::kDepthFragment};
-    Shader blit{"present", shaders::kBlitVertex, shaders::kBlitFragment};
+    Shader depthCutout{"shadow cutout", shaders::kDepthVertex,
+                       std::string(shaders::kCutoutDefine) + shaders::kDepthFragment};
+    Shader postAntialias{"anti-aliasing", shaders::kBlitVertex, shaders::kPostAntialiasFragment};
     Texture white{1, 1, TextureFilter::Nearest};
     Texture dot{64, 64};
     Texture stripe{4, 32};
     unsigned emptyVao = 0;
     detail::RenderTargets targets;
+    detail::MeshBatcher batcher;
     Material fallback{"Default", ShaderKind::Lit};
     std::uint64_t context = GlContext::CurrentId();
 
@@ -126,7 +141,7 @@ void Renderer::Render(glm::ivec2 size) {
         _gpu = std::make_unique<Gpu>();
         _batch = std::make_unique<UiBatch>(true);
     }
-    if (!_gpu->scene.Valid())
+    if (!_gpu->scene.Valid() || !_gpu->sceneCutout.Valid())
         return; // compile error already logged
     _stats = {};
     size = glm::max(size, glm::ivec2(1));
@@ -162,10 +177,19 @@ void Renderer::Render(glm::ivec2 size) {
         _gpu->targets.EnsureShadow(level.shadowResolution)) {
         _shadowMode = (light->Shadows() == LightShadows::Soft && level.softShadows) ? 2 : 1;
         _shadowStrength = std::clamp(light->ShadowStrength(), 0.0f, 1.0f);
-        RenderShadowMap(*light, view, aspect);
         _shadowsThisFrame = true;
     }
     _stats.shadows = _shadowsThisFrame;
+
+    // Both passes' triangles go to the batcher first, so they upload together.
+    _gpu->batcher.Begin();
+    if (_shadowsThisFrame)
+        CollectShadowCasters();
+    if (camera)
+        CollectScene(*camera, proj * view);
+    _gpu->batcher.Upload();
+    if (_shadowsThisFrame)
+        RenderShadowMap(*light, view, aspect);
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
@@ -181,17 +205,24 @@ void Renderer::Render(glm::ivec2 size) {
                 ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)
                 : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     if (camera) {
-        DrawScene(camera, view, proj);
+        DrawScene(proj * view);
         const glm::mat4 world = glm::inverse(view);
         // Columns of the inverse view: camera right and up in world space (z is mirrored).
         DrawEffects(proj * view, _cameraPos, glm::vec3(world[0]), glm::vec3(world[1]));
     }
 
-    _gpu->targets.ResolveSceneToFinal();
+    detail::RenderTargets& targets = _gpu->targets;
+    targets.SceneDrawn();
+    if (level.postAntialias && targets.SceneTexture() && _gpu->postAntialias.Valid())
+        PostAntialias();
+    else
+        targets.ResolveColour();
 
-    // Overlays at full resolution, on top of the resolved scene.
-    glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Final().fbo);
+    // Overlays at full resolution, on top of the resolved scene; the scene's depth follows
+    // only if a world-space canvas asks for it.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
     glViewport(0, 0, size.x, size.y);
+    _batch->SetBeforeDepthTest([&targets] { targets.ResolveDepth(); });
     OverlayContext context;
     context.targetSize = size;
     context.screenSize = {_runtime.GetScreen().width, _runtime.GetScreen().height};
@@ -201,6 +232,7 @@ void Renderer::Render(glm::ivec2 size) {
     context.viewProjection = proj * view;
     _batch->ResetStats();
     DrawOverlays(*_batch, context);
+    _batch->SetBeforeDepthTest(nullptr);
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
 
@@ -255,50 +287,48 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    Shader& shader = _gpu->depth;
-    shader.Use();
-    shader.Set("u_lightViewProj", _lightViewProj);
-    shader.Set("u_mainTex", 0);
-    for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
-        if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
-            continue;
-        const Mesh& mesh = *r->GetMesh();
-        const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
-        shader.Set("u_model", model);
-        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
-        for (std::size_t i = 0; i < slots; ++i) {
-            const Material* m = r->GetSharedMaterial(i).get();
-            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
-                continue;
-            const bool cutout = m && m->Blend() == BlendMode::Cutout;
-            shader.Set("u_cutout", cutout ? 1 : 0);
-            if (cutout) {
-                shader.Set("u_cutoff", m->GetFloat("_Cutoff"));
-                shader.Set("u_color", m->Color());
-                const auto tex = m->GetTexture("_MainTex");
-                (tex ? *tex : _gpu->white).Bind(0);
-            }
-            mesh.Draw(i);
-            ++_stats.drawCalls;
-        }
-        ++_stats.shadowCasters;
+    for (Shader* shader : {&_gpu->depth, &_gpu->depthCutout}) {
+        shader->Use();
+        shader->Set("u_lightViewProj", _lightViewProj);
+        shader->Set("u_mainTex", 0);
     }
+    // Opaque casters first (one state: no material), then cutouts by material.
+    DrawItems(_shadowItems, [&](const DrawItem& item) -> Shader& {
+        const Material* m = item.material;
+        Shader& shader = m ? _gpu->depthCutout : _gpu->depth;
+        shader.Use();
+        if (item.cullBack)
+            glEnable(GL_CULL_FACE); // the light's view is not mirrored: outward faces wind CCW
+        else
+            glDisable(GL_CULL_FACE);
+        if (m) {
+            shader.Set("u_cutoff", m->GetFloat("_Cutoff"));
+            shader.Set("u_color", m->Color());
+            const auto tex = m->GetTexture("_MainTex");
+            (tex ? *tex : _gpu->white).Bind(0);
+        }
+        return shader;
+    });
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
 }
 
-void Renderer::BindMaterial(const Material& material, bool receiveShadows) {
-    Shader& s = _gpu->scene;
+Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
+    Shader& s = material.Blend() == BlendMode::Cutout ? _gpu->sceneCutout : _gpu->scene;
+    s.Use();
     s.Set("u_color", material.Color());
     s.Set("u_emission", material.Shader() == ShaderKind::Lit ? material.Emission() : glm::vec4(0.0f));
     s.Set("u_lit", material.Shader() == ShaderKind::Lit ? 1 : 0);
-    s.Set("u_cutout", material.Blend() == BlendMode::Cutout ? 1 : 0);
     s.Set("u_cutoff", material.GetFloat("_Cutoff"));
     s.Set("u_smoothness", std::clamp(material.GetFloat("_Smoothness"), 0.0f, 1.0f));
     s.Set("u_shadowMode", _shadowsThisFrame && receiveShadows ? _shadowMode : 0);
     const auto tex = material.GetTexture("_MainTex");
     (tex ? *tex : _gpu->white).Bind(0);
+    s.Set("u_textured", tex ? 1 : 0);
     switch (material.Cull()) {
     case CullMode::Back:
         glEnable(GL_CULL_FACE);
@@ -329,15 +359,45 @@ void Renderer::BindMaterial(const Material& material, bool receiveShadows) {
         glDepthMask(GL_FALSE);
         break;
     }
+    return s;
 }
 
-void Renderer::DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4& proj) {
-    const glm::mat4 viewProj = proj * view;
+void Renderer::CollectShadowCasters() {
+    _shadowItems.clear();
+    for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
+            continue;
+        const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
+        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
+        for (std::size_t i = 0; i < slots; ++i) {
+            const Material* m = r->GetSharedMaterial(i).get();
+            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
+                continue;
+            // Only cutouts need their material in the depth pass; every other caster shares one
+            // state per cull mode. A closed (back-culled) mesh's nearest surface seen from the
+            // light faces the light, so its back faces add nothing to the map but cost.
+            const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
+            const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
+            const Mesh* mesh = r->GetMesh()->ShadowProxy() ? r->GetMesh()->ShadowProxy() : r->GetMesh().get();
+            _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
+            _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
+        }
+        ++_stats.shadowCasters;
+    }
+    std::stable_sort(_shadowItems.begin(), _shadowItems.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material != b.material ? a.material < b.material : a.cullBack > b.cullBack;
+    });
+    for (DrawItem& item : _shadowItems)
+        Batch(item);
+}
+
+void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
     glm::vec4 planes[6];
     FrustumPlanes(viewProj, planes);
-    const unsigned mask = camera->CullingMask();
+    const unsigned mask = camera.CullingMask();
 
-    std::vector<DrawItem> opaque, transparent;
+    _opaqueItems.clear();
+    _transparentItems.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0)
             continue;
@@ -358,21 +418,107 @@ void Renderer::DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4&
             const Material* m = r->GetSharedMaterial(i).get();
             if (!m)
                 m = &_gpu->fallback;
-            DrawItem item{r, r->GetMesh().get(), i, m, model, distance};
+            DrawItem item{r, r->GetMesh().get(), i, m, model, distance, r->ReceiveShadows()};
+            _stats.triangles += SubMeshTriangles(*item.mesh, i);
             if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
-                transparent.push_back(item);
+                _transparentItems.push_back(item);
             else
-                opaque.push_back(item);
+                _opaqueItems.push_back(item);
         }
     }
-    // Opaque: grouped by material, then front to back for early depth rejection.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.distance < b.distance;
+    // Opaque: grouped by program, material and shadow receiving (the bound state), each group
+    // front to back.
+    // Materials whose nearest object is nearer draw first, so early depth rejection spares
+    // the pixels they hide.
+    _nearest.clear();
+    for (const DrawItem& item : _opaqueItems) {
+        auto [it, added] = _nearest.try_emplace(item.material, item.distance);
+        it->second = std::min(it->second, item.distance);
+    }
+    std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const DrawItem& a, const DrawItem& b) {
+        const bool aCut = a.material->Blend() == BlendMode::Cutout, bCut = b.material->Blend() == BlendMode::Cutout;
+        if (aCut != bCut)
+            return bCut; // one program switch: opaque first, then alpha-cut
+        if (a.material != b.material) {
+            const float na = _nearest[a.material], nb = _nearest[b.material];
+            return na != nb ? na < nb : a.material < b.material;
+        }
+        if (a.receiveShadows != b.receiveShadows)
+            return a.receiveShadows;
+        return a.distance < b.distance;
     });
-    std::sort(transparent.begin(), transparent.end(),
+    std::sort(_transparentItems.begin(), _transparentItems.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    // Appended in drawing order, so neighbours that share a state extend one range.
+    for (auto* list : {&_opaqueItems, &_transparentItems})
+        for (DrawItem& item : *list)
+            Batch(item);
+}
 
-    Shader& s = _gpu->scene;
+void Renderer::Batch(DrawItem& item) {
+    item.batched = detail::MeshBatcher::Batchable(*item.mesh);
+    if (item.batched)
+        item.range = _gpu->batcher.Append(item.renderer, *item.mesh, item.subMesh, item.model);
+}
+
+template <typename BindState>
+void Renderer::DrawItems(const std::vector<DrawItem>& items, BindState&& bindState) {
+    static const glm::mat4 identity(1.0f);
+    Shader* shader = nullptr;
+    detail::IndexRange pending;
+    auto flush = [&] {
+        if (pending.count == 0)
+            return;
+        shader->Set("u_model", identity); // batched vertices are already in world space
+        _gpu->batcher.Draw(pending);
+        ++_stats.drawCalls;
+        pending = {};
+    };
+    const DrawItem* bound = nullptr;
+    for (const DrawItem& item : items) {
+        if (!bound || item.material != bound->material || item.receiveShadows != bound->receiveShadows ||
+            item.cullBack != bound->cullBack) {
+            flush();
+            shader = &bindState(item);
+            bound = &item;
+        }
+        if (item.batched) {
+            if (!pending.Extend(item.range)) {
+                flush();
+                pending = item.range;
+            }
+            continue;
+        }
+        flush();
+        shader->Set("u_model", item.model);
+        item.mesh->Draw(item.subMesh);
+        ++_stats.drawCalls;
+    }
+    flush();
+}
+
+void Renderer::DrawScene(const glm::mat4& viewProj) {
+    for (Shader* s : {&_gpu->scene, &_gpu->sceneCutout})
+        SetFrameUniforms(*s, viewProj);
+    glActiveTexture(GL_TEXTURE1);
+    // The sampler must still be a depth texture with compare mode: bind the map if one exists.
+    glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW); // the view mirrors Z (see Camera.h)
+    for (const std::vector<DrawItem>* list : {&_opaqueItems, &_transparentItems})
+        DrawItems(*list, [&](const DrawItem& item) -> Shader& {
+            return BindMaterial(*item.material, item.receiveShadows);
+        });
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void Renderer::SetFrameUniforms(Shader& s, const glm::mat4& viewProj) {
     s.Use();
     s.Set("u_viewProj", viewProj);
     s.Set("u_lightViewProj", _lightViewProj);
@@ -392,40 +538,6 @@ void Renderer::DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4&
     s.Set("u_fog", _settings.fog ? 1 : 0);
     s.Set("u_fogColor", _settings.fogColor);
     s.Set("u_fogRange", glm::vec2(_settings.fogStart, _settings.fogEnd));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _shadowsThisFrame ? _gpu->targets.ShadowTexture() : 0);
-    if (!_shadowsThisFrame) {
-        // The sampler must still be a depth texture with compare mode: bind the map if one exists.
-        if (_gpu->targets.ShadowTexture())
-            glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
-    }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW); // the view mirrors Z (see Camera.h)
-    const Material* bound = nullptr;
-    bool boundReceive = false;
-    for (const std::vector<DrawItem>* list : {&opaque, &transparent}) {
-        for (const DrawItem& item : *list) {
-            if (item.material != bound || item.renderer->ReceiveShadows() != boundReceive) {
-                BindMaterial(*item.material, item.renderer->ReceiveShadows());
-                bound = item.material;
-                boundReceive = item.renderer->ReceiveShadows();
-            }
-            s.Set("u_model", item.model);
-            item.mesh->Draw(item.subMesh);
-            ++_stats.drawCalls;
-            const auto& parts = item.mesh->SubMeshes();
-            _stats.triangles += parts.empty()
-                                    ? item.mesh->TriangleCount()
-                                    : parts[std::min(item.subMesh, parts.size() - 1)].indexCount / 3;
-        }
-    }
-    glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
 }
 
 void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
@@ -494,19 +606,30 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
     }
 }
 
-void Renderer::Present(glm::ivec2 size) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
+void Renderer::PostAntialias() {
+    const detail::RenderTargets& targets = _gpu->targets;
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
+    glViewport(0, 0, targets.Final().size.x, targets.Final().size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    _gpu->blit.Use();
-    _gpu->blit.Set("u_source", 0);
+    Shader& shader = _gpu->postAntialias;
+    shader.Use();
+    shader.Set("u_source", 0);
+    shader.Set("u_texel", 1.0f / glm::vec2(targets.Scene().size));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _gpu->targets.Final().colourTex);
+    glBindTexture(GL_TEXTURE_2D, targets.SceneTexture());
     glBindVertexArray(_gpu->emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    ++_stats.drawCalls;
+}
+
+void Renderer::Present(glm::ivec2 size) {
+    // A same-size blit is a plain copy; drawing a textured triangle would filter every pixel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->targets.Final().fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 bool Renderer::ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

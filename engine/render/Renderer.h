@@ -9,9 +9,11 @@
 //
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
-// (no depth writes), resolve into the final target, overlays at full resolution, present.
+// (no depth writes), resolve (or anti-alias) into the final target, overlays at full
+// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h).
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -29,6 +31,7 @@ class Component;
 class Light;
 class Material;
 class Runtime;
+class Shader;
 class Texture;
 class UiBatch;
 
@@ -50,6 +53,7 @@ struct RenderStats {
     std::size_t meshesDrawn = 0;
     std::size_t meshesCulled = 0;
     std::size_t shadowCasters = 0;
+    std::size_t shadowTriangles = 0; // drawn into the shadow map (not in triangles)
     std::size_t particles = 0;
     bool shadows = false;
     glm::ivec2 sceneSize{0};
@@ -82,11 +86,21 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     struct Gpu;
     struct DrawItem;
 
-    void DrawScene(Camera* camera, const glm::mat4& view, const glm::mat4& proj);
+    // Gathering (and batching) what each pass draws, before anything is drawn.
+    void CollectShadowCasters();
+    void CollectScene(const Camera& camera, const glm::mat4& viewProj);
+    void Batch(DrawItem& item);
+    // Draws items in order, merging neighbours that share a state into one call; bindState
+    // runs when the state (material, shadow receiving) changes and returns the program it bound.
+    template <typename BindState>
+    void DrawItems(const std::vector<DrawItem>& items, BindState&& bindState);
+    void DrawScene(const glm::mat4& viewProj);
+    void SetFrameUniforms(Shader& shader, const glm::mat4& viewProj);
     void RenderShadowMap(Light& light, const glm::mat4& view, float aspect);
     void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
                      const glm::vec3& up);
-    void BindMaterial(const Material& material, bool receiveShadows);
+    Shader& BindMaterial(const Material& material, bool receiveShadows);
+    void PostAntialias(); // the scene through the anti-aliasing filter into the final target
     void Present(glm::ivec2 size);
 
     Runtime& _runtime;
@@ -94,6 +108,8 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     RenderStats _stats;
     std::unique_ptr<Gpu> _gpu;
     std::unique_ptr<UiBatch> _batch;
+    std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
+    std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _hasFrame = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -241,6 +242,8 @@ void UiBatch::Clear() {
 void UiBatch::Flush(UiSpan& span) {
     if (span.vertices.empty())
         return;
+    if (span.options.depthTest && _beforeDepthTest)
+        std::exchange(_beforeDepthTest, nullptr)();
     if (!_gpu)
         _gpu = std::make_unique<Gpu>();
     Gpu& gpu = *_gpu;

@@ -15,6 +15,7 @@
 // triangles itself. Draw order is call order; nothing is sorted.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -109,6 +110,10 @@ class UiBatch {
 
     bool InSpan() const { return _inSpan; }
 
+    // Runs once, just before the next depth-tested span draws, then is cleared: the renderer
+    // copies the scene's depth under the UI only when a world-space canvas needs it.
+    void SetBeforeDepthTest(std::function<void()> hook) { _beforeDepthTest = std::move(hook); }
+
   private:
     void Emit(const UiVertex* vertices, std::size_t count, const Texture* texture);
     void Flush(UiSpan& span);
@@ -120,6 +125,7 @@ class UiBatch {
     std::vector<UiClipRect> _clipStack;
     std::vector<UiVertex> _scratchA, _scratchB; // clipping buffers, reused
     UiBatchStats _stats;
+    std::function<void()> _beforeDepthTest;
     std::unique_ptr<Gpu> _gpu;
 };
 

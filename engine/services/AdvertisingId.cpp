@@ -7,8 +7,8 @@
 
 namespace engine {
 namespace {
-
 constexpr const char* PREF_KEY = "engine_advertising_id";
+} // namespace
 
 bool LooksLikeUuid(const std::string& text) {
     if (text.size() != 36) return false;
@@ -20,7 +20,7 @@ bool LooksLikeUuid(const std::string& text) {
     return true;
 }
 
-std::string NewUuid() {
+std::string NewRandomUuid() {
     std::random_device device;
     std::uniform_int_distribution<int> nibble(0, 15);
     const char* hex = "0123456789abcdef";
@@ -35,12 +35,10 @@ std::string NewUuid() {
     return id;
 }
 
-} // namespace
-
 std::string LoadOrCreateAdvertisingId(Preferences& preferences) {
     std::string id = preferences.GetString(PREF_KEY);
     if (LooksLikeUuid(id)) return id;
-    id = NewUuid();
+    id = NewRandomUuid();
     preferences.SetString(PREF_KEY, id);
     return id;
 }

@@ -2,16 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/storage/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -60,15 +59,14 @@ RemoteConfig::RemoteConfig() : _self(std::make_shared<RemoteConfig*>(this)) {}
 RemoteConfig::~RemoteConfig() = default;
 
 bool RemoteConfig::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string why;
+    auto text = ReadBoundedFile(file, MAX_FILE_BYTES, why);
+    if (!text) {
         Clear();
-        Log::Error("remote config: cannot open " + file.string() + "; no remote values");
+        Log::Error("remote config: cannot read " + file.string() + " (" + why + "); no remote values");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), file.string());
+    return LoadText(*text, file.string());
 }
 
 bool RemoteConfig::LoadText(std::string_view json, std::string_view origin) {

@@ -33,9 +33,13 @@ public:
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
 
+    // A file larger than this, or not a regular file, is refused whole.
+    static constexpr size_t MAX_FILE_BYTES = 1 << 20;
+
     // Replaces every value with the file's JSON object of key -> text. Numbers and
     // booleans count as their text, objects and arrays as their JSON text, null as
-    // absent. A missing or malformed file leaves no values, with one log line.
+    // absent. A missing, malformed, oversized or non-regular file leaves no values, with
+    // one log line.
     bool LoadFile(const std::filesystem::path& file);
     // The same for text already in memory; origin names it in the log line.
     bool LoadText(std::string_view json, std::string_view origin);

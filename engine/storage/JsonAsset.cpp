@@ -1,10 +1,8 @@
 #include "engine/storage/JsonAsset.h"
 
-#include <cerrno>
+#include "engine/storage/BoundedFile.h"
+
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -170,11 +168,10 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
 
 nlohmann::json LoadJsonFile(const std::filesystem::path& file, std::string_view displayName) {
     const std::string name = displayName.empty() ? file.generic_string() : std::string(displayName);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(name + ": cannot open (" + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), name);
+    std::string why;
+    auto text = ReadBoundedFile(file, MAX_DATA_ASSET_BYTES, why);
+    if (!text) throw DataError(name + ": cannot open (" + why + ")");
+    return ParseJsonText(*text, name);
 }
 
 } // namespace engine

@@ -175,7 +175,9 @@ void ReadEnumName(const JsonNode& node, E& out, std::initializer_list<std::pair<
 
 // Parses text as the JSON of the named file; malformed JSON throws DataError with its line and column.
 nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName);
-// Reads and parses a file; a missing file throws DataError. Messages name the file by
+// Data assets are small; anything larger than this, or not a regular file, is refused.
+inline constexpr size_t MAX_DATA_ASSET_BYTES = 16 << 20;
+// Reads and parses a file; a missing, oversized or non-regular file throws DataError. Messages name the file by
 // displayName, or by the path as given when that is empty ("data/zones.json" for a file
 // found under an absolute data folder, say).
 nlohmann::json LoadJsonFile(const std::filesystem::path& file, std::string_view displayName = {});

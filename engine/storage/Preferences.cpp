@@ -1,6 +1,7 @@
 #include "engine/storage/Preferences.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
+#include "engine/storage/BoundedFile.h"
 
 #include <sqlite3.h>
 
@@ -36,15 +37,6 @@ std::string Quoted(std::string_view key) {
     return quoted;
 }
 
-// Resets a statement when leaving scope so a read never holds the database open.
-struct ResetOnExit {
-    sqlite3_stmt* statement;
-    ~ResetOnExit() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
-
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 std::string TimestampSuffix() {
@@ -62,32 +54,50 @@ Preferences::Preferences(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     _file = folder / FILE_NAME;
+    if (std::string why = CheckBoundedFile(_file, MAX_FILE_BYTES); !why.empty()) {
+        // Not ours to replace: it may be someone's large store or a path they pointed here.
+        Log::Error("preferences: " + _file.string() + " is " + why + "; values are kept in memory for this run");
+        _file.clear();
+        return;
+    }
     OpenResult result = Open(_file.string());
-    if (result == OpenResult::Ok) return;
     if (result == OpenResult::Corrupt) {
         // The file is not a store we can read: keep it for inspection, start over.
         SetAside();
-        if (Open(_file.string()) == OpenResult::Ok) return;
+        result = Open(_file.string());
     }
+    if (result == OpenResult::Ok && Load()) {
+        _writer = std::make_unique<PreferenceWriter>(std::exchange(_db, nullptr));
+        return;
+    }
+    sqlite3_close(_db);
+    _db = nullptr;
+    _values.clear();
     Log::Error("preferences: cannot open " + _file.string() + "; values are kept in memory for this run");
     _file.clear();
-    Open(":memory:");
 }
 
-Preferences::~Preferences() { Close(); }
+// The writer commits what is pending before it stops; an open group is handed over first.
+Preferences::~Preferences() {
+    if (_groupDepth > 0 && _writer) _writer->Submit(std::move(_group));
+}
 
 Preferences::OpenResult Preferences::Open(const std::string& target) {
+    auto close = [this] {
+        sqlite3_close(_db);
+        _db = nullptr;
+    };
     if (sqlite3_open_v2(target.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Close();
+        close();
         return OpenResult::Unusable;
     }
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, 2000); // a second copy of the game on the same folder waits, not fails
+    sqlite3_busy_timeout(_db, 2000); // another process holding the store delays start-up, not fails it
     // Only damage is a reason to set the file aside; a locked, read-only or full disk
     // leaves it alone and the run goes on in memory.
-    auto failure = [this] {
+    auto failure = [&] {
         int code = sqlite3_errcode(_db) & 0xff;
-        Close();
+        close();
         return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Corrupt : OpenResult::Unusable;
     };
     // Checks first, read-only, so a file set aside is byte for byte what we found.
@@ -100,7 +110,7 @@ Preferences::OpenResult Preferences::Open(const std::string& target) {
                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (rc == SQLITE_ROW && !intact) {
-        Close();
+        close();
         return OpenResult::Corrupt;
     }
     if (!intact) return failure();
@@ -114,27 +124,34 @@ Preferences::OpenResult Preferences::Open(const std::string& target) {
         rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM preferences LIMIT 0", -1, &shape, nullptr);
         sqlite3_finalize(shape);
         if (rc != SQLITE_OK) {
-            Close();
+            close();
             return OpenResult::Corrupt;
         }
     }
     if (!Exec(_db, "PRAGMA journal_mode=WAL") || !Exec(_db, "PRAGMA synchronous=FULL")) return failure();
-    bool ok = Exec(_db, SCHEMA) &&
-         sqlite3_prepare_v2(_db, "SELECT type, value FROM preferences WHERE key = ?1", -1, &_get, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?1, ?2, ?3)", -1, &_put,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(_db, "DELETE FROM preferences WHERE key = ?1", -1, &_delete, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(_db, "DELETE FROM preferences", -1, &_deleteAll, nullptr) == SQLITE_OK;
-    return ok ? OpenResult::Ok : failure();
+    return Exec(_db, SCHEMA) ? OpenResult::Ok : failure();
 }
 
-void Preferences::Close() {
-    for (sqlite3_stmt** statement : {&_get, &_put, &_delete, &_deleteAll}) {
-        sqlite3_finalize(*statement);
-        *statement = nullptr;
+bool Preferences::Load() {
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM preferences", -1, &all, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        StoredValue value;
+        value.type = sqlite3_column_int(all, 1);
+        value.storage = static_cast<StoredValue::Storage>(sqlite3_column_type(all, 2));
+        value.integer = sqlite3_column_int64(all, 2);
+        value.real = sqlite3_column_double(all, 2);
+        if (value.storage == StoredValue::Storage::Text || value.storage == StoredValue::Storage::Blob) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+            value.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all, 2)));
+        }
+        _values.insert_or_assign(std::string(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(all, 0))),
+                                 std::move(value));
     }
-    sqlite3_close(_db);
-    _db = nullptr;
+    sqlite3_finalize(all);
+    return rc == SQLITE_DONE;
 }
 
 void Preferences::SetAside() {
@@ -160,103 +177,109 @@ void Preferences::SetAside() {
     std::filesystem::remove(shm, error);
 }
 
-void Preferences::LogSqlError(std::string_view action, std::string_view key) const {
-    Log::Error("preferences: cannot " + std::string(action) + " " + Quoted(key) + ": " + sqlite3_errmsg(_db));
+Preferences::Group::Group(Preferences& owner) : _owner(&owner) { ++owner._groupDepth; }
+
+Preferences::Group::~Group() {
+    if (!_owner || --_owner->_groupDepth > 0) return;
+    if (_owner->_writer) _owner->_writer->Submit(std::exchange(_owner->_group, {}));
+    if (std::exchange(_owner->_saveAfterGroup, false)) _owner->Save();
 }
 
-bool Preferences::Find(std::string_view key, ValueType wanted) const {
-    sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(_get);
-    if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) {
-        LogSqlError("read", key);
-        return false;
-    }
-    int type = sqlite3_column_int(_get, 0);
-    if (type != static_cast<int>(wanted)) {
-        Log::Warning("preferences: " + Quoted(key) + " holds " + TypeName(type) + ", not " +
+const StoredValue* Preferences::Find(std::string_view key, ValueType wanted) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return nullptr;
+    if (it->second.type != static_cast<int>(wanted)) {
+        Log::Warning("preferences: " + Quoted(key) + " holds " + TypeName(it->second.type) + ", not " +
                      TypeName(static_cast<int>(wanted)) + "; using the default");
-        return false;
+        return nullptr;
     }
-    return true;
+    return &it->second;
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
-    ResetOnExit reset{_get};
-    if (!Find(key, ValueType::Int)) return defaultValue;
-    if (sqlite3_column_type(_get, 1) == SQLITE_INTEGER) {
-        sqlite3_int64 value = sqlite3_column_int64(_get, 1);
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-            return static_cast<int>(value);
-    }
+    const StoredValue* value = Find(key, ValueType::Int);
+    if (!value) return defaultValue;
+    if (value->storage == StoredValue::Storage::Integer && value->integer >= std::numeric_limits<int>::min() &&
+        value->integer <= std::numeric_limits<int>::max())
+        return static_cast<int>(value->integer);
     Log::Warning("preferences: " + Quoted(key) + " holds an unreadable integer; using the default");
     return defaultValue;
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
-    ResetOnExit reset{_get};
-    if (!Find(key, ValueType::Float)) return defaultValue;
-    int column = sqlite3_column_type(_get, 1);
-    if (column == SQLITE_FLOAT || column == SQLITE_INTEGER) return static_cast<float>(sqlite3_column_double(_get, 1));
+    const StoredValue* value = Find(key, ValueType::Float);
+    if (!value) return defaultValue;
+    if (value->storage == StoredValue::Storage::Real || value->storage == StoredValue::Storage::Integer)
+        return static_cast<float>(value->real);
     Log::Warning("preferences: " + Quoted(key) + " holds an unreadable float; using the default");
     return defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
-    ResetOnExit reset{_get};
-    if (!Find(key, ValueType::Text)) return std::string(defaultValue);
-    if (sqlite3_column_type(_get, 1) == SQLITE_TEXT) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 1));
-        return std::string(text, static_cast<size_t>(sqlite3_column_bytes(_get, 1)));
-    }
+    const StoredValue* value = Find(key, ValueType::Text);
+    if (!value) return std::string(defaultValue);
+    if (value->storage == StoredValue::Storage::Text) return value->text;
     Log::Warning("preferences: " + Quoted(key) + " holds unreadable text; using the default");
     return std::string(defaultValue);
 }
 
-bool Preferences::Write(std::string_view key, ValueType type, sqlite3_stmt* bound) {
-    ResetOnExit reset{bound};
-    sqlite3_bind_text(bound, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(bound, 2, static_cast<int>(type));
-    if (sqlite3_step(bound) == SQLITE_DONE) return true;
-    LogSqlError("write", key);
-    return false;
+void Preferences::Submit(PreferenceChanges&& changes) {
+    if (!_writer) return;
+    if (_groupDepth > 0)
+        _group.Merge(std::move(changes));
+    else
+        _writer->Submit(std::move(changes));
+}
+
+void Preferences::Change(std::string_view key, std::optional<StoredValue> value) {
+    if (value)
+        _values.insert_or_assign(std::string(key), *value);
+    else if (auto it = _values.find(key); it != _values.end())
+        _values.erase(it);
+    PreferenceChanges changes;
+    changes.keys.emplace(std::string(key), std::move(value));
+    Submit(std::move(changes));
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-    sqlite3_bind_int64(_put, 3, value);
-    Write(key, ValueType::Int, _put);
+    Change(key, StoredValue{.type = static_cast<int>(ValueType::Int),
+                            .storage = StoredValue::Storage::Integer,
+                            .integer = value,
+                            .real = static_cast<double>(value)});
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
         Log::Warning("preferences: refusing to store NaN under " + Quoted(key));
-        sqlite3_clear_bindings(_put);
         return;
     }
-    sqlite3_bind_double(_put, 3, static_cast<double>(value));
-    Write(key, ValueType::Float, _put);
+    Change(key, StoredValue{.type = static_cast<int>(ValueType::Float),
+                            .storage = StoredValue::Storage::Real,
+                            .real = static_cast<double>(value)});
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    sqlite3_bind_text(_put, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    Write(key, ValueType::Text, _put);
+    Change(key, StoredValue{.type = static_cast<int>(ValueType::Text),
+                            .storage = StoredValue::Storage::Text,
+                            .text = std::string(value)});
 }
 
-bool Preferences::HasKey(std::string_view key) const {
-    ResetOnExit reset{_get};
-    sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(_get) == SQLITE_ROW;
-}
+bool Preferences::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
-void Preferences::DeleteKey(std::string_view key) {
-    ResetOnExit reset{_delete};
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(_delete) != SQLITE_DONE) LogSqlError("delete", key);
-}
+void Preferences::DeleteKey(std::string_view key) { Change(key, std::nullopt); }
 
 void Preferences::DeleteAll() {
-    ResetOnExit reset{_deleteAll};
-    if (sqlite3_step(_deleteAll) != SQLITE_DONE) LogSqlError("delete", "every key");
+    _values.clear();
+    Submit(PreferenceChanges{.eraseAll = true});
 }
+
+void Preferences::Save() {
+    if (_groupDepth > 0)
+        _saveAfterGroup = true; // the group's writes are not the writer's yet
+    else if (_writer)
+        _writer->CommitSoon();
+}
+
+bool Preferences::Flush() { return !_writer || _writer->Flush(); }
 
 } // namespace engine

@@ -87,6 +87,10 @@ Font& UiSystem::GetFont() {
     return *_font;
 }
 
+void UiSystem::UnloadUnusedAssets() {
+    if (Font* font = _externalFont ? _externalFont : _font.get()) font->ReleaseGlyphs();
+}
+
 void UiSystem::Register(Canvas& canvas) {
     for (const auto& c : _canvases)
         if (c.Get() == &canvas) return;

@@ -77,6 +77,8 @@ public:
 
     void OnFrameUpdate() override;
     void OnFrameEnd() override;
+    // The font's glyph cache: rebuilt by the next layout.
+    void UnloadUnusedAssets() override;
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);

@@ -13,11 +13,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/storage/JsonAsset.h"
 #include "engine/tween/AnimationCurve.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/TextElement.h"
 #include "game/content/PrefabData.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
@@ -100,6 +95,54 @@ void Read(const engine::JsonNode& node, TrailData& out) {
     engine::ColorField(node, "endColor", out.endColor);
 }
 
+// A particle effect's look; fields left out keep the particle system's defaults.
+struct ParticleLook {
+    engine::ParticleSettings settings;
+};
+
+void Read(const engine::JsonNode& node, ParticleLook& out) {
+    node.ExpectObject();
+    engine::ParticleSettings& p = out.settings;
+    // A number or [min, max].
+    auto range = [&](std::string_view name, engine::FloatRange& range) {
+        if (!node.Has(name)) return;
+        const engine::JsonNode value = node.Member(name);
+        glm::vec2 minMax{0.0f};
+        if (value.Value().is_array()) {
+            engine::Read(value, minMax);
+        } else {
+            engine::Read(value, minMax.x);
+            minMax.y = minMax.x;
+        }
+        range = {minMax.x, minMax.y};
+    };
+    engine::OptionalField(node, "duration", p.duration);
+    engine::OptionalField(node, "looping", p.looping);
+    engine::OptionalField(node, "playOnAwake", p.playOnAwake);
+    range("startLifetime", p.startLifetime);
+    range("startSpeed", p.startSpeed);
+    range("startSize", p.startSize);
+    engine::ColorField(node, "startColorMin", p.startColorMin, p.startColorMin);
+    engine::ColorField(node, "startColorMax", p.startColorMax, p.startColorMax);
+    engine::OptionalField(node, "gravityModifier", p.gravityModifier);
+    engine::OptionalField(node, "rateOverTime", p.rateOverTime);
+    std::vector<glm::vec2> bursts; // [time, count]
+    engine::OptionalField(node, "bursts", bursts);
+    for (const glm::vec2& burst : bursts) p.bursts.push_back({.time = burst.x, .count = static_cast<int>(burst.y)});
+    if (node.Has("shape"))
+        engine::ReadEnumName(node.Member("shape"), p.shape,
+                             {{"Point", engine::ParticleShape::Point},
+                              {"Sphere", engine::ParticleShape::Sphere},
+                              {"Cone", engine::ParticleShape::Cone},
+                              {"Box", engine::ParticleShape::Box}});
+    engine::OptionalField(node, "shapeRadius", p.shapeRadius);
+    if (node.Has("simulationSpace"))
+        engine::ReadEnumName(node.Member("simulationSpace"), p.simulationSpace,
+                             {{"Local", engine::ParticleSpace::Local}, {"World", engine::ParticleSpace::World}});
+    engine::OptionalField(node, "sizeOverLifetimeEnd", p.sizeOverLifetimeEnd);
+    if (!(p.rateOverTime >= 0.0f)) node.Member("rateOverTime").Fail("must not be negative");
+}
+
 struct BallData {
     float radius = 0.12f;
     float mass = 0.6f;
@@ -113,6 +156,7 @@ struct BallData {
     float rotatingSpeed = 540.0f;
     CurveData xCurve, zCurve, defaultYCurve;
     TrailData trail, fireTrail;
+    ParticleLook fire; // its shape wraps the ball: the radius is the ball's
 };
 
 void Read(const engine::JsonNode& node, BallData& out) {
@@ -131,6 +175,7 @@ void Read(const engine::JsonNode& node, BallData& out) {
     engine::Field(node, "defaultYCurve", out.defaultYCurve);
     engine::Field(node, "trail", out.trail);
     engine::Field(node, "fireTrail", out.fireTrail);
+    engine::Field(node, "fire", out.fire);
     if (!(out.radius > 0.0f)) node.Member("radius").Fail("must be positive");
     if (!(out.mass > 0.0f)) node.Member("mass").Fail("must be positive");
 }
@@ -187,6 +232,7 @@ struct BasketLayout {
     glm::vec3 perfectTextHolder{0.0f};
     glm::vec3 moneyTextHolder{0.0f};
     std::vector<glm::vec3> cheerleaders;
+    ParticleLook hoopDust;
 };
 
 void Read(const engine::JsonNode& node, BasketLayout& out) {
@@ -202,6 +248,7 @@ void Read(const engine::JsonNode& node, BasketLayout& out) {
     engine::Field(node, "perfectTextHolder", out.perfectTextHolder);
     engine::Field(node, "moneyTextHolder", out.moneyTextHolder);
     engine::Field(node, "cheerleaders", out.cheerleaders);
+    engine::Field(node, "hoopDust", out.hoopDust);
     if (out.successPoints.empty()) node.Member("successPoints").Fail("the basket needs success points");
     if (out.failPoints.empty()) node.Member("failPoints").Fail("the basket needs fail points");
     if (out.successPoints.size() + out.failPoints.size() + 1 > static_cast<size_t>(HIT_ID_COUNT))
@@ -301,19 +348,8 @@ void BuildBall(engine::GameObject& root, const BallData& data, const glm::vec4& 
     auto* effects = root.AddComponent<BallEffectController>();
     effects->m_defaultRenderer = AddTrail(root, "DefaultTrail", data.trail, engine::BlendMode::Transparent);
     effects->m_fireRenderer = AddTrail(root, "FireTrail", data.fireTrail, engine::BlendMode::Additive);
-    engine::ParticleSettings fire;
-    fire.looping = true;
-    fire.playOnAwake = false;
-    fire.startLifetime = {0.25f, 0.45f};
-    fire.startSpeed = {0.2f, 0.6f};
-    fire.startSize = {0.08f, 0.16f};
-    fire.startColorMin = {1.0f, 0.55f, 0.1f, 0.9f};
-    fire.startColorMax = {1.0f, 0.85f, 0.3f, 1.0f};
-    fire.rateOverTime = 90.0f;
-    fire.simulationSpace = engine::ParticleSpace::World;
-    fire.shape = engine::ParticleShape::Sphere;
+    engine::ParticleSettings fire = data.fire.settings;
     fire.shapeRadius = data.radius;
-    fire.sizeOverLifetimeEnd = 0.1f;
     engine::GameObject& fireObject = Child(root, "FireParticle", glm::vec3(0.0f));
     effects->m_fireParticle = fireObject.AddComponent<engine::ParticleSystem>(fire);
     effects->m_fireParticle->SetSharedMaterial(TrailMaterial("BallFire", engine::BlendMode::Additive));
@@ -365,23 +401,8 @@ void BuildBasket(engine::GameObject& root, const BasketLayout& layout) {
     engine::GameObject& volume = Child(root, "HoopVolume", layout.hoopVolume.center);
     AddBox(volume, layout.hoopVolume.size, true);
     auto* detector = volume.AddComponent<HoopPointDetector>();
-    engine::ParticleSettings dust;
-    dust.looping = false;
-    dust.playOnAwake = false;
-    dust.duration = 0.3f;
-    dust.rateOverTime = 0.0f;
-    dust.bursts = {{.time = 0.0f, .count = 26}};
-    dust.startLifetime = {0.4f, 0.8f};
-    dust.startSpeed = {0.4f, 1.1f};
-    dust.startSize = {0.04f, 0.09f};
-    dust.startColorMin = {1.0f, 0.95f, 0.7f, 0.9f};
-    dust.startColorMax = {1.0f, 1.0f, 1.0f, 1.0f};
-    dust.gravityModifier = 0.25f;
-    dust.shape = engine::ParticleShape::Sphere;
-    dust.shapeRadius = 0.18f;
-    dust.simulationSpace = engine::ParticleSpace::World;
-    dust.sizeOverLifetimeEnd = 0.2f;
-    detector->m_hoopDustParticle = Child(volume, "HoopDust", glm::vec3(0.0f)).AddComponent<engine::ParticleSystem>(dust);
+    detector->m_hoopDustParticle =
+        Child(volume, "HoopDust", glm::vec3(0.0f)).AddComponent<engine::ParticleSystem>(layout.hoopDust.settings);
     detector->m_hoopDustParticle->SetSharedMaterial(TrailMaterial("HoopDust", engine::BlendMode::Additive));
 
     // A scored ball ends its throw inside the net and drops out of it under physics.
@@ -428,26 +449,6 @@ void BuildCourtColliders(engine::GameObject& root, const CourtColliders& court) 
     }
 }
 
-template <typename T>
-T* AddText(engine::GameObject& canvas, const std::string& name, const std::string& text, float size,
-           const glm::vec4& color, const glm::vec2& anchor, const glm::vec2& position) {
-    engine::GameObject& object = canvas.GetScene().CreateGameObject(name, &canvas);
-    engine::RectTransform& rect = engine::RectTransform::Of(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetSizeDelta({900.0f, size * 1.6f});
-    rect.SetAnchoredPosition(position);
-    auto* label = object.AddComponent<engine::TextElement>();
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetBold(true);
-    label->SetColor(color);
-    label->SetAlignment(engine::TextAlignH::Center, engine::TextAlignV::Middle);
-    auto* animated = object.AddComponent<T>();
-    animated->m_text = label;
-    return animated;
-}
-
 } // namespace
 
 void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data) {
@@ -461,31 +462,17 @@ void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data) {
     templates.Register({"CourtColliders", [asset](engine::GameObject& root) { BuildCourtColliders(root, asset->court); }});
 }
 
-void BuildBasketScene(engine::Runtime& runtime, const GameData&) {
+void BuildBasketScene(engine::Runtime& runtime, const GameData& data) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("StreakManager").AddComponent<StreakManager>();
 
     // Floating basket texts: drawn over the court, under every screen, never eats a touch.
-    engine::GameObject& canvasObject = scene.CreateGameObject("AnimatedTextCanvas");
-    auto* canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas->SetSortOrder(-10);
-    canvas->SetRaycastable(false);
-    canvasObject.AddComponent<engine::CanvasScaler>();
-    canvasObject.AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
-    engine::RectTransform::Of(canvasObject);
-    auto* controller = canvasObject.AddComponent<AnimatedTextCanvasController>();
-    const glm::vec2 bottomLeft{0.0f, 0.0f};
-    controller->m_perfectText = AddText<PunchableText>(canvasObject, "PerfectText", "PERFECT!", 120.0f,
-                                                       {1.0f, 0.78f, 0.16f, 1.0f}, bottomLeft, {540.0f, 1200.0f});
-    controller->m_perfectText->m_targetScale = 1.0f;
-    controller->m_moneyText = AddText<PunchableText>(canvasObject, "MoneyText", "+0", 96.0f, {0.45f, 0.95f, 0.35f, 1.0f},
-                                                     bottomLeft, {700.0f, 1100.0f});
-    controller->m_moneyText->m_targetScale = 0.9f;
-    controller->m_moneyText->m_scaleRandomness = 0.15f;
-    controller->m_slowdownText = AddText<SlowDownText>(canvasObject, "SlowDownText", "SLOW DOWN!", 90.0f,
-                                                       {1.0f, 0.35f, 0.25f, 1.0f}, {0.5f, 0.5f}, {0.0f, -200.0f});
-    controller->m_strikeText =
-        AddText<StrikeText>(canvasObject, "StrikeText", "", 90.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 300.0f});
+    engine::BuiltScreen screen = data.screens.Build(scene, "animatedtext");
+    auto* controller = screen.Canvas().AddComponent<AnimatedTextCanvasController>();
+    controller->m_perfectText = screen.Object("PerfectText").GetComponent<PunchableText>();
+    controller->m_moneyText = screen.Object("MoneyText").GetComponent<PunchableText>();
+    controller->m_slowdownText = screen.Object("SlowDownText").GetComponent<SlowDownText>();
+    controller->m_strikeText = screen.Object("StrikeText").GetComponent<StrikeText>();
 }
 
 } // namespace game

@@ -15,6 +15,7 @@ GameData GameData::Load(const std::filesystem::path& dataFolder) {
     data.levels = engine::LoadJsonAsset<LevelsAsset>(dataFolder / "levels.json");
     data.gameMode = engine::LoadJsonAsset<GameMode>(dataFolder / "gamemode.json");
     data.prefabs = engine::LoadJsonAsset<PrefabsAsset>(dataFolder / "prefabs.json");
+    data.screens = LoadScreens(dataFolder);
     return data;
 }
 

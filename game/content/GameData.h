@@ -2,6 +2,7 @@
 // Every data asset of data/, loaded once at start-up into plain structs. A malformed file
 // throws engine::DataError naming the file and the field.
 #include "game/content/PrefabData.h"
+#include "game/content/ScreenFiles.h"
 #include "game/core/GameMode.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ struct GameData {
     LevelsAsset levels;
     GameMode gameMode;
     PrefabsAsset prefabs;
+    ScreensAsset screens;
     std::filesystem::path folder; // where the assets came from, for parts that load their own
 
     static GameData Load(const std::filesystem::path& dataFolder);

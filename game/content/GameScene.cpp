@@ -9,14 +9,18 @@
 
 #include "game/content/BasketContent.h"
 #include "game/content/LooksContent.h"
+#include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
 #include "game/content/ScreensContent.h"
+#include "game/content/ServicesContent.h"
 #include "game/content/ShootingContent.h"
 #include "game/content/ZonesContent.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
+#include "game/network/ZentoNetworkManager.h"
 
 namespace game {
 
@@ -36,6 +40,7 @@ void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data
     RegisterBasketTemplates(runtime, data);
     RegisterZonesTemplates(runtime, data);
     RegisterScreensTemplates(runtime, data);
+    RegisterMatchTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -58,11 +63,15 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     machine->TrainingIntroState->m_trainLevel = data.levels.trainLevel;
 
     scene.CreateGameObject("InputManager").AddComponent<InputManager>();
+    // Offline until the app names a server (the lobby then logs in).
+    scene.CreateGameObject("NetworkManager").AddComponent<ZentoNetworkManager>();
     BuildLooksScene(runtime, data);
     BuildShootingScene(runtime, data);
     BuildBasketScene(runtime, data);
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
+    BuildMatchScene(runtime, data, *machine);
+    BuildServicesScene(runtime, data);
 
     // The camera and the light live for the whole run, like the managers.
     for (const char* persistent : {"MainCamera", "Sun"})

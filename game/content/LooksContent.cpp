@@ -3,7 +3,7 @@
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/storage/JsonAsset.h"
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/CheerleaderController.h"
 #include "game/players/PlayerVisuals.h"
 

@@ -10,7 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "game/content/FigureBuilder.h"
+#include "game/content/UserPlayerLook.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"
@@ -31,23 +32,11 @@
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/ShineEffect.h"
 
+#include <memory>
+
 namespace game {
 
 namespace {
-
-// Canvas units are metres: the marker travels 1 m, from 0.75 m to 1.75 m above the floor.
-constexpr float BAR_WIDTH = 0.16f;
-constexpr float MARKER_WIDTH = 0.26f;
-constexpr float MARKER_HEIGHT = 0.035f;
-constexpr float MARKER_PROBE = 0.004f; // the marker's trigger: a thin line through its middle
-constexpr float BAND_DEPTH = 0.05f;
-constexpr float SPRITE_UNITS = 0.0025f; // nine-slice corners of "rounded_30px" become ~8 cm
-const glm::vec3 METER_OFFSET{0.72f, 1.25f, 0.0f};
-const glm::vec3 STAMINA_OFFSET{0.0f, 2.28f, 0.0f};
-
-const glm::vec4 kOrange{1.0f, 0.55f, 0.10f, 1.0f};
-const glm::vec4 kGreen{0.22f, 0.86f, 0.36f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 engine::GameObject& UiChild(engine::GameObject& parent, const char* name) {
     engine::GameObject& child = parent.GetScene().CreateGameObject(name, &parent);
@@ -56,11 +45,12 @@ engine::GameObject& UiChild(engine::GameObject& parent, const char* name) {
     return child;
 }
 
-engine::Image& AddImage(engine::GameObject& object, const glm::vec4& colour, const char* sprite = "rounded_30px") {
+engine::Image& AddImage(engine::GameObject& object, const glm::vec4& colour, float spriteUnits,
+                        const char* sprite = "rounded_30px") {
     auto* image = object.AddComponent<engine::Image>();
     image->SetSprite(sprite);
     image->SetType(engine::ImageType::Sliced);
-    image->SetPixelsPerUnitMultiplier(SPRITE_UNITS);
+    image->SetPixelsPerUnitMultiplier(spriteUnits);
     image->SetColor(colour);
     image->SetRaycastTarget(false); // decoration: touches go to the court
     return *image;
@@ -77,11 +67,11 @@ engine::Image& AddFill(engine::GameObject& object, const glm::vec4& colour, engi
     return *image;
 }
 
-engine::BoxCollider& AddBandVolume(engine::GameObject& band, const char* tag, float width) {
+engine::BoxCollider& AddBandVolume(engine::GameObject& band, const char* tag, float width, float depth) {
     band.SetTag(tag);
     auto* box = band.AddComponent<engine::BoxCollider>();
     box->SetIsTrigger(true);
-    box->SetSize({width, 0.1f, BAND_DEPTH});
+    box->SetSize({width, 0.1f, depth});
     return *box;
 }
 
@@ -99,33 +89,35 @@ engine::GameObject& WorldCanvas(engine::GameObject& parent, const char* name, gl
 
 // The meter: a dark rounded bar, the orange band with the green one at its centre, a white
 // climbing fill and a white marker line, each band with its trigger volume.
-ShootBarCanvasController& BuildMeter(engine::GameObject& player) {
-    engine::GameObject& root = WorldCanvas(player, "ShootMeterCanvas", {BAR_WIDTH, 1.0f});
+ShootBarCanvasController& BuildMeter(engine::GameObject& player, const ShootMeterLook& look) {
+    const float units = look.spriteUnits;
+    engine::GameObject& root = WorldCanvas(player, "ShootMeterCanvas", {look.barWidth, 1.0f});
     root.GetComponent<engine::CanvasGroup>()->SetAlpha(0.0f); // hidden until the first press
-    root.GetTransform().SetLocalPosition(METER_OFFSET);
-    engine::RectTransform::Of(root).SetAnchoredPosition({METER_OFFSET.x, METER_OFFSET.y});
+    root.GetTransform().SetLocalPosition(look.offset);
+    engine::RectTransform::Of(root).SetAnchoredPosition({look.offset.x, look.offset.y});
     auto* data = root.AddComponent<ShootMeterData>();
 
     engine::GameObject& frame = UiChild(root, "Background");
-    engine::RectTransform::Of(frame).Stretch({-0.035f, -0.035f, -0.035f, -0.035f});
-    engine::Image& background = AddImage(frame, {0.12f, 0.13f, 0.17f, 0.88f});
+    engine::RectTransform::Of(frame).Stretch(glm::vec4(-look.backgroundInset));
+    engine::Image& background = AddImage(frame, look.backgroundColor, units);
 
     engine::GameObject& blue = UiChild(root, "BlueCover");
-    engine::RectTransform::Of(blue).Stretch({-0.02f, -0.02f, -0.02f, -0.02f});
-    engine::Image& blueCover = AddImage(blue, {0.25f, 0.55f, 1.0f, 0.45f});
+    engine::RectTransform::Of(blue).Stretch(glm::vec4(-look.blueCoverInset));
+    engine::Image& blueCover = AddImage(blue, look.blueCoverColor, units);
 
     engine::GameObject& fill = UiChild(root, "WhiteFill");
     engine::RectTransform::Of(fill).Stretch();
-    data->m_whiteImage = &AddFill(fill, {1.0f, 1.0f, 1.0f, 0.28f}, engine::FillMethod::Vertical);
+    data->m_whiteImage = &AddFill(fill, look.fillColor, engine::FillMethod::Vertical);
 
     engine::GameObject& orange = UiChild(root, "OrangeBand");
     engine::RectTransform& orangeRect = engine::RectTransform::Of(orange);
     orangeRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     orangeRect.SetPivot({0.5f, 0.5f});
-    orangeRect.SetSizeDelta({BAR_WIDTH, 0.5f});
-    data->m_orangeImage = &AddImage(orange, kOrange);
+    orangeRect.SetSizeDelta({look.barWidth, look.orangeHeight});
+    data->m_orangeImage = &AddImage(orange, look.orangeColor, units);
     auto* orangeMatcher = orange.AddComponent<SizeDeltaToColliderMatcher>();
-    orangeMatcher->ColliderToExtend = &AddBandVolume(orange, ShootBarInteractor::ORANGE_TAG, BAR_WIDTH);
+    orangeMatcher->ColliderToExtend =
+        &AddBandVolume(orange, ShootBarInteractor::ORANGE_TAG, look.barWidth, look.bandDepth);
     orangeMatcher->ReferenceRect = &orangeRect;
     data->m_orangeMatcher = orangeMatcher;
 
@@ -133,17 +125,17 @@ ShootBarCanvasController& BuildMeter(engine::GameObject& player) {
     engine::RectTransform& greenRect = engine::RectTransform::Of(green);
     greenRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     greenRect.SetPivot({0.5f, 0.5f});
-    greenRect.SetSizeDelta({BAR_WIDTH, 0.1f});
-    data->m_greenImage = &AddImage(green, kGreen);
+    greenRect.SetSizeDelta({look.barWidth, look.greenHeight});
+    data->m_greenImage = &AddImage(green, look.greenColor, units);
     auto* greenMatcher = green.AddComponent<SizeDeltaToColliderMatcher>();
-    greenMatcher->ColliderToExtend = &AddBandVolume(green, ShootBarInteractor::GREEN_TAG, BAR_WIDTH);
+    greenMatcher->ColliderToExtend = &AddBandVolume(green, ShootBarInteractor::GREEN_TAG, look.barWidth, look.bandDepth);
     greenMatcher->ReferenceRect = &greenRect;
     data->m_greenMatcher = greenMatcher;
 
     engine::GameObject& flash = UiChild(root, "PerfectEffect");
     engine::RectTransform::Of(flash).Stretch();
     auto* perfect = flash.AddComponent<ShootBarPerfectEffect>();
-    perfect->m_greenEffectImage = &AddFill(flash, {0.45f, 1.0f, 0.55f, 0.0f}, engine::FillMethod::Vertical);
+    perfect->m_greenEffectImage = &AddFill(flash, look.perfectColor, engine::FillMethod::Vertical);
 
     engine::GameObject& shineMask = UiChild(root, "ShineMask");
     engine::RectTransform::Of(shineMask).Stretch();
@@ -151,26 +143,26 @@ ShootBarCanvasController& BuildMeter(engine::GameObject& player) {
     engine::GameObject& shineStrip = UiChild(shineMask, "Shine");
     engine::RectTransform& shineRect = engine::RectTransform::Of(shineStrip);
     shineRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    shineRect.SetSizeDelta({BAR_WIDTH, 0.09f});
-    AddImage(shineStrip, {1.0f, 1.0f, 1.0f, 0.22f});
+    shineRect.SetSizeDelta({look.barWidth, look.shineHeight});
+    AddImage(shineStrip, look.shineColor, units);
     auto* shine = shineStrip.AddComponent<ShineEffect>();
-    shine->m_shineStart = {0.0f, -0.6f};
-    shine->m_shineEnd = {0.0f, 0.6f};
-    shine->m_duration = 0.7f;
+    shine->m_shineStart = look.shineStart;
+    shine->m_shineEnd = look.shineEnd;
+    shine->m_duration = look.shineDuration;
 
     engine::GameObject& glow = UiChild(root, "WhiteGlow");
-    engine::RectTransform::Of(glow).Stretch({-0.06f, -0.06f, -0.06f, -0.06f});
-    engine::Image& whiteGlow = AddImage(glow, {1.0f, 1.0f, 1.0f, 0.35f});
+    engine::RectTransform::Of(glow).Stretch(glm::vec4(-look.glowInset));
+    engine::Image& whiteGlow = AddImage(glow, look.glowColor, units);
 
     engine::GameObject& marker = UiChild(root, "Marker");
     engine::RectTransform& markerRect = engine::RectTransform::Of(marker);
     markerRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     markerRect.SetPivot({0.5f, 0.5f});
-    markerRect.SetSizeDelta({MARKER_WIDTH, MARKER_HEIGHT});
-    AddImage(marker, kWhite, "rounded_8px");
+    markerRect.SetSizeDelta(look.markerSize);
+    AddImage(marker, look.markerColor, units, "rounded_8px");
     auto* probe = marker.AddComponent<engine::BoxCollider>();
     probe->SetIsTrigger(true);
-    probe->SetSize({MARKER_WIDTH, MARKER_PROBE, BAND_DEPTH});
+    probe->SetSize({look.markerSize.x, look.markerProbe, look.bandDepth});
     auto* body = marker.AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
@@ -189,46 +181,40 @@ ShootBarCanvasController& BuildMeter(engine::GameObject& player) {
     controller->m_shootBarInteractor = interactor;
     controller->m_shootMeterFeedbacks = feedbacks;
 
-    data->SetOrangeHeight(0.5f);
-    data->SetGreenHeight(0.1f);
+    data->SetOrangeHeight(look.orangeHeight);
+    data->SetGreenHeight(look.greenHeight);
     data->SetOrangePosY(0.5f);
     data->SetOrangePivot(OrangePivot::Top);
     data->SetWhiteFillAmount(0.0f);
     return *controller;
 }
 
-StaminaBarCanvasController& BuildStaminaBar(engine::GameObject& player) {
-    engine::GameObject& root = WorldCanvas(player, "StaminaBarCanvas", {0.62f, 0.085f});
-    root.GetTransform().SetLocalPosition(STAMINA_OFFSET);
-    engine::RectTransform::Of(root).SetAnchoredPosition({STAMINA_OFFSET.x, STAMINA_OFFSET.y});
+StaminaBarCanvasController& BuildStaminaBar(engine::GameObject& player, const StaminaBarLook& look,
+                                            float spriteUnits) {
+    engine::GameObject& root = WorldCanvas(player, "StaminaBarCanvas", look.size);
+    root.GetTransform().SetLocalPosition(look.offset);
+    engine::RectTransform::Of(root).SetAnchoredPosition({look.offset.x, look.offset.y});
 
     engine::GameObject& frame = UiChild(root, "Background");
-    engine::RectTransform::Of(frame).Stretch({-0.018f, -0.018f, -0.018f, -0.018f});
-    AddImage(frame, {0.10f, 0.11f, 0.14f, 0.85f});
+    engine::RectTransform::Of(frame).Stretch(glm::vec4(-look.backgroundInset));
+    AddImage(frame, look.backgroundColor, spriteUnits);
 
     engine::GameObject& fill = UiChild(root, "Fill");
     engine::RectTransform::Of(fill).Stretch();
     auto* controller = root.AddComponent<StaminaBarCanvasController>();
-    controller->m_barImage = &AddFill(fill, kGreen, engine::FillMethod::Horizontal);
-    controller->m_staminaGradientColor = engine::Gradient(
-        {{0.0f, {0.22f, 0.86f, 0.36f}}, {0.55f, {1.0f, 0.82f, 0.15f}}, {0.85f, {1.0f, 0.40f, 0.12f}}, {1.0f, {0.92f, 0.16f, 0.14f}}},
-        {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    controller->m_barImage = &AddFill(fill, look.fillColor, engine::FillMethod::Horizontal);
+    controller->m_staminaGradientColor = look.gradient;
     return *controller;
 }
 
-void BuildUserPlayer(engine::GameObject& root) {
+void BuildUserPlayer(engine::GameObject& root, const UserPlayerLook& look) {
     root.SetName("UserPlayer");
     // Statistics first: the setter's Start must fill them before the accuracy draw.
     root.AddComponent<PlayerStats>();
     root.AddComponent<UserStatSetter>();
     root.AddComponent<PlayerExhaustController>();
 
-    FigureDef look;
-    look.name = "UserFigure";
-    look.jerseyColor = {0.12f, 0.32f, 0.78f, 1.0f};
-    look.shortsColor = {0.10f, 0.26f, 0.66f, 1.0f};
-    look.number = 7;
-    engine::GameObject& figureRoot = BuildFigure(root.GetScene(), root, look);
+    engine::GameObject& figureRoot = BuildFigure(root.GetScene(), root, look.figure);
     auto* figure = figureRoot.GetComponent<CharacterFigure>();
     if (figure) AddPlayerVisuals(root, *figure);
 
@@ -241,8 +227,8 @@ void BuildUserPlayer(engine::GameObject& root) {
     root.AddComponent<ShootInputController>();
     root.AddComponent<PlayerMoneyController>();
 
-    BuildMeter(root);
-    BuildStaminaBar(root);
+    BuildMeter(root, look.meter);
+    BuildStaminaBar(root, look.staminaBar, look.meter.spriteUnits);
     root.AddComponent<UserPlayer>();
 }
 
@@ -255,7 +241,10 @@ void IsolateShootMeterLayer(engine::PhysicsWorld& world) {
 
 void RegisterShootingTemplates(engine::Runtime& runtime, const GameData& data) {
     PlayerStatsTables::SetCurrent(PlayerStatsTables::Load(data.folder));
-    runtime.GetTemplates().Register({USER_PLAYER_TEMPLATE, [](engine::GameObject& root) { BuildUserPlayer(root); }});
+    auto look = std::make_shared<const UserPlayerLook>(
+        engine::LoadJsonAsset<UserPlayerLook>(data.folder / "userplayer.json", "data/userplayer.json"));
+    runtime.GetTemplates().Register(
+        {USER_PLAYER_TEMPLATE, [look](engine::GameObject& root) { BuildUserPlayer(root, *look); }});
 }
 
 void BuildShootingScene(engine::Runtime& runtime, const GameData&) {

@@ -86,7 +86,8 @@ ProgressBarUiController& BuildZoneProgressBar(engine::Scene& scene, const Progre
     engine::RectTransform::Of(root);
     auto* canvas = root.AddComponent<engine::Canvas>();
     canvas->SetSortOrder(PROGRESS_BAR_SORT_ORDER);
-    root.AddComponent<engine::CanvasScaler>();
+    // Like the screens, the whole reference screen stays visible on every shape.
+    root.AddComponent<engine::CanvasScaler>()->m_screenMatchMode = engine::ScreenMatchMode::Expand;
     auto* group = root.AddComponent<engine::CanvasGroup>();
 
     engine::GameObject& shadow = UiObject(scene, "Shadow", root);

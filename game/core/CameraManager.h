@@ -2,6 +2,7 @@
 // Moves the main camera between camera sections. A new move always cancels the running one
 // where it is, so the camera continues from its current pose; callbacks added with
 // CameraTransitionComplete belong to the move that is current when they are added.
+#include "game/core/Singleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/tween/Tween.h"
 #include "game/core/CameraSection.h"
@@ -16,7 +17,7 @@ namespace game {
 
 class CameraManager : public engine::Behaviour {
 public:
-    static inline CameraManager* Instance = nullptr; // set when created
+    static inline SceneInstance<CameraManager> Instance; // set when created
 
     void Awake() override;
     void OnDestroy() override;

@@ -19,14 +19,14 @@ void ZentoGameManager::SaveLevel(int targetLevel) {
         engine::Log::Info("ShouldSaveProgress is false. Saving is disabled.");
         return;
     }
-    if (auto* prefs = SceneContext::Preferences()) {
+    if (auto* prefs = GetRuntime().GetService<engine::Preferences>()) {
         prefs->SetInt(LevelSaveString, targetLevel);
         prefs->Save();
     }
 }
 
 int ZentoGameManager::GetSavedLevel() const {
-    auto* prefs = SceneContext::Preferences();
+    auto* prefs = GetRuntime().GetService<engine::Preferences>();
     return prefs ? prefs->GetInt(LevelSaveString, 0) : 0;
 }
 

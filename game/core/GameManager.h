@@ -2,6 +2,7 @@
 // The game manager: the saved level counter ("level", the number of training levels
 // completed), the level events, the pause flag, and the level clone rebuilt whenever the
 // training intro, the match intro or the zone challenge is entered.
+#include "game/core/Singleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "game/core/GameMode.h"
@@ -38,7 +39,7 @@ public:
 
 class GameManager : public ZentoGameManager {
 public:
-    static inline GameManager* Instance = nullptr;
+    static inline SceneInstance<GameManager> Instance;
     static inline engine::Event<> OnLevelLoaded;
     static inline engine::Event<> OnUpgraded;
 

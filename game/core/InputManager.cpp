@@ -39,7 +39,7 @@ void InputHandler::GetInput(glm::vec2) {
 
 bool InputHandler::IsInputAvoidedByMask() const {
     if (!_maskable) return false;
-    engine::Runtime* runtime = SceneContext::Get();
+    engine::Runtime* runtime = engine::Runtime::Current();
     engine::IUiRaycaster* raycaster = runtime ? runtime->GetUiRaycaster() : nullptr;
     if (!raycaster) return false;
     return IsInputAvoidedByMask(raycaster->RaycastAll(runtime->GetInput().PointerPosition()));

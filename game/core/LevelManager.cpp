@@ -4,12 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "game/core/Court.h"
 #include "game/core/GameManager.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 namespace game {
 
 void LevelManager::Start() {
-    if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Show();
+    OnLevelStart.Invoke();
     if (GameManager::Instance) GameManager::Instance->LevelLoaded();
 }
 
@@ -53,7 +52,10 @@ void CourtSpawner::OnDisable() {
 }
 
 void CourtSpawner::Spawn() {
-    if (const Level* level = GetLevel()) SpawnFromDataHolder(level->courtDataHolder);
+    const Level* level = GetLevel();
+    engine::GameObject* court = level ? SpawnFromDataHolder(level->courtDataHolder) : nullptr;
+    // Courts are drawn from parts; the paintable surface is added here.
+    if (court && !court->GetComponent<Court>()) court->AddComponent<Court>();
 }
 
 void PlayerSpawner::OnEnable() {

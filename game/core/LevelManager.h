@@ -1,6 +1,7 @@
 #pragma once
 // The root of every level clone and its spawners, which place the court, the players and
 // the decorative objects from the current level's data holders when the level is loaded.
+#include "game/core/Singleton.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +16,9 @@ class Court;
 
 class LevelManager : public engine::Behaviour {
 public:
-    static inline LevelManager* Instance = nullptr;
+    static inline SceneInstance<LevelManager> Instance;
+    // A level clone starts, just before its spawners place it (the hold-to-play prompt shows).
+    static inline engine::Event<> OnLevelStart;
 
     void Awake() override { Instance = this; }
     void Start() override;

@@ -28,7 +28,7 @@ public:
     }
 
     T* SpawnObject() {
-        engine::Runtime* runtime = SceneContext::Get();
+        engine::Runtime* runtime = engine::Runtime::Current();
         if (!runtime || !_objectPrefab) return nullptr;
         engine::GameObject& object = runtime->GetScene().Instantiate(*_objectPrefab, _parentProvider());
         object.GetTransform().SetPosition(glm::vec3(0.0f));

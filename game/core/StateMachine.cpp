@@ -2,6 +2,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/core/InputManager.h"
+#include "game/flow/GameFlowStates.h"
 
 namespace game {
 
@@ -48,6 +49,28 @@ void StateMachine::SetState(State* newState) {
     _currentState = newState;
     if (newState) newState->OnStateEnter(*this);
 }
+
+void StateMachine::SetTrainIntroState() { SetState(TrainingIntroState.get()); }
+
+void StateMachine::SetMatchIntroState() { SetState(MatchIntroState.get()); }
+
+void StateMachine::SetVersusState() { SetState(VersusState.get()); }
+
+void StateMachine::SetRemoteVersusState() { SetState(RemoteVersusState.get()); }
+
+void StateMachine::SetMatchState() { SetState(MatchState.get()); }
+
+void StateMachine::SetHalfTimeState() { SetState(HalfTimeState.get()); }
+
+void StateMachine::SetMatchFinishState() { SetState(MatchFinishState.get()); }
+
+void StateMachine::SetTrainingState() { SetState(TrainingState.get()); }
+
+bool StateMachine::IsCurrentTrainingState() const { return _currentState && _currentState == TrainingState.get(); }
+
+bool StateMachine::IsCurrentMatchState() const { return _currentState && _currentState == MatchState.get(); }
+
+bool StateMachine::IsShowingVersus() const { return dynamic_cast<game::VersusState*>(_currentState) != nullptr; }
 
 bool StateMachine::IsUserInMatch() const { return dynamic_cast<game::MatchState*>(_currentState) != nullptr; }
 

@@ -4,7 +4,6 @@
 // steps and late updates (never skipped).
 #include "game/core/Singleton.h"
 #include "game/core/State.h"
-#include "game/core/states/GameFlowStates.h"
 
 #include <memory>
 
@@ -15,6 +14,16 @@ class UserPlayer;
 class OpponentPlayer;
 class Basket;
 class CameraController;
+// The states live in game/flow (they use every subsystem); only their owner sees them whole.
+class TrainingState;
+class TrainingIntroState;
+class MatchIntroState;
+class MatchState;
+class VersusState;
+class RemoteVersusState;
+class MatchFinishState;
+class HalfTimeState;
+class RemoteMatchState;
 
 class StateMachine : public Singleton<StateMachine> {
 public:
@@ -33,10 +42,20 @@ public:
     // Exit of the old state, then CurrentState = newState, then its enter (also when the
     // new state is the current one). nullptr leaves the machine without a state.
     void SetState(State* newState);
-    void SetTrainIntroState() { SetState(TrainingIntroState.get()); }
-    void SetMatchIntroState() { SetState(MatchIntroState.get()); }
+    void SetTrainIntroState();
+    void SetMatchIntroState();
+    void SetVersusState();
+    void SetRemoteVersusState();
+    void SetMatchState();
+    void SetHalfTimeState();
+    void SetMatchFinishState();
+    void SetTrainingState();
     bool IsUserInMatch() const;
     bool IsUserInTrain() const;
+    // The exact state, not a flavour of it (the remote match is a match too).
+    bool IsCurrentTrainingState() const;
+    bool IsCurrentMatchState() const;
+    bool IsShowingVersus() const; // either versus screen
 
     State* CurrentState() const { return _currentState; }
     game::CameraController* CameraController() const { return _cameraController; }

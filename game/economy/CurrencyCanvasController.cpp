@@ -1,9 +1,9 @@
 #include "game/economy/CurrencyCanvasController.h"
 
-#include "engine/core/Log.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "game/economy/CurrencyManager.h"
+#include "game/ui/SettingsUIController.h"
 #include "game/ui/ZentoTMP.h"
 
 namespace game {
@@ -20,8 +20,9 @@ void CurrencyCanvasController::OnDestroy() {
 void CurrencyCanvasController::Show(std::function<void()> onComplete) {
     if (SettingsButton) {
         SettingsButton->RemoveAllListeners();
-        // The settings screen arrives with the settings; until then the button only taps.
-        SettingsButton->AddListener([] { engine::Log::Info("settings button"); });
+        SettingsButton->AddListener([] {
+            if (SettingsUIController* settings = SettingsUIController::Instance()) settings->Show();
+        });
     }
     CanvasController<CurrencyCanvasController>::Show(std::move(onComplete));
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include "engine/storage/Preferences.h"
-#include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
@@ -24,13 +24,13 @@ const char* ToString(SourceType type) {
 }
 
 int CurrencyManager::GetMoneyAmount() const {
-    const engine::Preferences* prefs = SceneContext::Preferences();
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     return prefs ? prefs->GetInt(_moneyAmountPref, 0) : 0;
 }
 
 void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool updateUi) {
     SendTransactionEvent(amount, sourceType);
-    if (engine::Preferences* prefs = SceneContext::Preferences()) {
+    if (engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) {
         // Widened so a huge reward cannot wrap the balance negative.
         const long long next = static_cast<long long>(GetMoneyAmount()) + amount;
         prefs->SetInt(_moneyAmountPref, static_cast<int>(std::clamp<long long>(next, INT32_MIN, INT32_MAX)));
@@ -44,10 +44,8 @@ void CurrencyManager::UpdateMoneyAmount(int amount, SourceType sourceType, bool 
 }
 
 void CurrencyManager::SendTransactionEvent(int amount, SourceType sourceType) {
-    const int level = GameManager::Instance ? GameManager::Instance->GetLevel() : 1;
     const long long finalAmount = static_cast<long long>(GetMoneyAmount()) + amount;
-    engine::Log::Info("transaction Money level " + std::to_string(level) + " amount " + std::to_string(amount) +
-                      " final " + std::to_string(finalAmount) + " source " + ToString(sourceType));
+    GrovixEvents::Transaction("Money", amount, finalAmount, ToString(sourceType));
 }
 
 void CurrencyManager::OnMoneyUpdate() { MoneyUpdate.Invoke(); }

@@ -77,4 +77,14 @@ std::string_view RemoteKeyName(RemoteKey key) { return GetRemoteKeyInfo(key).nam
 
 std::span<const RemoteKeyInfo> AllRemoteKeys() { return KEYS; }
 
+std::span<const DirectRemoteKey> AllDirectRemoteKeys() {
+    using namespace DirectRemoteKeys;
+    static constexpr std::array DIRECT = {
+        INTERSTITIAL_BEFORE_LEVEL_COMPLETE_UI, RESET_REWARDED_INTERSTITIAL_COUNTER, INTERSTITIAL_FREQUENCY_SECONDS,
+        ENABLE_INTERSTITIALS, FIRST_INTERSTITIAL_LEVEL, ENABLE_BANNER, FIRST_BANNER_LEVEL, ENABLE_REWARDED,
+        FIRST_REWARDED_LEVEL, ENABLE_ADS, SET_QUALITY_FPS,
+    };
+    return DIRECT;
+}
+
 } // namespace game

@@ -108,4 +108,7 @@ inline constexpr DirectRemoteKey ENABLE_ADS{"enable_ads", RemoteRead::Bool, "tru
 inline constexpr DirectRemoteKey SET_QUALITY_FPS{"SET_QUALITY_FPS", RemoteRead::Bool, "false"};
 } // namespace DirectRemoteKeys
 
+// Every key above, in the order listed.
+std::span<const DirectRemoteKey> AllDirectRemoteKeys();
+
 } // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/shooting/BouncingAnimationEvent.h"
+#include "game/players/BouncingAnimationEvent.h"
 #include "game/ui/RandomExtensions.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/PlayerStats.h"
 #include "game/shooting/Player.h"
 

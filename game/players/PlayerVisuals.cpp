@@ -4,13 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/CheerleaderController.h"
 #include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerRednessController.h"
 #include "game/players/PlayerSweatingController.h"
 #include "game/players/PlayerUniformController.h"
-#include "game/shooting/BouncingAnimationEvent.h"
+#include "game/players/BouncingAnimationEvent.h"
 
 namespace game {
 namespace {

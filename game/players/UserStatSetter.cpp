@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
+#include "game/players/LeaderboardData.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/PlayerStatsTables.h"
 #include "game/shooting/Player.h"
@@ -13,7 +14,7 @@ namespace game {
 void UserStatSetter::Start() {
     _playerStats = GetGameObject().GetComponent<PlayerStats>();
     UpdateStats();
-    // The league category comes from the leaderboard once it exists; until then it stays 0.
+    if (_playerStats) _playerStats->PlayerCategory = static_cast<int>(LeaderboardData::Current().GetPlayerCategory());
 }
 
 void UserStatSetter::OnEnable() {

@@ -7,12 +7,12 @@
 namespace game {
 
 int UserTotalPointDataStore::GetTotalPts() {
-    engine::Preferences* prefs = SceneContext::Preferences();
+    engine::Preferences* prefs = CurrentPreferences();
     return prefs ? prefs->GetInt(TOTAL_PTS_PREF_KEY, 0) : 0;
 }
 
 void UserTotalPointDataStore::Add3PointToTotalPts() {
-    engine::Preferences* prefs = SceneContext::Preferences();
+    engine::Preferences* prefs = CurrentPreferences();
     if (!prefs) {
         engine::Log::Error("UserTotalPointDataStore: no preference store");
         return;

@@ -4,10 +4,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkThread.h"
+#include "engine/services/Haptics.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/Singleton.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,61 +22,6 @@ namespace game {
 
 namespace {
 
-// Controller rumble: strength (0..1 of both motors) and length for each tap.
-struct Rumble {
-    float strength;
-    Uint32 milliseconds;
-};
-constexpr Rumble kRumble[] = {{0.25f, 30}, {0.55f, 60}, {1.0f, 100}};
-
-class DeviceRumble {
-public:
-    DeviceRumble() {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0)
-            engine::Log::Warning(std::string("haptics: no controller subsystem: ") + SDL_GetError());
-        else
-            _initialised = true;
-    }
-    ~DeviceRumble() {
-        if (_controller) SDL_GameControllerClose(_controller);
-        if (_joystick) SDL_JoystickClose(_joystick);
-        if (_initialised) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC);
-    }
-
-    void Tap(TapticZento::TapType type) {
-        if (!_initialised || !Open()) return;
-        const Rumble& r = kRumble[static_cast<int>(type)];
-        const Uint16 motor = static_cast<Uint16>(r.strength * 0xFFFF);
-        if (_controller)
-            SDL_GameControllerRumble(_controller, motor, motor, r.milliseconds);
-        else if (_joystick)
-            SDL_JoystickRumble(_joystick, motor, motor, r.milliseconds);
-    }
-
-private:
-    // The first device that can rumble; looked for again when it was unplugged.
-    bool Open() {
-        if (_controller && SDL_GameControllerGetAttached(_controller)) return true;
-        if (_joystick && SDL_JoystickGetAttached(_joystick)) return true;
-        if (_controller) SDL_GameControllerClose(_controller);
-        if (_joystick) SDL_JoystickClose(_joystick);
-        _controller = nullptr;
-        _joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_IsGameController(i)) {
-                if ((_controller = SDL_GameControllerOpen(i))) return true;
-            } else if ((_joystick = SDL_JoystickOpen(i))) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool _initialised = false;
-    SDL_GameController* _controller = nullptr;
-    SDL_Joystick* _joystick = nullptr;
-};
-
 // The desktop service's client, made on first use on the scene's main-thread queue.
 struct DesktopClient {
     engine::NetworkThread network;
@@ -84,34 +29,18 @@ struct DesktopClient {
     explicit DesktopClient(engine::MainThreadQueue& queue) : http(network, queue) {}
 };
 
-std::unique_ptr<DeviceRumble>& Device() {
-    static std::unique_ptr<DeviceRumble> device;
-    return device;
-}
-
 } // namespace
-
-TapticZento::TapSink& TapticZento::_sink() {
-    static TapSink sink;
-    return sink;
-}
 
 TapticZento::RequestSink& TapticZento::_requestSink() {
     static RequestSink sink;
     return sink;
 }
 
-void TapticZento::InstallDeviceRumble(engine::Runtime& runtime) {
-    if (runtime.IsHeadless()) return;
-    Device() = std::make_unique<DeviceRumble>();
-    SetTapSink([](TapType type) {
-        if (Device()) Device()->Tap(type);
-    });
-}
-
 void TapticZento::Tap(TapType type) {
     if (!_enabled || !_pluginEnabled) return;
-    if (_sink()) _sink()(type);
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (auto* haptics = runtime ? runtime->GetService<engine::Haptics>() : nullptr)
+        haptics->Tap(static_cast<engine::HapticTap>(type));
 }
 
 void TapticZento::Light() { Tap(TapType::Light); }
@@ -155,14 +84,14 @@ void TapticZento::SendRequest(const std::string& data, const std::string& endpoi
             _requestSink()(url, data);
             return;
         }
-        engine::Runtime* runtime = SceneContext::Get();
+        engine::Runtime* runtime = engine::Runtime::Current();
         if (!runtime || _address.empty()) return;
         static std::unique_ptr<DesktopClient> client;
         if (!client) client = std::make_unique<DesktopClient>(runtime->GetMainThreadQueue());
         // The answer is not read; a failed request is simply dropped.
         client->http.Post(url, data, "application/json", [](engine::HttpResponse) {});
     };
-    if (engine::Runtime* runtime = SceneContext::Get())
+    if (engine::Runtime* runtime = engine::Runtime::Current())
         engine::TweenSystem::Of(*runtime).DelayedCall(0.02f, post);
     else
         post();

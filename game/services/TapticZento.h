@@ -1,7 +1,6 @@
 #pragma once
-// The game's one entry point for vibration: light, medium and heavy taps go to the rumble
-// of a connected game controller where there is one, and nowhere otherwise (headless runs
-// never touch a device). Also carries the client of the local desktop mouse-vibration
+// The game's one entry point for vibration: light, medium and heavy taps go to the runtime's
+// haptics service (a game controller's rumble on the desktop; none when headless). Also carries the client of the local desktop mouse-vibration
 // service, which binds three events and fires them with a 20 ms guard between requests.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
@@ -54,11 +53,6 @@ public:
     static std::string ReadConfigAddress();
     static void SetAddress(std::string address) { _address = std::move(address); }
 
-    // What a tap does, replaceable (tests record taps; the app installs device rumble).
-    using TapSink = std::function<void(TapType)>;
-    static void SetTapSink(TapSink sink) { _sink() = std::move(sink); }
-    // Drives SDL controller rumble when a window is open; a no-op when headless.
-    static void InstallDeviceRumble(engine::Runtime& runtime);
     // Where desktop requests go (endpoint, body); the default posts with engine/net.
     using RequestSink = std::function<void(const std::string& url, const std::string& body)>;
     static void SetRequestSink(RequestSink sink) { _requestSink() = std::move(sink); }
@@ -72,7 +66,6 @@ public:
 private:
     static void Tap(TapType type);
     static inline bool _pluginEnabled = true;
-    static TapSink& _sink();
     static RequestSink& _requestSink();
 };
 

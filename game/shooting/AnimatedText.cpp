@@ -6,6 +6,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextElement.h"
+#include "game/core/MatchManager.h"
 #include "game/ui/RandomExtensions.h"
 
 #include <algorithm>
@@ -75,7 +76,9 @@ void SlowDownText::HideText() {
 
 void YouBenchedText::Awake() { SetHidden(); }
 
-void YouBenchedText::Start() {}
+void YouBenchedText::Start() {
+    _matchFinished = MatchManager::MatchFinished.Connect([this] { HideText(); });
+}
 
 void YouBenchedText::OnDisable() {
     _matchFinished.Disconnect();
@@ -100,7 +103,9 @@ void StrikeText::Awake() {
     if (_text) _defaultColor = _text->Color();
 }
 
-void StrikeText::Start() {}
+void StrikeText::Start() {
+    _matchFinished = MatchManager::MatchFinished.Connect([this] { ResetStrike(); });
+}
 
 void StrikeText::OnDisable() {
     ResetStrike();

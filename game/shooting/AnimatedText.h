@@ -43,6 +43,9 @@ public:
     float m_lifeTime = 0.2f;
     float m_durationRandomness = 0.35f;
     float m_scaleRandomness = 0.3f;
+    // Canvas units from the point it is placed at: the basket texts sit below the net, so they
+    // neither cover the hoop nor hide behind the bars at the top of the screen.
+    glm::vec2 m_screenOffset{0.0f};
     static constexpr float DISAPPEAR_DURATION = 0.3f;
 
 private:

@@ -29,7 +29,7 @@ void PlaceTextAt(PunchableText* text, const engine::Camera& camera, const engine
     float scale = 1.0f;
     if (auto* canvas = text->GetGameObject().GetComponentInParent<engine::Canvas>())
         if (canvas->ScaleFactor() > 0.0f) scale = canvas->ScaleFactor();
-    text->SetRectPos(glm::vec2(screen) / scale);
+    text->SetRectPos(glm::vec2(screen) / scale + text->m_screenOffset);
     TransformExtensions::SetLocalEulerZ(text->GetTransform(), holder.LocalEulerAngles().z);
 }
 } // namespace

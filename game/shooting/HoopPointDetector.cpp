@@ -1,6 +1,7 @@
 #include "game/shooting/HoopPointDetector.h"
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/TextElement.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/CurrencyManager.h"
@@ -21,6 +22,7 @@
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/SoundManager.h"
 
+#include <optional>
 #include <string>
 
 namespace game {
@@ -83,6 +85,9 @@ void HoopPointDetector::InteractBegin(StateMachine* stateMachine, Ball* ball) {
     if (texts && texts->StrikeText()) texts->StrikeText()->ShowText();
 
     if (stateMachine && stateMachine->IsUserInTrain() && thrower) {
+        // The basket's money, shot count and zone progress reach the disk together.
+        std::optional<engine::Preferences::Group> basketWrites;
+        if (auto* prefs = GetRuntime().GetService<engine::Preferences>()) basketWrites.emplace(prefs->GroupWrites());
         const int income = PayTrainingBasket(*thrower, isPerfect);
         if (texts && texts->MoneyText()) {
             if (engine::TextElement* label = texts->MoneyText()->GetTmp()) label->SetText("+" + std::to_string(income));

@@ -4,6 +4,7 @@
 #include "game/core/ObjectPool.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class MeshRenderer;
@@ -36,6 +37,10 @@ public:
     game::ShootBarSetter* ShootBarSetter = nullptr;
     game::PlayerStats* PlayerStats = nullptr;
     std::unique_ptr<ObjectPool<Ball>> PlayerBallPool; // built by the subclass
+
+protected:
+    // The pool of balls from the named object template, spawned into the level clone.
+    void BuildBallPool(const std::string& ballPrefab, const char* owner);
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/PlayerSweatingController.h"
+#include "game/services/GrovixEvents.h"
 #include "game/services/TapticZento.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/BallPhysicController.h"
@@ -52,6 +53,7 @@ void ShootController::Shoot(StateMachine& machine) {
         perfect = _player->AccuracyController->IsNextShootPerfect();
     }
     if (_player->IsUserPlayer()) {
+        if (sweating) GrovixEvents::ShootOnExhausted();
         if (perfect)
             TapticZento::Heavy();
         else if (!fail)

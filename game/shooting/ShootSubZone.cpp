@@ -3,15 +3,10 @@
 #include "engine/core/Log.h"
 #include "game/core/CameraManager.h"
 #include "game/core/StateMachine.h"
+#include "game/shooting/OpponentPlayer.h"
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/TransformExtensions.h"
-
-// The opponent arrives with the AI opponent; until then matches place the user only.
-#if __has_include("game/players/OpponentPlayer.h")
-#include "game/players/OpponentPlayer.h"
-#define DRIBBLON_HAS_OPPONENT_PLAYER 1
-#endif
 
 namespace game {
 
@@ -24,7 +19,7 @@ void ShootSubZone::LoadSubZoneData(bool loadOpponent) const {
     StateMachine* machine = StateMachine::Instance();
     if (!machine) return;
     // The versus screen places the players itself.
-    if (dynamic_cast<VersusState*>(machine->CurrentState())) return;
+    if (machine->IsShowingVersus()) return;
     SetPlayers(loadOpponent, *machine);
     if (UserPlayer* user = machine->UserPlayer; user && user->ShootBarCanvasController)
         TransformExtensions::SetTransformFromDataHolder(user->ShootBarCanvasController->GetTransform(),
@@ -35,10 +30,8 @@ void ShootSubZone::SetPlayers(bool loadOpponent, StateMachine& machine) const {
     if (UserPlayer* user = machine.UserPlayer)
         TransformExtensions::SetTransformFromDataHolder(user->GetTransform(), m_playerDataHolder);
     if (!loadOpponent) return;
-#ifdef DRIBBLON_HAS_OPPONENT_PLAYER
     if (auto* opponent = machine.OpponentPlayer)
         TransformExtensions::SetTransformFromDataHolder(opponent->GetTransform(), m_opponentPlayerDataHolder);
-#endif
 }
 
 void Read(const engine::JsonNode& node, ShootSubZone& subZone) {

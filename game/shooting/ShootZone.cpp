@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 engine::Preferences* Store() {
-    engine::Preferences* store = SceneContext::Preferences();
+    engine::Preferences* store = CurrentPreferences();
     if (!store) engine::Log::Error("ShootZone: no preference store; zone progress is not saved.");
     return store;
 }

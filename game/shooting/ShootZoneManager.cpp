@@ -41,19 +41,19 @@ bool ReadCount(std::string_view item, int& out) {
     return error == std::errc() && end == item.data() + item.size() && out >= 1;
 }
 
-engine::Preferences* Store() {
-    engine::Preferences* store = SceneContext::Preferences();
+engine::Preferences* Store(const engine::Component& self) {
+    engine::Preferences* store = self.GetRuntime().GetService<engine::Preferences>();
     if (!store) engine::Log::Error("ShootZoneManager: no preference store; zone progress is not saved.");
     return store;
 }
 
-int StoredInt(const char* key) {
-    auto* store = Store();
+int StoredInt(const engine::Component& self, const char* key) {
+    auto* store = Store(self);
     return store ? store->GetInt(key, 0) : 0;
 }
 
-void StoreInt(const char* key, int value) {
-    if (auto* store = Store()) store->SetInt(key, value);
+void StoreInt(const engine::Component& self, const char* key, int value) {
+    if (auto* store = Store(self)) store->SetInt(key, value);
 }
 
 } // namespace
@@ -80,13 +80,13 @@ void ShootZoneManager::OnDisable() { _zoneChangedConnection.Disconnect(); }
 int ShootZoneManager::GetCurrentShootZoneIndex() {
     const int count = static_cast<int>(m_shootZones.size());
     if (_isActiveBasedOnRemote) return std::min(_defaultZoneIndex, std::max(0, count - 1));
-    const int stored = StoredInt(ZONE_INDEX_PREF);
+    const int stored = StoredInt(*this, ZONE_INDEX_PREF);
     if (stored >= 0 && stored < count) return stored;
     if (count == 0) return 0;
     // A saved index the schedule no longer has (bad store, shorter data): start it again.
     engine::Log::Warning("ShootZoneManager: saved zone index " + std::to_string(stored) + " is outside the " +
                          std::to_string(count) + " zones; starting at zone 0.");
-    StoreInt(ZONE_INDEX_PREF, 0);
+    StoreInt(*this, ZONE_INDEX_PREF, 0);
     return 0;
 }
 
@@ -104,16 +104,16 @@ ShootZone* ShootZoneManager::GetNextShootZone() {
     return &m_shootZones[next];
 }
 
-int ShootZoneManager::GetCurrentZoneLoopIndex() const { return StoredInt(ZONE_LOOP_INDEX_PREF); }
+int ShootZoneManager::GetCurrentZoneLoopIndex() const { return StoredInt(*this, ZONE_LOOP_INDEX_PREF); }
 
-void ShootZoneManager::IncreaseShootZoneIndex() { StoreInt(ZONE_INDEX_PREF, GetCurrentShootZoneIndex() + 1); }
+void ShootZoneManager::IncreaseShootZoneIndex() { StoreInt(*this, ZONE_INDEX_PREF, GetCurrentShootZoneIndex() + 1); }
 
-void ShootZoneManager::SetShootZoneIndex(int index) { StoreInt(ZONE_INDEX_PREF, index); }
+void ShootZoneManager::SetShootZoneIndex(int index) { StoreInt(*this, ZONE_INDEX_PREF, index); }
 
-void ShootZoneManager::ResetZoneIndexPref() { StoreInt(ZONE_INDEX_PREF, 0); }
+void ShootZoneManager::ResetZoneIndexPref() { StoreInt(*this, ZONE_INDEX_PREF, 0); }
 
 void ShootZoneManager::IncreaseZoneLoopIndex() {
-    StoreInt(ZONE_LOOP_INDEX_PREF, _isActiveBasedOnRemote ? _defaultZoneIndex : GetCurrentZoneLoopIndex() + 1);
+    StoreInt(*this, ZONE_LOOP_INDEX_PREF, _isActiveBasedOnRemote ? _defaultZoneIndex : GetCurrentZoneLoopIndex() + 1);
 }
 
 bool ShootZoneManager::IsAllZoneFinished() {
@@ -126,7 +126,7 @@ void ShootZoneManager::UpdateZone() {
     ShootZone* zone = GetCurrentShootZone();
     if (!zone) return;
     if (IsAllZoneFinished()) {
-        StoreInt(ZONE_INDEX_PREF, 0);
+        StoreInt(*this, ZONE_INDEX_PREF, 0);
         IncreaseZoneLoopIndex();
         SetNewZone();
     } else if (zone->IsZoneCompletelyFinish()) {
@@ -171,15 +171,15 @@ void ShootZoneManager::LoadUnlockedRandomZone(bool loadOpponent) {
 
     // The meter setter reads the current zone, so point it at the match zone for a moment.
     // The stored value itself is what goes back, whatever the remote switch says.
-    const int remembered = StoredInt(ZONE_INDEX_PREF);
-    StoreInt(ZONE_INDEX_PREF, 1);
+    const int remembered = StoredInt(*this, ZONE_INDEX_PREF);
+    StoreInt(*this, ZONE_INDEX_PREF, 1);
     StateMachine* machine = StateMachine::Instance();
     if (UserPlayer* user = machine ? machine->UserPlayer : nullptr; user && user->ShootBarSetter) {
         user->ShootBarSetter->SetShootBarOrangeHeightBasedOnAccuracy();
         user->ShootBarSetter->SetGreenHeightBasedOnZone();
         user->ShootBarSetter->SetOrangePosYBasedOnZone();
     }
-    StoreInt(ZONE_INDEX_PREF, remembered);
+    StoreInt(*this, ZONE_INDEX_PREF, remembered);
 }
 
 void ShootZoneManager::OnZoneChanged() {

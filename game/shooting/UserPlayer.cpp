@@ -31,16 +31,8 @@ void UserPlayer::Awake() {
     StaminaBarCanvasController = self.GetComponentInChildren<game::StaminaBarCanvasController>(true);
     UserStatSetter = self.GetComponent<game::UserStatSetter>();
 
-    const std::string ballPrefab =
-        GameManager::Instance ? GameManager::Instance->gameMode.constantDataHolders.BallPrefab : std::string();
-    const engine::ObjectTemplate* ballTemplate = GetRuntime().GetTemplates().Find(ballPrefab);
-    if (!ballTemplate) engine::Log::Warning("UserPlayer: no ball template '" + ballPrefab + "'; shots throw no ball");
-    std::weak_ptr<engine::GameObject> self_ = self.Handle();
-    PlayerBallPool = std::make_unique<ObjectPool<Ball>>(ballTemplate, [self_]() -> engine::GameObject* {
-        if (LevelManager::Instance) return &LevelManager::Instance->GetGameObject();
-        auto owner = self_.lock();
-        return owner ? owner->Parent() : nullptr; // beside the player, gone with its level
-    });
+    BuildBallPool(GameManager::Instance ? GameManager::Instance->gameMode.constantDataHolders.BallPrefab : std::string(),
+                  "UserPlayer");
 }
 
 void UserPlayer::OnEnable() {

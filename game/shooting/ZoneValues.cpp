@@ -6,7 +6,7 @@ namespace game {
 
 ZoneMeterValues CurrentZoneValues() {
     ZoneMeterValues values;
-    engine::Runtime* runtime = SceneContext::Get();
+    engine::Runtime* runtime = engine::Runtime::Current();
     // Asking the singleton without one in the scene logs an error on every call; the meter
     // asks every zone change and upgrade, so look first.
     if (!runtime || !runtime->GetScene().FindFirstObjectOfType<ShootZoneManager>()) return values;

@@ -1,6 +1,7 @@
 #pragma once
 // Screen containers that make room for an advertising banner: with a banner their top and
 // bottom edges move in by the offsets, without one they fill their parent again.
+#include "game/core/Singleton.h"
 #include "engine/core/Component.h"
 
 #include <vector>
@@ -27,7 +28,7 @@ private:
 
 class CanvasContainerResizerManager : public engine::Component {
 public:
-    static inline CanvasContainerResizerManager* Instance = nullptr;
+    static inline SceneInstance<CanvasContainerResizerManager> Instance;
     std::vector<CanvasContainerResizer*> Resizers;
 
     void Awake() override;

@@ -1,5 +1,6 @@
 #pragma once
 // Screen confetti: a set of particle systems played together.
+#include "game/core/Singleton.h"
 #include "engine/core/Component.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ namespace game {
 
 class ConfettiUiController : public engine::Component {
 public:
-    static inline ConfettiUiController* Instance = nullptr;
+    static inline SceneInstance<ConfettiUiController> Instance;
     std::vector<engine::ParticleSystem*> Confetti;
 
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/TextElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -47,6 +48,8 @@ void GameplayCanvas::UpdateTimeEventListener(EventArguments& args) {
 }
 
 std::string GameplayCanvas::ClockText(float timer) {
+    // The last frame of a match runs the clock just below 0 before it is stopped there.
+    timer = std::max(timer, 0.0f);
     const long long minutes = static_cast<long long>(std::floor(timer / 60.0f));
     const long long seconds = static_cast<long long>(std::floor(std::fmod(timer, 60.0f)));
     auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };

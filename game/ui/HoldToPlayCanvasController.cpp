@@ -1,8 +1,14 @@
 #include "game/ui/HoldToPlayCanvasController.h"
 
 #include "engine/tween/TransformTweens.h"
+#include "game/core/LevelManager.h"
 
 namespace game {
+
+void HoldToPlayCanvasController::Awake() {
+    CanvasController::Awake();
+    _levelStart = LevelManager::OnLevelStart.Connect([this] { Show(); });
+}
 
 void HoldToPlayCanvasController::Start() {
     if (!m_textTransform) return;

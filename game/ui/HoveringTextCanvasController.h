@@ -1,5 +1,6 @@
 #pragma once
 // A short floating message ("AD IS NOT READY") that drifts up and fades out.
+#include "game/core/Singleton.h"
 #include "engine/core/Behaviour.h"
 
 #include <glm/vec3.hpp>
@@ -14,7 +15,7 @@ namespace game {
 
 class HoveringTextCanvasController : public engine::Behaviour {
 public:
-    static inline HoveringTextCanvasController* Instance = nullptr;
+    static inline SceneInstance<HoveringTextCanvasController> Instance;
     static constexpr float Duration = 2.5f;
     static constexpr float TransparencyDuration = 1.5f;
     static constexpr float FadeDelay = 1.0f;

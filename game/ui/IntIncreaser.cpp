@@ -10,7 +10,7 @@ namespace game {
 std::unique_ptr<IntIncreaser> IntIncreaser::Increase(int startNumber, int targetNumber, NumberChange OnNumberChange,
                                                      float duration) {
     auto increaser = std::unique_ptr<IntIncreaser>(new IntIncreaser());
-    if (engine::Runtime* runtime = SceneContext::Get())
+    if (engine::Runtime* runtime = engine::Runtime::Current())
         increaser->Start(engine::TweenSystem::Of(*runtime), startNumber, targetNumber, std::move(OnNumberChange),
                          duration);
     return increaser;

@@ -15,7 +15,7 @@ namespace game {
 class IntIncreaser {
 public:
     using NumberChange = std::function<void(int)>;
-    // Uses the scene's tween manager (SceneContext); reports nothing without one.
+    // Uses the scene's tween manager (the current runtime's); reports nothing without one.
     static std::unique_ptr<IntIncreaser> Increase(int startNumber, int targetNumber, NumberChange OnNumberChange,
                                                   float duration);
     static std::unique_ptr<IntIncreaser> Increase(engine::TweenManager& tweens, int startNumber, int targetNumber,

@@ -8,7 +8,7 @@ namespace game {
 
 engine::Random& GameRandom() {
     static engine::Random fallback;
-    engine::Runtime* runtime = SceneContext::Get();
+    engine::Runtime* runtime = engine::Runtime::Current();
     return runtime ? runtime->GetRandom() : fallback;
 }
 

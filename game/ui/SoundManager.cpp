@@ -8,7 +8,8 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/core/Singleton.h"
 #include "game/core/StateMachine.h"
-#include "game/economy/RemoteConfigUtility.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -29,12 +30,10 @@ void SoundManager::OnDestroy() {
 
 void SoundManager::Start() {
     // The settings screen's switches, 1 = on; a fresh install has both on.
-    if (const engine::Preferences* prefs = SceneContext::Preferences()) {
+    if (const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>()) {
         _isSoundOn = prefs->GetInt("Sound", 1) == 1;
         _isMusicOn = prefs->GetInt("Music", 1) == 1;
     }
-    _bounceCountWithSound = RemoteConfigUtility::ToWholeNumber(
-        RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::BOUNCE_COUNT_WITH_SOUND, 2.0f, true));
 }
 
 const Sounds* SoundManager::FindSound(AudioType type, bool isPlay) const {
@@ -145,10 +144,20 @@ void SoundManager::SetMusicActive(bool isActive) {
     }
     StateMachine* machine = StateMachine::Instance();
     if (!machine || !machine->CurrentState()) return;
-    if (machine->CurrentState() == static_cast<State*>(machine->TrainingState.get()))
+    if (machine->IsCurrentTrainingState())
         PlayIngameMusic();
-    else if (machine->CurrentState() == static_cast<State*>(machine->MatchState.get()))
+    else if (machine->IsCurrentMatchState())
         PlayMatchMusic();
+}
+
+void SoundManager::SetSoundActive(bool isActive) {
+    _isSoundOn = isActive;
+    if (isActive) return;
+    for (engine::AudioSource* source : _audioSources) {
+        if (!source || !source->IsPlaying()) continue;
+        const auto isEffect = [source](const Sounds& s) { return !s.IsMusic && s.Audio == source->Clip(); };
+        if (std::any_of(m_sounds.begin(), m_sounds.end(), isEffect)) source->Stop();
+    }
 }
 
 void SoundManager::MuteAudios() {

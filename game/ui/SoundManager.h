@@ -1,6 +1,7 @@
 #pragma once
 // Every sound effect and both ambience loops, played by type from a growing pool of audio
 // sources: a sound reuses the source that holds its clip, else any idle one, else a new one.
+#include "game/core/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 
@@ -36,7 +37,7 @@ public:
         None = 21,
     };
 
-    static inline SoundManager* Instance = nullptr;
+    static inline SceneInstance<SoundManager> Instance;
 
     // Object template cloned to grow the pool (an object with an AudioSource).
     std::string AudioSourceTemp = "AudioSourceTemp";
@@ -60,7 +61,8 @@ public:
     engine::AudioSource* FindExistAudioSource(AudioType type) const;
 
     void SetMusicActive(bool isActive);
-    void SetSoundActive(bool isActive) { _isSoundOn = isActive; }
+    // Off also stops the sound effects already playing, so the switch silences at once.
+    void SetSoundActive(bool isActive);
     void MuteAudios();
     void UnmuteAudios();
     void UpdateInGameMusic(AudioType audioType);
@@ -70,6 +72,8 @@ public:
     void StopMatchMusic() { StopSound(_matchMusicType); }
     void DoFadeoutMusic(float to, float delay) { DoFadeout(_currentMusicType, to, delay); }
 
+    // The remote value, handed in by whoever builds the manager.
+    void SetBounceCountWithSound(int count) { _bounceCountWithSound = count; }
     int BounceCountWithSound() const { return _bounceCountWithSound; }
     bool IsMusicOn() const { return _isMusicOn; }
     // The settings screen writes the sound switch directly.

@@ -1,11 +1,11 @@
 #include "game/ui/TrainingCanvasController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextElement.h"
 #include "game/core/StateMachine.h"
+#include "game/services/GrovixEvents.h"
 
 namespace game {
 
@@ -14,13 +14,10 @@ namespace {
 // The upgrade lines' count of bought upgrades.
 constexpr const char* UPGRADE_COUNT_PREF = "upgradeCount";
 
-// Until the league of opponent teams is in the scene, a fresh player's league.
-constexpr const char* FIRST_LEAGUE_NAME = "Rookie V";
-
 } // namespace
 
 void TrainingCanvasController::ShowIfNotFirstTime(StateMachine& machine) {
-    const engine::Preferences* prefs = SceneContext::Preferences();
+    const engine::Preferences* prefs = GetRuntime().GetService<engine::Preferences>();
     const int bought = prefs ? prefs->GetInt(UPGRADE_COUNT_PREF, 0) : 0;
     if (bought <= 0) {
         ResetProgress();
@@ -36,14 +33,14 @@ void TrainingCanvasController::Show(StateMachine& machine) {
     if (m_matchButton) {
         m_matchButton->RemoveAllListeners();
         m_matchButton->AddListener([this, machinePtr] {
-            engine::Log::Info("[EVENT] match_button");
-            machinePtr->SetState(machinePtr->VersusState.get());
+            GrovixEvents::MatchButtonPressed();
+            machinePtr->SetVersusState();
             Hide();
         });
     }
     // The online match type is written by the lobby's preferences once the online mode is in.
     auto enterRemote = [this, machinePtr] {
-        machinePtr->SetState(machinePtr->RemoteVersusState.get());
+        machinePtr->SetRemoteVersusState();
         Hide();
     };
     if (m_remoteButton) {
@@ -58,10 +55,9 @@ void TrainingCanvasController::Show(StateMachine& machine) {
 }
 
 void TrainingCanvasController::SetProgress() {
-    // One marker per opponent of the current team, lit once that opponent is beaten; with
-    // no league loaded nobody has been beaten.
-    for (engine::GameObject* marker : m_progressList)
-        if (marker) marker->SetActive(false);
+    const LeagueProgress progress = m_leagueProgress ? m_leagueProgress() : LeagueProgress{};
+    for (size_t j = 0; j < m_progressList.size(); ++j)
+        if (m_progressList[j]) m_progressList[j]->SetActive(j < progress.defeated.size() && progress.defeated[j]);
 }
 
 void TrainingCanvasController::ResetProgress() {
@@ -71,7 +67,7 @@ void TrainingCanvasController::ResetProgress() {
 }
 
 void TrainingCanvasController::SetLeagueName() {
-    if (m_leagueName) m_leagueName->SetText(FIRST_LEAGUE_NAME);
+    if (m_leagueName) m_leagueName->SetText((m_leagueProgress ? m_leagueProgress() : LeagueProgress{}).leagueName);
 }
 
 void TrainingCanvasController::SetRemoteButton(bool enabled) {

@@ -3,6 +3,8 @@
 // beaten), and the match and online buttons.
 #include "game/ui/CanvasController.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -16,8 +18,17 @@ namespace game {
 class StateMachine;
 struct OnlineMatchPreferencesSO;
 
+// Where the user stands in the league: its name and, per opponent of the current team,
+// whether that opponent is beaten.
+struct LeagueProgress {
+    std::string leagueName = "Rookie V";
+    std::vector<bool> defeated;
+};
+
 class TrainingCanvasController : public CanvasController<TrainingCanvasController> {
 public:
+    // Asked each time the screen is set up; the scene wires it to the league.
+    std::function<LeagueProgress()> m_leagueProgress;
     engine::Button* m_matchButton = nullptr;
     engine::Button* m_remoteButton = nullptr;
     engine::Button* m_remotePrivateButton = nullptr;

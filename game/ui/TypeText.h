@@ -1,6 +1,7 @@
 #pragma once
 // The typewriter: types a sentence into any text element, pausing after each character,
 // longer before line breaks and after styled spans, which appear whole.
+#include "game/core/Singleton.h"
 #include "engine/core/Behaviour.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace game {
 
 class TypeText : public engine::Behaviour {
 public:
-    static inline TypeText* Instance = nullptr;
+    static inline SceneInstance<TypeText> Instance;
     static constexpr float _duration = 0.025f;
     static constexpr float _lineBreakDuration = 0.6f;
     static constexpr float _hashtagDuration = 0.4f;

@@ -19,12 +19,17 @@ for field in frames simulated_seconds level money zone_index zone_loop_index mat
   echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
 done
 
+# Quality and perf figures change nothing the game does; perf prints its line on stderr.
+q="$(run --seed 7 --data-dir "$WORK/q" --quality 2 --perf)"
+[ "$q" = "$a" ] || fail "--quality/--perf changed the run: $q vs $a"
+grep -q "^perf: frame .* ms median, .* ms p95" "$WORK/stderr" || fail "no perf line: $(cat "$WORK/stderr")"
+
 # A second run on the same data folder opens the same store.
 [ -f "$WORK/a/preferences.db" ] || fail "no preference store in the data folder"
 run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
 
 # Bad command lines: a usage error (exit 2), never a crash.
-for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
+for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high"; do
   set +e
   # shellcheck disable=SC2086
   "$GAME" --headless $args >/dev/null 2>"$WORK/err"
@@ -32,7 +37,53 @@ for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x"; do
   set -e
   [ "$code" = 2 ] || fail "'$args' exited $code"
   grep -q "dribblon:" "$WORK/err" || fail "'$args' printed no message"
+  [ "$(wc -l < "$WORK/err")" = 1 ] || fail "'$args' printed more than one line: $(cat "$WORK/err")"
 done
+
+# --help lists every flag the parser knows (read from its source), and exits 0.
+help="$("$GAME" --help)" || fail "--help failed"
+flags="$(grep -o 'flag == "--[a-z-]*"' "$DATA/../app/dribblon/CommandLine.cpp" | sed 's/.*"\(--[a-z-]*\)"/\1/')"
+[ "$(echo "$flags" | wc -l)" -ge 10 ] || fail "found too few flags in CommandLine.cpp: $flags"
+for flag in $flags; do
+  echo "$help" | grep -q -- "$flag" || fail "--help does not list $flag"
+done
+
+# An empty --data-dir is a usage error, not the default folder.
+set +e
+"$GAME" --headless --data-dir "" >/dev/null 2>"$WORK/err"
+code=$?
+set -e
+[ "$code" = 2 ] || fail "--data-dir '' exited $code"
+grep -q "dribblon: --data-dir needs a folder" "$WORK/err" || fail "--data-dir '': $(cat "$WORK/err")"
+
+# A folder that cannot be made: the run plays on in memory and says so on stderr.
+echo x > "$WORK/plain"
+run --data-dir "$WORK/plain/data" >/dev/null || fail "an unwritable data folder stopped the run"
+grep -q "values are kept in memory for this run" "$WORK/stderr" || fail "unwritable folder: $(cat "$WORK/stderr")"
+
+# Stderr has warnings and errors only; every line goes to the log file in the data folder.
+run --seed 7 --autoplay --data-dir "$WORK/log" >/dev/null
+! grep -q '^\[info\]' "$WORK/stderr" || fail "info lines on stderr: $(head -3 "$WORK/stderr")"
+grep -q ' \[info\] Grovix Initialized' "$WORK/log/dribblon.log" || fail "no info lines in the log file"
+
+# A remote configuration that never ends, or is no file: one line, then the defaults.
+defaults="$(run --seed 7 --autoplay --data-dir "$WORK/rc0")"
+n=0
+for source in /dev/zero "$WORK"; do
+  n=$((n + 1))
+  # Capped, so a game that reads without end fails here instead of eating the machine.
+  with="$(ulimit -v 2000000; run --seed 7 --autoplay --data-dir "$WORK/rc$n" --remote-config "$source")" ||
+    fail "--remote-config $source failed"
+  [ "$(wc -l < "$WORK/stderr")" = 1 ] || fail "--remote-config $source: $(cat "$WORK/stderr")"
+  grep -q "not a regular file" "$WORK/stderr" || fail "--remote-config $source: $(cat "$WORK/stderr")"
+  [ "$with" = "$defaults" ] || fail "--remote-config $source changed the run: $with vs $defaults"
+done
+
+# A misspelt remote key says so and names the spelling the game reads.
+echo '{"COACH_SCHEDULE": "1,1,1,1"}' > "$WORK/remote.json"
+run --data-dir "$WORK/rc" --remote-config "$WORK/remote.json" >/dev/null
+grep -q "unknown key 'COACH_SCHEDULE' ignored (this build reads 'coach_schedule_v" "$WORK/stderr" ||
+  fail "misspelt key: $(cat "$WORK/stderr")"
 
 # Malformed data: one line naming the file and the field, exit 1.
 mkdir -p "$WORK/data"
@@ -51,4 +102,11 @@ code=$?
 set -e
 [ "$code" = 1 ] || fail "truncated data exited $code"
 grep -q "levels.json" "$WORK/err" || fail "truncated data message: $(cat "$WORK/err")"
+ln -sf /dev/zero "$WORK/data/levels.json"
+set +e
+(ulimit -v 2000000; DRIBBLON_DATA="$WORK/data" "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err")
+code=$?
+set -e
+[ "$code" = 1 ] || fail "a data asset that never ends exited $code"
+grep -q "levels.json: cannot open (not a regular file)" "$WORK/err" || fail "endless data message: $(cat "$WORK/err")"
 echo "1 passed, 0 failed"

@@ -157,6 +157,13 @@ TEST(MeshFactory, NetGridFollowsNodesIncludingItsSeam) {
         EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     // Welded seam: the seam vertex and column 0 share one normal (no crease down the net).
     EXPECT_EQ(net->Normals()[2 * 9 + 8], net->Normals()[2 * 9]);
+    // The same normals a search for equal positions finds.
+    Mesh welded("reference");
+    welded.SetPositions(net->Positions());
+    welded.SetIndices(net->Indices());
+    welded.RecalculateNormals(true);
+    for (std::size_t v = 0; v < welded.VertexCount(); ++v)
+        EXPECT_NEAR(glm::distance(net->Normals()[v], welded.Normals()[v]), 0.0f, 1e-5f) << "vertex " << v;
 
     // Too few nodes (a cloth of another size) leaves the mesh as it was.
     const auto before = net->Positions();
@@ -176,6 +183,35 @@ TEST(Mesh, SubMeshesCoverTheirRangesAndNormalsRecompute) {
     for (const glm::vec3& n : mesh.Normals())
         EXPECT_NEAR(n.z, 1.0f, 1e-6f);
     EXPECT_EQ(mesh.GetBounds().max, glm::vec3(1, 1, 0));
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// Round primitives carry a coarser twin for the shadow pass: the same shape within a few per
+// cent, far fewer triangles; editing the mesh drops it (it would no longer match).
+TEST(MeshFactory, RoundPrimitivesHaveACoarseShadowTwinUntilEdited) {
+    const std::shared_ptr<Mesh> meshes[] = {MeshFactory::Sphere(0.5f, 32, 16), MeshFactory::Capsule(0.5f, 2.0f, 24, 8),
+                                            MeshFactory::Cylinder(0.5f, 2.0f, 32), MeshFactory::Torus(0.5f, 0.1f, 48, 12)};
+    for (const auto& mesh : meshes) {
+        SCOPED_TRACE(mesh->Name());
+        const Mesh* twin = mesh->ShadowProxy();
+        ASSERT_NE(twin, nullptr);
+        EXPECT_LE(twin->TriangleCount() * 2, mesh->TriangleCount());
+        EXPECT_LT(glm::distance(twin->GetBounds().min, mesh->GetBounds().min), 0.03f);
+        EXPECT_LT(glm::distance(twin->GetBounds().max, mesh->GetBounds().max), 0.03f);
+    }
+    EXPECT_EQ(MeshFactory::Sphere(0.5f, 8, 6)->ShadowProxy(), nullptr) << "already as coarse as it gets";
+    EXPECT_EQ(MeshFactory::Box()->ShadowProxy(), nullptr);
+    const auto sphere = MeshFactory::Sphere();
+    std::vector<glm::vec3> squashed = sphere->Positions();
+    for (glm::vec3& p : squashed)
+        p.y *= 0.5f;
+    sphere->SetPositions(squashed);
+    EXPECT_EQ(sphere->ShadowProxy(), nullptr);
 }
 
 } // namespace

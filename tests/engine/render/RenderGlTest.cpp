@@ -320,3 +320,101 @@ TEST_F(RenderGl, GlyphsAddedLaterReachTheGpu) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+int MaxChannelDifference(const Frame& a, const Frame& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
+}
+
+// Small meshes that share a material are copied into world space and drawn as one call; the
+// picture must be the one drawing them one by one gives (private materials never batch
+// together). Rotated, mirrored and squashed parts check the normals; the big sphere is above
+// the batching limit and draws on its own between batched neighbours.
+TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
+    quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
+    box->SetActive(false);
+    std::vector<MeshRenderer*> parts;
+    for (int i = 0; i < 12; ++i) {
+        auto& go = runtime->GetScene().CreateGameObject("Part");
+        go.GetTransform().SetPosition({-1.5f + (i % 4) * 1.0f, 0.3f + (i / 4) * 0.5f, -0.5f + (i / 4) * 0.6f});
+        go.GetTransform().SetEulerAngles({i * 25.0f, i * 40.0f, 0});
+        go.GetTransform().SetLocalScale({0.4f, i % 3 == 0 ? -0.25f : 0.3f, 0.35f});
+        parts.push_back(go.AddComponent<MeshRenderer>(i % 2 ? MeshFactory::Sphere() : MeshFactory::Box(), boxMat));
+    }
+    auto& big = runtime->GetScene().CreateGameObject("Big");
+    big.GetTransform().SetPosition({0.2f, 0.6f, 0.6f});
+    big.AddComponent<MeshRenderer>(MeshFactory::Sphere(0.4f, 96, 48), boxMat);
+    ASSERT_GT(big.GetComponent<MeshRenderer>()->GetMesh()->VertexCount(), 4096u);
+
+    const Frame batched = Draw();
+    const std::size_t batchedCalls = renderer->Stats().drawCalls;
+    for (MeshRenderer* part : parts)
+        part->GetMaterial(); // a private copy each: no two parts share a state any more
+    const Frame separate = Draw();
+    EXPECT_GE(renderer->Stats().drawCalls, batchedCalls + 8) << "the parts lost their shared batch";
+    EXPECT_LE(MaxChannelDifference(batched, separate), 2);
+    EXPECT_GT(Brightness(batched.At(ScreenOf({0.2f, 0.6f, 0.2f}))), 0);
+}
+
+// World-space canvases test against the scene's depth, which reaches the UI's target either
+// shared (no MSAA, full scale) or copied on demand (MSAA, or a scaled scene).
+TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
+    const struct {
+        const char* name;
+        QualityLevel level;
+    } cases[] = {
+        {"anti-aliased", {"a", 1024, true, 1.0f, 0, true}},
+        {"msaa", {"m", 1024, true, 1.0f, 4, false}},
+        {"scaled", {"s", 0, false, 0.75f, 0, false}},
+        {"scaled msaa", {"sm", 0, false, 0.75f, 2, false}},
+    };
+    bool depthTested = true;
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        // A magenta wall behind the box and through the floor, facing the camera.
+        batch.Begin(ctx.viewProjection, {.depthTest = depthTested});
+        const glm::vec3 corners[4] = {{-1.5f, -3, 1.5f}, {1.5f, -3, 1.5f}, {1.5f, 2.5f, 1.5f}, {-1.5f, 2.5f, 1.5f}};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        batch.AddQuad(corners, uvs, glm::vec4(1, 0, 1, 1), nullptr);
+        batch.End();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quality->Configure(QualitySettings::kHigh, c.level);
+        const Frame f = Draw();
+        EXPECT_EQ(f.At(ScreenOf({-1.2f, 2.2f, 1.5f})), glm::ivec3(255, 0, 255)) << "the wall shows beside the box";
+        const glm::ivec3 front = f.At(ScreenOf({0, 0.5f, -0.5f}));
+        EXPECT_GT(front.r, front.b + 20) << "the box hides the wall";
+    }
+    depthTested = false; // and without depth the wall covers everything
+    EXPECT_EQ(Draw().At(ScreenOf({0, 0.5f, -0.5f})), glm::ivec3(255, 0, 255));
+}
+
+// The post filter softens the scene's edges and nothing else: flat areas keep their colour,
+// and the UI drawn after it keeps pixel-exact edges.
+TEST_F(RenderGl, PostFilterSmoothsSceneEdgesButNotTheUi) {
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        batch.Begin(glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
+        batch.AddRect({10, 10}, {50, 30}, {0, 0}, {1, 1}, {1, 0, 1, 1}, nullptr);
+        batch.End();
+    });
+    quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
+    const Frame sharp = Draw();
+    quality->Configure(QualitySettings::kHigh, {"smooth", 1024, true, 1.0f, 0, true});
+    const Frame smooth = Draw();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < sharp.rgba.size(); i += 4)
+        changed += sharp.rgba[i] != smooth.rgba[i] || sharp.rgba[i + 1] != smooth.rgba[i + 1];
+    EXPECT_GT(changed, 20u) << "the box's silhouette was smoothed";
+    EXPECT_LT(changed, sharp.rgba.size() / 4 / 10) << "only edges change";
+    EXPECT_EQ(smooth.At(ScreenOf({0, 1.0f, 0.1f})), sharp.At(ScreenOf({0, 1.0f, 0.1f})));
+    EXPECT_EQ(smooth.At(10, 10), glm::ivec3(255, 0, 255));
+    EXPECT_NE(smooth.At(9, 9), glm::ivec3(255, 0, 255));
+}
+
+} // namespace
+} // namespace engine

@@ -59,6 +59,28 @@ TEST(RemoteConfig, BadFilesLeaveNoValuesAndOneLine) {
     }
 }
 
+// Regression: --remote-config /dev/zero grew the process to ~23 GB until the kernel killed it.
+TEST(RemoteConfig, EndlessOrHugeFilesAreRefusedWithOneLine) {
+    TempFolder folder;
+    const auto huge = folder.Path() / "huge.json";
+    std::ofstream(huge) << "{\"a\": \"" << std::string(RemoteConfig::MAX_FILE_BYTES, 'x') << "\"}";
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {folder.Path(), "not a regular file"},
+        {huge, "larger than 1 MiB"},
+    };
+    for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(file.string());
+        RemoteConfig config;
+        config.SetValue("old", "1");
+        LogCapture log;
+        EXPECT_FALSE(config.LoadFile(file));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(why)) << log.Lines()[0].text;
+        EXPECT_TRUE(config.GetKeys().empty());
+    }
+}
+
 TEST(RemoteConfig, ConversionsAcceptCleanTextAndRejectTheRest) {
     struct Case {
         const char* text;

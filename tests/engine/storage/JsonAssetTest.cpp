@@ -154,6 +154,13 @@ TEST(JsonAsset, LoadsFromDiskAndNamesMissingFile) {
         EXPECT_EQ(std::string(error.what()),
                   (folder.Path() / "absent.json").generic_string() + ": cannot open (No such file or directory)");
     }
+    // An asset path pointed at a device is refused before anything is read.
+    try {
+        LoadJsonAsset<ZoneList>("/dev/zero", "data/zones.json");
+        ADD_FAILURE() << "no error";
+    } catch (const DataError& error) {
+        EXPECT_EQ(std::string(error.what()), "data/zones.json: cannot open (not a regular file)");
+    }
 }
 
 } // namespace engine::test

@@ -1,10 +1,12 @@
 #include "engine/storage/Preferences.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -82,6 +84,7 @@ TEST(Preferences, DeleteOneAndAll) {
     EXPECT_FALSE(prefs.HasKey("b"));
     EXPECT_FALSE(prefs.HasKey("c"));
     prefs.SetInt("a", 5); // the store stays usable after clearing
+    ASSERT_TRUE(prefs.Flush());
     EXPECT_EQ(Preferences(folder.Path()).GetInt("a"), 5);
 }
 
@@ -192,6 +195,7 @@ TEST(Preferences, CorruptFileIsSetAsideAndReplaced) {
         EXPECT_EQ(prefs.File(), file);
         EXPECT_FALSE(prefs.HasKey("key1"));
         prefs.SetInt("fresh", 1);
+        ASSERT_TRUE(prefs.Flush());
         EXPECT_EQ(Preferences(folder.Path()).GetInt("fresh"), 1);
     }
 }
@@ -216,6 +220,97 @@ TEST(Preferences, UnusableFolderFallsBackToMemory) {
     EXPECT_TRUE(prefs.File().empty());
     prefs.SetString("still", "works");
     EXPECT_EQ(prefs.GetString("still"), "works");
+}
+
+// What another process sees in the file: a fresh connection, not the store's own copy.
+std::optional<int> OnDisk(const std::filesystem::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &read, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(read) == SQLITE_ROW) value = sqlite3_column_int(read, 0);
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    return value;
+}
+
+// Regression: every basket's write waited for another process's lock on the database,
+// freezing frames for seconds and then dropping the value.
+TEST(Preferences, WritesNeverWaitForALockedDatabase) {
+    TempFolder folder;
+    Preferences prefs(folder.Path());
+    const auto file = folder.Path() / "preferences.db";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    for (int money = 10; money <= 50; money += 10) prefs.SetInt("money", money);
+    EXPECT_EQ(prefs.GetInt("money"), 50);
+    // The commit is refused while the lock is held; the change stays pending, not dropped.
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(log.Count("cannot save"), 1u);
+    EXPECT_EQ(prefs.GetInt("money"), 50);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    prefs.SetInt("level", 2);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(OnDisk(file, "money"), 50);
+    EXPECT_EQ(OnDisk(file, "level"), 2);
+}
+
+TEST(Preferences, GroupedWritesReachTheDiskWhenTheGroupEnds) {
+    TempFolder folder;
+    Preferences prefs(folder.Path());
+    const auto file = folder.Path() / "preferences.db";
+    prefs.SetInt("money", 100);
+    {
+        auto purchase = prefs.GroupWrites();
+        prefs.SetInt("money", 40);
+        {
+            auto inner = prefs.GroupWrites(); // nested groups end with the outermost
+            prefs.SetInt("upgrade", 3);
+        }
+        EXPECT_EQ(prefs.GetInt("upgrade"), 3); // reads see a group's writes at once
+        ASSERT_TRUE(prefs.Flush());
+        EXPECT_EQ(OnDisk(file, "money"), 100);
+        EXPECT_EQ(OnDisk(file, "upgrade"), std::nullopt);
+    }
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(OnDisk(file, "money"), 40);
+    EXPECT_EQ(OnDisk(file, "upgrade"), 3);
+}
+
+// Regression: a store path naming a FIFO, or a huge file, was opened and read like a store.
+TEST(Preferences, StoreThatIsNoRegularSmallFileIsLeftAlone) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"fifo", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"too large", [](const auto& f) {
+             std::ofstream(f).close();
+             std::filesystem::resize_file(f, Preferences::MAX_FILE_BYTES + 1);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const auto file = folder.Path() / "preferences.db";
+        make(file);
+        const auto status = std::filesystem::status(file);
+        LogCapture log;
+        Preferences prefs(folder.Path());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(name == std::string("fifo") ? "not a regular file" : "larger than 64 MiB"))
+            << log.Lines()[0].text;
+        EXPECT_TRUE(prefs.InMemoryOnly());
+        prefs.SetInt("a", 1);
+        EXPECT_EQ(prefs.GetInt("a"), 1);
+        EXPECT_EQ(std::filesystem::status(file).type(), status.type());
+        EXPECT_TRUE(AsideFiles(folder.Path()).empty());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/content/GameData.h"
 #include "game/core/InputManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"
@@ -64,6 +65,7 @@ struct BallRig {
         engine::Scene& scene = runtime.GetScene();
         game::GameData data;
         data.folder = std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data";
+        data.screens = game::LoadScreens(data.folder);
         {
             engine::Scene::BuildScope scope(scene);
             machine = scene.CreateGameObject("StateMachine").AddComponent<game::StateMachine>();

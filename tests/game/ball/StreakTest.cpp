@@ -3,7 +3,7 @@
 #include "BallRig.h"
 
 #include "game/shooting/AnimatedText.h"
-#include "game/shooting/BouncingAnimationEvent.h"
+#include "game/players/BouncingAnimationEvent.h"
 #include "game/shooting/StreakManager.h"
 
 #include <gtest/gtest.h>

@@ -21,14 +21,11 @@ struct GameHeadless {
     engine::Scene& scene = runtime->GetScene();
 
     GameHeadless() {
-        game::SceneContext::Set(runtime.get());
-        game::SceneContext::SetPreferences(&preferences);
+        runtime->SetService<engine::Preferences>(&preferences);
         game::EventSystemManager::Init();
     }
     ~GameHeadless() {
         runtime.reset();
-        game::SceneContext::Set(nullptr);
-        game::SceneContext::SetPreferences(nullptr);
         game::EventSystemManager::Init();
     }
 };

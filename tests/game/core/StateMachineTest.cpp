@@ -5,6 +5,7 @@
 #include "game/core/InputManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/GameFlowStates.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/content/FigureBuilder.h"
+#include "game/players/FigureBuilder.h"
 #include "game/content/GameData.h"
 #include "game/content/LooksContent.h"
 #include "game/content/PrefabData.h"

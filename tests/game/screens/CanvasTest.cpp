@@ -172,7 +172,8 @@ TEST_F(ScreensTest, GameplayClockAndScoresFollowTheBus) {
         const char* text;
     };
     for (const Case& c : {Case{0.0f, "00 : 00"}, Case{720.0f, "12 : 00"}, Case{425.3f, "07 : 05"},
-                          Case{59.99f, "00 : 59"}, Case{600.0f, "10 : 00"}}) {
+                          Case{59.99f, "00 : 59"}, Case{600.0f, "10 : 00"},
+                          Case{-0.4f, "00 : 00"} /* the buzzer's frame overshoots */}) {
         game::FloatEventArguments args(c.seconds);
         game::EventSystemManager::InvokeEvent(game::EventId::ScoreBoardTimeUpdate, args);
         EXPECT_EQ(gameplay->m_timer->Text(), c.text) << c.seconds;
@@ -213,7 +214,7 @@ TEST_F(ScreensTest, TrainingCanvasStaysHiddenUntilTheFirstUpgrade) {
 }
 
 TEST_F(ScreensTest, BannerMovesTheContainersEdgesAndLateResizersCatchUp) {
-    auto* manager = game::CanvasContainerResizerManager::Instance;
+    game::CanvasContainerResizerManager* manager = game::CanvasContainerResizerManager::Instance;
     ASSERT_NE(manager, nullptr);
     ASSERT_GE(manager->Resizers.size(), 3u);
     auto* first = manager->Resizers.front();
@@ -241,7 +242,7 @@ TEST_F(ScreensTest, BannerMovesTheContainersEdgesAndLateResizersCatchUp) {
 }
 
 TEST_F(ScreensTest, FloatingMessageDriftsFadesAndRestarts) {
-    auto* hovering = game::HoveringTextCanvasController::Instance;
+    game::HoveringTextCanvasController* hovering = game::HoveringTextCanvasController::Instance;
     ASSERT_NE(hovering, nullptr);
     hovering->PlayAnimation("AD IS NOT READY");
     EXPECT_TRUE(hovering->ParentCanvas->Enabled());

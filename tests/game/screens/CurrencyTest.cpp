@@ -1,13 +1,18 @@
 #include "ScreensFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/AnalyticsLog.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/ui/ZentoTMP.h"
+#include "tests/support/JsonLines.h"
 
 #include <climits>
+
+#include <nlohmann/json.hpp>
 
 namespace screenstest {
 namespace {
@@ -30,6 +35,7 @@ TEST_F(CurrencyTest, BalanceLivesInThePreferenceStoreAndSurvivesARestart) {
     EXPECT_EQ(currency->GetMoneyAmount(), 380);
     EXPECT_EQ(headless.preferences.GetInt("Money"), 380);
 
+    ASSERT_TRUE(headless.preferences.Flush()); // what another process sees is on disk
     engine::Preferences reopened(headless.folder.Path());
     EXPECT_EQ(reopened.GetInt("Money"), 380);
 }
@@ -44,10 +50,18 @@ TEST_F(CurrencyTest, MoneyUpdateRunsAfterTheBalanceIsStoredEvenForZero) {
 }
 
 TEST_F(CurrencyTest, TransactionReportsAmountAndFinalBalanceWithTheSourceName) {
+    engine::AnalyticsLog file(headless.folder.Path() / "analytics");
+    engine::FileAnalytics analytics(file);
+    runtime.SetService<engine::Analytics>(&analytics);
     currency->UpdateMoneyAmount(500, SourceType::match_end_get_button, false);
-    engine::LogCapture log;
     currency->UpdateMoneyAmount(-120, SourceType::upgrade_cost, false);
-    EXPECT_TRUE(log.Contains("amount -120 final 380 source upgrade_cost")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    runtime.SetService<engine::Analytics>(nullptr);
+
+    const auto lines = engine::test::ReadJsonLines(file.File());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["name"], "transaction");
+    EXPECT_EQ(lines[1]["params"], (nlohmann::json{{"type", "Money"}, {"amount", -120}, {"final_amount", 380},
+                                                  {"source", "upgrade_cost"}}));
 }
 
 TEST_F(CurrencyTest, AHugeRewardDoesNotWrapTheBalanceNegative) {

@@ -5,6 +5,7 @@
 #include "../core/GameFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/Haptics.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -30,11 +31,10 @@ protected:
         ui = &runtime.AddSystem<engine::UiSystem>(runtime);
         mixer = &runtime.AddSystem<engine::AudioMixer>(runtime, engine::AudioMixerDef{.output = engine::AudioOutput::Silent});
         game::TapticZento::SetEnabled(true);
-        game::TapticZento::SetTapSink([this](game::TapticZento::TapType type) {
-            taps.push_back({type, runtime.GetTime().UnscaledTime()});
-        });
+        runtime.SetService<engine::Haptics>(&recorder);
         game::GameData data;
         data.folder = SourceData();
+        data.screens = game::LoadScreens(data.folder);
         game::RegisterScreensTemplates(runtime, data);
         {
             engine::Scene::BuildScope scope(runtime.GetScene());
@@ -42,7 +42,6 @@ protected:
         }
         driver.Step();
     }
-    ~ScreensTest() override { game::TapticZento::SetTapSink({}); }
 
     void Frames(int n) { driver.RunFrames(n); }
     void Seconds(float s) { driver.RunFrames(static_cast<long long>(s * 60.0f + 0.5f)); }
@@ -71,14 +70,23 @@ protected:
         game::TapticZento::TapType type;
         double time;
     };
+    // Records every tap with the unscaled time it came at; outlives the runtime.
+    struct TapRecorder : engine::Haptics {
+        explicit TapRecorder(ScreensTest& test) : test(test) {}
+        void Tap(engine::HapticTap strength) override {
+            test.taps.push_back({static_cast<game::TapticZento::TapType>(strength), test.runtime.GetTime().UnscaledTime()});
+        }
+        ScreensTest& test;
+    };
 
+    std::vector<Tap> taps;
+    TapRecorder recorder{*this};
     gametest::GameHeadless headless;
     engine::Runtime& runtime = *headless.runtime;
     engine::HeadlessDriver& driver = headless.driver;
     engine::TweenManager* tweens = nullptr;
     engine::UiSystem* ui = nullptr;
     engine::AudioMixer* mixer = nullptr;
-    std::vector<Tap> taps;
 };
 
 } // namespace screenstest

@@ -52,6 +52,7 @@ struct ShootRig {
         engine::Scene& scene = runtime.GetScene();
         game::GameData data;
         data.folder = SourceData();
+        if (withBasket) data.screens = game::LoadScreens(data.folder);
         {
             engine::Scene::BuildScope scope(scene);
             machine = scene.CreateGameObject("StateMachine").AddComponent<game::StateMachine>();

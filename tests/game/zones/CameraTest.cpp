@@ -145,7 +145,11 @@ TEST(Camera, VersusScreenMovesOnlyTheCamera) {
     TempFolder folder;
     ZonesRun run(folder.Path());
     run.user->GetTransform().SetPosition({5, 0, -1});
-    struct VersusScreen : game::VersusState {} versus; // the versus screen, without its own entry work
+    // The versus screen, without its own entry work (which poses the players).
+    struct VersusScreen : game::VersusState {
+        void OnStateEnter(game::StateMachine&) override {}
+        void OnStateExit(game::StateMachine&) override {}
+    } versus;
     run.machine->SetState(&versus);
     const game::ShootSubZone& spot = run.manager->m_shootZones[1].m_subZones[2];
     spot.LoadSubZoneData(true);

@@ -14,6 +14,7 @@
 #include "game/core/EventSystemManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/VersusState.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/shooting/ProgressBarUiController.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -51,8 +52,7 @@ public:
         preferences = std::make_unique<engine::Preferences>(folder);
         runtime = std::make_unique<engine::Runtime>();
         driver = std::make_unique<engine::HeadlessDriver>(*runtime);
-        game::SceneContext::Set(runtime.get());
-        game::SceneContext::SetPreferences(preferences.get());
+        runtime->SetService<engine::Preferences>(preferences.get());
         game::EventSystemManager::Init();
         if (options.withUi) runtime->AddSystem<engine::UiSystem>(*runtime);
 
@@ -94,8 +94,6 @@ public:
 
     ~ZonesRun() {
         runtime.reset();
-        game::SceneContext::Set(nullptr);
-        game::SceneContext::SetPreferences(nullptr);
         game::EventSystemManager::Init();
         static engine::RemoteConfig empty;
         game::RemoteConfigUtility::Install(empty, "1.0", game::RemotePlatform::Android);

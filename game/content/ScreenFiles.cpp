@@ -1,0 +1,202 @@
+#include "game/content/ScreenFiles.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/shooting/AnimatedText.h"
+#include "game/shooting/MatchButtonAnimator.h"
+#include "game/ui/ButtonAnimator.h"
+#include "game/ui/CanvasContainerResizer.h"
+#include "game/ui/ShineEffect.h"
+#include "game/ui/TextShadow.h"
+#include "game/ui/TurningShineAnim.h"
+#include "game/ui/ZentoButton.h"
+#include "game/ui/ZentoTMP.h"
+#include "game/ui/common/ButtonAnimator.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace game {
+
+namespace {
+
+using engine::UiNodeKind;
+
+// The components a screen file may name.
+engine::ScreenComponents GameComponents() {
+    engine::ScreenComponents components;
+    components.Register("CanvasContainerResizer",
+                        [](engine::GameObject& o) { o.AddComponent<CanvasContainerResizer>(); });
+    components.Register("TurningShineAnim",
+                        [](engine::GameObject& o) { o.AddComponent<TurningShineAnim>(); });
+    components.Register("MatchButtonAnimator",
+                        [](engine::GameObject& o) { o.AddComponent<MatchButtonAnimator>(); });
+    // The attention animation: a slow swell and the shine below the button sweeping its face.
+    components.Register("ButtonAnimator", [](engine::GameObject& o) {
+        o.AddComponent<ButtonAnimator>()->_shineEffect = o.GetComponentInChildren<ShineEffect>();
+    });
+    components.Register("ShineEffect", [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
+        ShineEffect settings;
+        engine::Field(entry, "start", settings.m_shineStart);
+        engine::Field(entry, "end", settings.m_shineEnd);
+        engine::OptionalField(entry, "duration", settings.m_duration);
+        return [start = settings.m_shineStart, end = settings.m_shineEnd,
+                duration = settings.m_duration](engine::GameObject& o) {
+            auto* shine = o.AddComponent<ShineEffect>();
+            shine->m_shineStart = start;
+            shine->m_shineEnd = end;
+            shine->m_duration = duration;
+        };
+    });
+    components.Register(
+        "PunchableText", [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
+            const PunchableText defaults;
+            struct {
+                float scale, randomness;
+                glm::vec2 offset;
+            } look{defaults.m_targetScale, defaults.m_scaleRandomness, defaults.m_screenOffset};
+            engine::OptionalField(entry, "targetScale", look.scale);
+            engine::OptionalField(entry, "scaleRandomness", look.randomness);
+            engine::OptionalField(entry, "screenOffset", look.offset);
+            return [look](engine::GameObject& o) {
+                auto* text = o.AddComponent<PunchableText>();
+                text->m_text = o.GetComponent<engine::TextElement>();
+                text->m_targetScale = look.scale;
+                text->m_scaleRandomness = look.randomness;
+                text->m_screenOffset = look.offset;
+            };
+        });
+    components.Register("SlowDownText", [](engine::GameObject& o) {
+        o.AddComponent<SlowDownText>()->m_text = o.GetComponent<engine::TextElement>();
+    });
+    components.Register("StrikeText", [](engine::GameObject& o) {
+        o.AddComponent<StrikeText>()->m_text = o.GetComponent<engine::TextElement>();
+    });
+    return components;
+}
+
+// What the scene's wiring reaches in each screen.
+struct Screen {
+    const char* name;
+    std::initializer_list<std::pair<const char*, UiNodeKind>> nodes;
+};
+
+const Screen SCREENS[] = {
+    {"currency",
+     {{"MoneyBar", UiNodeKind::Rect},
+      {"MoneyBar/CashIcon", UiNodeKind::Image},
+      {"MoneyBar/Money", UiNodeKind::Text},
+      {"SettingsButton", UiNodeKind::Button}}},
+    {"resource", {{"Coins", UiNodeKind::Rect}, {"DefaultStartPoint", UiNodeKind::Rect}}},
+    {"holdtoplay", {{"Prompt", UiNodeKind::Rect}}},
+    {"training",
+     {{"SafeArea/League/LeagueName", UiNodeKind::Text},
+      {"SafeArea/League/Opponent1/Beaten", UiNodeKind::Image},
+      {"SafeArea/League/Opponent2/Beaten", UiNodeKind::Image},
+      {"SafeArea/League/Opponent3/Beaten", UiNodeKind::Image},
+      {"SafeArea/League/Opponent4/Beaten", UiNodeKind::Image},
+      {"SafeArea/League/Opponent5/Beaten", UiNodeKind::Image},
+      {"SafeArea/MatchButton", UiNodeKind::Button},
+      {"SafeArea/RemoteButton", UiNodeKind::Button},
+      {"SafeArea/RemotePrivateButton", UiNodeKind::Button}}},
+    {"upgrade",
+     {{"SafeArea/StaminaUpgrade", UiNodeKind::Button},
+      {"SafeArea/AccuracyUpgrade", UiNodeKind::Button},
+      {"SafeArea/IncomeUpgrade", UiNodeKind::Button}}},
+    {"booster", {{"SafeArea/BoosterButton", UiNodeKind::Button}}},
+    {"gameplay",
+     {{"ScoreBoard/LeftPoint", UiNodeKind::Text},
+      {"ScoreBoard/RightPoint", UiNodeKind::Text},
+      {"ScoreBoard/Timer", UiNodeKind::Text}}},
+    {"hoveringtext", {{"Message", UiNodeKind::Text}}},
+    {"versus",
+     {{"Team/Logo", UiNodeKind::Image},
+      {"Team/TeamName", UiNodeKind::Text},
+      {"UserCard/Category", UiNodeKind::Text},
+      {"UserCard/Name", UiNodeKind::Text},
+      {"OpponentCard/Category", UiNodeKind::Text},
+      {"OpponentCard/Name", UiNodeKind::Text},
+      {"Accuracy/Player", UiNodeKind::Text},
+      {"Accuracy/Opponent", UiNodeKind::Text},
+      {"Stamina/Player", UiNodeKind::Text},
+      {"Stamina/Opponent", UiNodeKind::Text},
+      {"MatchButton", UiNodeKind::Button},
+      {"KeepTrainingButton", UiNodeKind::Button}}},
+    {"matchprogress",
+     {{"Progress/Opponent1/Beaten", UiNodeKind::Image}, {"Progress/Opponent1/Current", UiNodeKind::Image},
+      {"Progress/Opponent1/Bar", UiNodeKind::Image}, {"Progress/Opponent2/Beaten", UiNodeKind::Image},
+      {"Progress/Opponent2/Current", UiNodeKind::Image}, {"Progress/Opponent2/Bar", UiNodeKind::Image},
+      {"Progress/Opponent3/Beaten", UiNodeKind::Image}, {"Progress/Opponent3/Current", UiNodeKind::Image},
+      {"Progress/Opponent3/Bar", UiNodeKind::Image}, {"Progress/Opponent4/Beaten", UiNodeKind::Image},
+      {"Progress/Opponent4/Current", UiNodeKind::Image}, {"Progress/Opponent4/Bar", UiNodeKind::Image},
+      {"Progress/Opponent5/Beaten", UiNodeKind::Image}, {"Progress/Opponent5/Current", UiNodeKind::Image}}},
+    {"halftime", {{"Panel/Offer", UiNodeKind::Text}}},
+    {"matchresult",
+     {{"Panel/Title", UiNodeKind::Text}, {"Panel/Score", UiNodeKind::Text}, {"ContinueButton", UiNodeKind::Button}}},
+    {"settings",
+     {{"Backdrop", UiNodeKind::Image},
+      {"Panel/SoundToggle", UiNodeKind::Button},
+      {"Panel/SoundToggle/Icon", UiNodeKind::Image},
+      {"Panel/SoundToggle/Label", UiNodeKind::Text},
+      {"Panel/MusicToggle", UiNodeKind::Button},
+      {"Panel/MusicToggle/Icon", UiNodeKind::Image},
+      {"Panel/MusicToggle/Label", UiNodeKind::Text},
+      {"Panel/HapticToggle", UiNodeKind::Button},
+      {"Panel/HapticToggle/Icon", UiNodeKind::Image},
+      {"Panel/HapticToggle/Label", UiNodeKind::Text},
+      {"Panel/CloseButton", UiNodeKind::Button},
+      {"Panel/Version", UiNodeKind::Text}}},
+    {"animatedtext",
+     {{"PerfectText", UiNodeKind::Text},
+      {"MoneyText", UiNodeKind::Text},
+      {"SlowDownText", UiNodeKind::Text},
+      {"StrikeText", UiNodeKind::Text}}},
+};
+
+void AddGameHooks(engine::UiStyle& style) {
+    style.addText = [](engine::GameObject& object, const std::string& text) {
+        auto* label = object.AddComponent<ZentoTMP>();
+        label->SetText(text);
+        return label;
+    };
+    style.linkShadow = [](engine::TextElement& shadow, engine::TextElement& text) {
+        auto* follow = shadow.GetGameObject().AddComponent<TextShadow>();
+        follow->Source = &text;
+        follow->Sync();
+    };
+    style.decorateButton = [](engine::GameObject& holder, engine::Button&, engine::Image& face) {
+        holder.AddComponent<ZentoButton>()->TargetImage = &face;
+        holder.AddComponent<common::ButtonAnimator>();
+    };
+}
+
+} // namespace
+
+const engine::ScreenDef& ScreensAsset::Get(std::string_view name) const {
+    const auto it = screens.find(name);
+    if (it == screens.end())
+        throw std::logic_error("no screen \"" + std::string(name) + "\" was loaded");
+    return it->second;
+}
+
+engine::BuiltScreen ScreensAsset::Build(engine::Scene& scene, std::string_view name) const {
+    return engine::BuildScreen(scene, Get(name), style);
+}
+
+ScreensAsset LoadScreens(const std::filesystem::path& dataFolder) {
+    ScreensAsset asset;
+    asset.style =
+        engine::LoadJsonAsset<engine::UiStyle>(dataFolder / "ui" / "style.json", "data/ui/style.json");
+    AddGameHooks(asset.style);
+    const engine::ScreenComponents components = GameComponents();
+    for (const Screen& screen : SCREENS) {
+        const std::string file = std::string(screen.name) + ".json";
+        engine::ScreenDef def = engine::LoadScreen(dataFolder / "ui" / file, "data/ui/" + file, components);
+        for (const auto& [path, kind] : screen.nodes)
+            engine::RequireNode(def, path, kind);
+        asset.screens.emplace(screen.name, std::move(def));
+    }
+    return asset;
+}
+
+} // namespace game

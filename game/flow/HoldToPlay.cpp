@@ -1,0 +1,23 @@
+#include "game/flow/HoldToPlay.h"
+
+#include "game/core/StateMachine.h"
+#include "game/shooting/ShootInputController.h"
+#include "game/shooting/UserPlayer.h"
+#include "game/ui/HoldToPlayCanvasController.h"
+
+namespace game {
+
+void HoldToPlay::Start(StateMachine& machine, State* next) {
+    _holdHandler = std::make_unique<MouseHoldInputHandler>(true);
+    if (machine.UserPlayer && machine.UserPlayer->ShootInputController)
+        machine.UserPlayer->ShootInputController->EnableShotInput(machine);
+    _holdHandler->InputDetected.Add([this, &machine, next] {
+        if (!_holdHandler || !_holdHandler->IsInputActive()) return;
+        if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
+        machine.SetState(next);
+        _holdHandler->EndGettingInput();
+    });
+    _holdHandler->StartGettingInput();
+}
+
+} // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// The first hold on a new level: the user's shot input goes on first, so the same press is
+// also the first shot, and the first report hides the hold-to-play prompt and enters the next
+// state (training, or the local or remote match).
+#include "game/core/InputManager.h"
+
+#include <memory>
+
+namespace game {
+
+class State;
+class StateMachine;
+
+class HoldToPlay {
+public:
+    void Start(StateMachine& machine, State* next);
+
+private:
+    std::unique_ptr<MouseHoldInputHandler> _holdHandler;
+};
+
+} // namespace game

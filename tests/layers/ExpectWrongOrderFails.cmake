@@ -1,0 +1,15 @@
+# The order check must fail on a tree with a wrong include and name the file and the include.
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WRONG_TREE} -P ${CHECKER}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(text "${out}${err}")
+string(REGEX REPLACE "[ \n]+" " " text "${text}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with wrong includes:\n${text}")
+endif()
+foreach(expected "game/core/Spine.h: includes game/ui/Widget.h" "engine/core/Loop.h: includes game/core/Spine.h")
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check did not name '${expected}':\n${text}")
+  endif()
+endforeach()
+message(STATUS "the wrong includes were named")

@@ -1,0 +1,3 @@
+#pragma once
+// The engine never knows the game.
+#include "game/core/Spine.h"

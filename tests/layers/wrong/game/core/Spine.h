@@ -1,0 +1,3 @@
+#pragma once
+// Points up: core comes before ui.
+#include "game/ui/Widget.h"
