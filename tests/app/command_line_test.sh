@@ -12,7 +12,7 @@ run() { "$GAME" --headless --frames 600 --summary "$@" 2>"$WORK/stderr"; }
 # Runs a command with the game's memory capped at 2 GB. AddressSanitizer reserves terabytes of
 # address space, so a sanitizer build is capped by its resident size instead.
 capped() {
-  if ldd "$GAME" | grep -q libasan; then
+  if [[ "$(ldd "$GAME")" == *libasan* ]]; then # not grep -q: with pipefail, ldd's SIGPIPE fails the test
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:hard_rss_limit_mb=2000" "$@"
   else
     (ulimit -v 2000000; "$@")
