@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git lld
   libsdl2-dev libepoxy-dev libglm-dev
   libbullet-dev libbullet-extras-dev
   nlohmann-json3-dev libsqlite3-dev libssl-dev

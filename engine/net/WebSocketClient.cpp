@@ -38,6 +38,7 @@ struct WebSocketClient::Connection : std::enable_shared_from_this<Connection> {
     std::mutex mutex;
     bool live = true;   // guarded by mutex
     bool opened = false; // I/O thread
+    bool closing = false; // I/O thread: our close handshake is under way
     bool closed = false; // I/O thread: the close has been reported
 
     void Stop() {
@@ -124,7 +125,7 @@ struct WebSocketClient::Connection : std::enable_shared_from_this<Connection> {
     }
 
     void Enqueue(std::string text) {
-        if (closed) return;
+        if (closed || closing) return;
         outgoing.push_back(std::move(text));
         if (opened && outgoing.size() == 1) Write();
     }
@@ -137,14 +138,16 @@ struct WebSocketClient::Connection : std::enable_shared_from_this<Connection> {
         });
     }
 
+    // Close() and the destructor may both ask; the stream takes one close at a time.
     void CloseCleanly() {
-        if (closed) return;
+        if (closed || closing) return;
         if (!opened) {
             beast::error_code ignored;
             resolver.cancel();
             beast::get_lowest_layer(socket).socket().close(ignored);
             return Finish("closed");
         }
+        closing = true;
         socket.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             self->Finish("closed");
         });

@@ -88,7 +88,7 @@ TEST(AnalyticsRun, KillingTheGameNeverLeavesABrokenLine) {
     engine::test::TempFolder folder;
     const std::string data = folder.Path().string();
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> waitMillis(150, 900);
+    std::uniform_int_distribution<int> waitMillis(0, 300);
     size_t before = 0;
     for (int run = 0; run < 10; ++run) {
         const pid_t child = fork();
@@ -101,6 +101,11 @@ TEST(AnalyticsRun, KillingTheGameNeverLeavesABrokenLine) {
                   data.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        // Killed at a random moment once this run is writing: how soon that is depends on the
+        // build and the machine's load, not on a fixed delay.
+        for (int poll = 0; poll < 6000 && engine::test::ReadJsonLines(folder.Path() / "analytics.jsonl").size() < before + 3;
+             ++poll)
+            usleep(10 * 1000);
         usleep(static_cast<useconds_t>(waitMillis(random)) * 1000);
         kill(child, SIGKILL);
         int status = 0;

@@ -9,6 +9,15 @@ trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 run() { "$GAME" --headless --frames 600 --summary "$@" 2>"$WORK/stderr"; }
+# Runs a command with the game's memory capped at 2 GB. AddressSanitizer reserves terabytes of
+# address space, so a sanitizer build is capped by its resident size instead.
+capped() {
+  if [[ "$(ldd "$GAME")" == *libasan* ]]; then # not grep -q: with pipefail, ldd's SIGPIPE fails the test
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:hard_rss_limit_mb=2000" "$@"
+  else
+    (ulimit -v 2000000; "$@")
+  fi
+}
 
 # Same seed, data and flags: identical summaries, each naming the training intro.
 a="$(run --seed 7 --data-dir "$WORK/a")"
@@ -72,7 +81,7 @@ n=0
 for source in /dev/zero "$WORK"; do
   n=$((n + 1))
   # Capped, so a game that reads without end fails here instead of eating the machine.
-  with="$(ulimit -v 2000000; run --seed 7 --autoplay --data-dir "$WORK/rc$n" --remote-config "$source")" ||
+  with="$(capped run --seed 7 --autoplay --data-dir "$WORK/rc$n" --remote-config "$source")" ||
     fail "--remote-config $source failed"
   [ "$(wc -l < "$WORK/stderr")" = 1 ] || fail "--remote-config $source: $(cat "$WORK/stderr")"
   grep -q "not a regular file" "$WORK/stderr" || fail "--remote-config $source: $(cat "$WORK/stderr")"
@@ -104,7 +113,7 @@ set -e
 grep -q "levels.json" "$WORK/err" || fail "truncated data message: $(cat "$WORK/err")"
 ln -sf /dev/zero "$WORK/data/levels.json"
 set +e
-(ulimit -v 2000000; DRIBBLON_DATA="$WORK/data" "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err")
+DRIBBLON_DATA="$WORK/data" capped "$GAME" --headless --frames 1 --data-dir "$WORK/c" >/dev/null 2>"$WORK/err"
 code=$?
 set -e
 [ "$code" = 1 ] || fail "a data asset that never ends exited $code"

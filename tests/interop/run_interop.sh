@@ -22,7 +22,9 @@ cleanup() {
 trap cleanup EXIT
 
 start_server() {
+  # Both exist before the poll below: the background job's redirections may not have run yet.
   : > "$work/server.log"
+  : > "$work/server.out"
   "$server_exe" --address 127.0.0.1 --port 0 --data-dir "$work/data" --match-seconds 3 --starting-seconds 1 \
     --lobby-bot-seconds 0 --tick-rate 10 > "$work/server.out" 2> "$work/server.log" &
   server_pid=$!

@@ -63,8 +63,8 @@ TEST(SceneQuery, FindByTypeFollowsComponentsAsTheyComeAndGo) {
 }
 
 TEST(SceneQuery, FrameHooksReachOnlyTheirOwnersInCreationOrderEveryFrame) {
+    Log log; // outlives the runtime, whose teardown still records each probe's OnDisable
     Headless h;
-    Log log;
     Probe& a = h.Spawn(log, "a");
     Add<Other>(h.scene, "plain"); // no hooks at all
     h.scene.CreateGameObject("late").AddComponent<LateOnly>(log, "late");

@@ -106,11 +106,11 @@ TEST_F(SoundTest, SwitchesSilenceNewSoundsAndMuteAllSources) {
 TEST_F(SoundTest, SavedSwitchesAreReadAtStart) {
     headless.preferences.SetInt("Sound", 0);
     headless.preferences.SetInt("Music", 1);
-    // Held weakly: the second manager is freed once it has removed itself.
-    const auto second = runtime.GetScene().CreateGameObject("Another").AddComponent<SoundManager>()->WeakSelf();
+    // A handle, not a raw pointer: the refused manager is freed at the end of the frame.
+    engine::Ref<SoundManager> second = runtime.GetScene().CreateGameObject("Another").AddComponent<SoundManager>();
     Frames(1);
     EXPECT_EQ(SoundManager::Instance, sound) << "the first manager stays the one";
-    EXPECT_TRUE(second.expired() || second.lock()->IsDestroyed());
+    EXPECT_FALSE(second) << "the second manager destroyed itself";
     // The running manager read the defaults when it started; a new start reads the store.
     sound->Start();
     EXPECT_FALSE(sound->_isSoundOn);

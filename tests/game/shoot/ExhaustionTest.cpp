@@ -11,8 +11,6 @@
 namespace shoottest {
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
-
 class ExhaustionTest : public ::testing::Test {
 protected:
     ShootRig rig;

@@ -13,8 +13,6 @@
 namespace shoottest {
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
-
 // Band edges in the meter's own units: 0 at the bar's bottom, 1 at its top.
 struct Span {
     float bottom, top;

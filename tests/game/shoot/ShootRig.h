@@ -30,6 +30,8 @@
 
 namespace shoottest {
 
+inline constexpr float DT = 1.0f / 60.0f; // the headless driver's frame time
+
 inline std::filesystem::path SourceData() { return std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"; }
 
 struct ShootRig {
