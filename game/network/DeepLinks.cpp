@@ -1,5 +1,7 @@
 #include "game/network/DeepLinks.h"
 
+#include "engine/services/AdvertisingId.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,15 +9,7 @@ namespace game {
 
 std::string MatchLink(std::string_view matchId) { return std::string(MATCH_LINK_PREFIX) + std::string(matchId); }
 
-bool IsServerUserId(std::string_view text) {
-    if (text.size() != 36) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash != (text[i] == '-')) return false;
-        if (!dash && !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    }
-    return true;
-}
+bool IsServerUserId(std::string_view text) { return engine::LooksLikeUuid(std::string(text)); }
 
 bool IsServerMatchId(std::string_view text) {
     const size_t dot = text.find('.');

@@ -106,13 +106,19 @@ void NakamaConnection::AuthenticateDevice(std::function<void(NetResult<NakamaSes
     });
 }
 
-void NakamaConnection::RefreshSession(const NakamaSession& session,
-                                      std::function<void(HttpAnswer, std::optional<NakamaSession>)> done) {
+// A refreshed session; a new device login when the server refuses the refresh (expired or
+// revoked); an error only when no answer came.
+void NakamaConnection::RefreshOrReauthenticate(const NakamaSession& session,
+                                               std::function<void(NetResult<NakamaSession>)> done) {
     const json body = {{"token", session.RefreshToken}, {"vars", json::object()}};
-    Http("POST", "/v2/account/session/refresh", body.dump(), true, [done](HttpAnswer answer) {
+    auto weak = WeakSelf();
+    Http("POST", "/v2/account/session/refresh", body.dump(), true, [this, weak, done](HttpAnswer answer) {
+        if (weak.expired()) return;
         std::optional<NakamaSession> fresh = answer.error.empty() ? SessionFrom(answer.body) : std::nullopt;
-        if (answer.error.empty() && !fresh) answer.error = "the server's session token is not readable";
-        done(std::move(answer), std::move(fresh));
+        if (fresh) return done(NetResult<NakamaSession>{std::move(fresh), ""});
+        if (answer.status == 0) return done(NetResult<NakamaSession>::Fail(ErrorText(answer)));
+        engine::Log::Warning("Refresh token expired re-authentication :" + ErrorText(answer));
+        AuthenticateDevice(done);
     });
 }
 
@@ -128,12 +134,7 @@ void NakamaConnection::ChooseSession(std::function<void(NetResult<NakamaSession>
     const bool refreshNow = std::exchange(_refreshAtNextLogin, false);
     if (!refreshNow && !restored->HasExpired(UnixNow() + REFRESH_AT_LOGIN_SECONDS))
         return done(NetResult<NakamaSession>{std::move(restored), ""});
-    RefreshSession(*restored, [this, done](HttpAnswer answer, std::optional<NakamaSession> fresh) {
-        if (fresh) return done(NetResult<NakamaSession>{std::move(fresh), ""});
-        if (answer.status == 0) return done(NetResult<NakamaSession>::Fail(ErrorText(answer)));
-        engine::Log::Warning("Refresh token expired re-authentication :" + ErrorText(answer));
-        AuthenticateDevice(done);
-    });
+    RefreshOrReauthenticate(*restored, std::move(done));
 }
 
 void NakamaConnection::LoginAsync(const NakamaConnectionConfig& connectionData, const std::string& deviceId,
@@ -243,22 +244,12 @@ void NakamaConnection::RefreshConnectionAsync(NetDone done) {
 void NakamaConnection::EnsureFreshSession(NetDone then) {
     if (!_session || !_session->HasExpired(UnixNow() + REFRESH_BEFORE_CALL_SECONDS)) return then("");
     auto weak = WeakSelf();
-    RefreshSession(*_session, [this, weak, then](HttpAnswer answer, std::optional<NakamaSession> fresh) {
+    RefreshOrReauthenticate(*_session, [this, weak, then](NetResult<NakamaSession> result) {
         if (weak.expired()) return;
-        if (fresh) {
-            SaveTokens(*fresh);
-            _session = std::move(fresh);
-            return then("");
-        }
-        if (answer.status == 0) return then(ErrorText(answer));
-        engine::Log::Warning("Refresh token expired re-authentication :" + ErrorText(answer));
-        AuthenticateDevice([this, weak, then](NetResult<NakamaSession> result) {
-            if (weak.expired()) return;
-            if (!result.Ok()) return then(result.error);
-            SaveTokens(*result.value);
-            _session = std::move(result.value);
-            then("");
-        });
+        if (!result.Ok()) return then(result.error);
+        SaveTokens(*result.value);
+        _session = std::move(result.value);
+        then("");
     });
 }
 

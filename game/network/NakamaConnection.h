@@ -71,7 +71,7 @@ private:
     void Http(const std::string& method, const std::string& path, const std::string& body, bool withServerKey,
               std::function<void(HttpAnswer)> done);
     void AuthenticateDevice(std::function<void(NetResult<NakamaSession>)> done);
-    void RefreshSession(const NakamaSession& session, std::function<void(HttpAnswer, std::optional<NakamaSession>)> done);
+    void RefreshOrReauthenticate(const NakamaSession& session, std::function<void(NetResult<NakamaSession>)> done);
     void ChooseSession(std::function<void(NetResult<NakamaSession>)> done);
     // Refreshes a session close to its end (or logs in again) before `then` runs.
     void EnsureFreshSession(NetDone then);
