@@ -4,13 +4,10 @@
 // second, and the median and 99th percentile of the match frames without drawing (both
 // players shooting, their balls in flight).
 //   bench_match [matches]
+#include "bench/support/BenchGame.h"
 #include "engine/core/Log.h"
-#include "engine/services/RemoteConfig.h"
-#include "engine/storage/Preferences.h"
-#include "game/content/GameScene.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
-#include "game/economy/RemoteConfigUtility.h"
 #include "game/flow/GameFlowStates.h"
 
 #include <algorithm>
@@ -31,17 +28,10 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 int main(int argc, char** argv) {
     const int matches = argc > 1 ? std::atoi(argv[1]) : 5;
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    const auto folder = std::filesystem::temp_directory_path() / "dribblon-bench-match";
-    std::filesystem::remove_all(folder);
     {
-        engine::Preferences preferences(folder);
-        engine::RemoteConfig remote;
-        game::RemoteConfigUtility::Install(remote, DRIBBLON_VERSION);
-        engine::Runtime runtime(engine::RuntimeConfig{.seed = 5, .headless = true});
-        runtime.SetService<engine::Preferences>(&preferences);
-        game::GameScene::AddSystems(runtime);
-        game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
-        engine::HeadlessDriver driver(runtime);
+        bench::BenchGame game("dribblon-bench-match");
+        engine::Runtime& runtime = game.runtime;
+        engine::HeadlessDriver& driver = game.driver;
         game::StateMachine& machine = *game::StateMachine::Instance();
         const glm::vec2 court(runtime.GetScreen().width * 0.5f, runtime.GetScreen().height * 0.45f);
 
@@ -76,15 +66,12 @@ int main(int argc, char** argv) {
             until([&] { return machine.IsCurrentTrainingState(); });
         }
         std::sort(matchFrameMicros.begin(), matchFrameMicros.end());
-        const auto at = [&](double q) {
-            return matchFrameMicros[static_cast<size_t>(q * static_cast<double>(matchFrameMicros.size() - 1))];
-        };
+        const auto at = [&](double q) { return bench::Quantile(matchFrameMicros, q); };
         const auto* clock = game::MatchManager::Instance();
         std::printf("whole match headless (%.0f s matches, %d matches): %.3f s wall per match, %.0f simulated s per wall s\n",
                     clock ? clock->m_levelLength : 0.0f, matches, wall / matches, simulated / wall);
         std::printf("match frame without drawing over %zu frames: median %.1f us, p99 %.1f us, max %.1f us\n",
                     matchFrameMicros.size(), at(0.5), at(0.99), matchFrameMicros.back());
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }
