@@ -8,7 +8,6 @@
 #include "game/network/DeepLinks.h"
 #include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
-#include "game/shooting/ShootZoneManager.h"
 
 namespace game {
 
@@ -17,22 +16,16 @@ void RemoteLobbyCanvasController::Response(const std::string& text) {
     if (m_statusLabel) m_statusLabel->SetText(text);
 }
 
-void RemoteLobbyCanvasController::Show(StateMachine& machine) {
+void RemoteLobbyCanvasController::Show(StateMachine&) {
     InitNakamaMatch();
     if (INakamaConnection* connection = _networkManager ? _networkManager->GetConnection() : nullptr)
         _loginFail = connection->GetEvents().OnLoginFail.Connect([this] { Response("Connection failed"); });
-    StateMachine* machinePtr = &machine;
     if (m_keepTrainingButton) {
         m_keepTrainingButton->SetInteractable(true);
         m_keepTrainingButton->RemoveAllListeners();
-        m_keepTrainingButton->AddListener([this, machinePtr] {
+        m_keepTrainingButton->AddListener([this] {
             m_keepTrainingButton->SetInteractable(false);
-            if (m_keepTraining) {
-                m_keepTraining();
-                return;
-            }
-            machinePtr->SetTrainingState();
-            if (ShootZoneManager* zones = ShootZoneManager::Instance()) zones->LoadLastZone(false);
+            if (m_keepTraining) m_keepTraining();
         });
     }
     if (m_invite) {
