@@ -25,6 +25,8 @@ const char* Usage() {
            "  --data-dir DIR        where preferences, logs and analytics go\n"
            "  --remote-config FILE  remote configuration values (JSON object of key to text)\n"
            "  --autoplay            a bot plays and presses the buttons a player would\n"
+           "  --autoplay-private    with --autoplay and --server: the bot creates private matches\n"
+           "                        and taps INVITE (the link goes to the log) instead of public ones\n"
            "  --summary             on exit print one JSON object describing the run\n"
            "  --screenshot FILE     with --frames N: write the last frame as PNG\n"
            "  --seed N              seed every random source\n"
@@ -53,6 +55,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (o.dataDir->empty()) throw std::invalid_argument("--data-dir needs a folder, not an empty name");
         } else if (flag == "--remote-config") o.remoteConfig = value();
         else if (flag == "--autoplay") o.autoplay = true;
+        else if (flag == "--autoplay-private") o.autoplayPrivate = true;
         else if (flag == "--summary") o.summary = true;
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--seed") o.seed = ParseNumber<uint64_t>(flag, value());
@@ -67,6 +70,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--help" || flag == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }
+    if (o.autoplayPrivate && !o.autoplay) throw std::invalid_argument("--autoplay-private needs --autoplay");
     if (o.screenshot && o.frames < 0) throw std::invalid_argument("--screenshot needs --frames N");
     if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs a window; drop --headless");
     return o;

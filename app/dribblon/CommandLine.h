@@ -13,6 +13,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> remoteConfig;
     bool autoplay = false;
+    bool autoplayPrivate = false; // the bot's online matches are private ones it shares
     bool summary = false;
     std::optional<std::string> screenshot;
     std::optional<uint64_t> seed;

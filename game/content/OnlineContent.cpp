@@ -24,6 +24,7 @@ void BuildOnlineScene(engine::Runtime& runtime, const GameData& data, StateMachi
     endCanvas->_replayButton = &end.ButtonAt("ReplayButton");
     endCanvas->m_trainButton = &end.ButtonAt("TrainButton");
     endCanvas->m_resultLabel = end.Text<ZentoTMP>("Panel/Result");
+    endCanvas->m_titleLabel = end.Text<ZentoTMP>("Panel/Title");
     endCanvas->HideImmediate();
 
     engine::BuiltScreen lobby = data.screens.Build(scene, "lobby");
@@ -34,7 +35,14 @@ void BuildOnlineScene(engine::Runtime& runtime, const GameData& data, StateMachi
     lobbyCanvas->m_invite->GetGameObject().SetActive(false); // shown once a private match is made
     StateMachine* machinePtr = &machine;
     lobbyCanvas->m_flow = {.enterRemoteMatchIntro = [machinePtr] { machinePtr->SetRemoteMatchIntroState(); },
-                           .showEndCanvas = [machinePtr, endCanvas] { endCanvas->Show(*machinePtr); }};
+                           .showEndCanvas = [machinePtr, endCanvas] { endCanvas->Show(*machinePtr); },
+                           .connectionLost = [machinePtr, endCanvas, lobbyCanvas](const std::string& why) {
+                               // Still in the lobby: its status says it; once playing, the end screen does.
+                               if (machinePtr->CurrentState() == machinePtr->RemoteVersusState.get())
+                                   lobbyCanvas->Fail("Connection lost: " + why);
+                               else
+                                   endCanvas->ShowConnectionLost(*machinePtr, why);
+                           }};
     lobbyCanvas->HideImmediate();
 
     scene.CreateGameObject("DeepLinkProcessManager").AddComponent<DeepLinkProcessManager>();

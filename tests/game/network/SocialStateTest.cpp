@@ -114,6 +114,65 @@ TEST_F(SocialTest, TwoPlayersPlayAPublicMatchAndSeeEachOthersShots) {
 
     a.social->LeaveMatchAsync();
     EXPECT_EQ(a.social->GetSocialStateEvents().OnMatchTick.Count(), 0u) << "leaving drops every subscriber";
+    engine::LogCapture log;
+    a.social->SendMatchStateAsync(game::ZentoOpCode::C_Shoot, protocol::WriteMessage(shot));
+    EXPECT_FALSE(log.Contains("Match State sending")) << "shots after leaving (training ones) reach no match";
+}
+
+// The server stops while players wait in its lobby or play its match: every joined client
+// tries to come back, then gives the match up once (counted as abandoned only when it was
+// under way) and stops listening to it.
+TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
+    struct Case {
+        const char* stage;
+        int players;
+        SocialMatchState reached;
+        int abandoned;
+    };
+    for (const Case& c : {Case{"lobby", 1, SocialMatchState::Lobby, 0}, Case{"match", 2, SocialMatchState::Match, 1}}) {
+        SCOPED_TRACE(c.stage);
+        auto settings = ServerSettingsIn(serverFolder.Path());
+        settings.tickRate = 20;
+        settings.startingSeconds = 0.2;
+        settings.matchSeconds = 60;
+        StartServer(settings);
+        std::vector<std::unique_ptr<Client>> clients;
+        std::vector<Client*> all;
+        for (int i = 0; i < c.players; ++i) {
+            clients.push_back(std::make_unique<Client>(network, server->Port()));
+            all.push_back(clients.back().get());
+        }
+        std::vector<std::string> lost(all.size());
+        std::vector<engine::Connection> lostConnections;
+        for (size_t i = 0; i < all.size(); ++i) {
+            bool logged = false;
+            all[i]->manager->LoginAsync([&] { logged = true; });
+            ASSERT_TRUE(AwaitAll(all, [&] { return logged; }));
+            const std::string id = Search(*all[i]);
+            ASSERT_TRUE(Join(*all[i], id));
+            lostConnections.push_back(all[i]->social->GetSocialStateEvents().OnConnectionLost.Connect(
+                [&lost, i](const std::string& why) { lost[i] += why + ";"; }));
+        }
+        ASSERT_TRUE(AwaitAll(all, [&] {
+            return std::all_of(all.begin(), all.end(), [&](Client* x) {
+                return x->social->GetMatchInfo()->GetMatchState() == c.reached && x->social->IsInMatch();
+            });
+        }));
+
+        server.reset();
+        ASSERT_TRUE(AwaitAll(all, [&] {
+            return std::all_of(lost.begin(), lost.end(), [](const std::string& l) { return !l.empty(); });
+        }));
+        for (int frame = 0; frame < 120; ++frame)
+            for (Client* x : all) x->game.driver.Step();
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(lost[i], "the game server went away;") << "given up once, with the reason";
+            EXPECT_FALSE(all[i]->social->IsInMatch());
+            EXPECT_EQ(all[i]->social->Record().abandoned, c.abandoned);
+            EXPECT_EQ(all[i]->social->Record().matchesPlayed, 0);
+            EXPECT_EQ(all[i]->social->GetSocialStateEvents().OnMatchTick.Count(), 0u) << "nobody listens to a lost match";
+        }
+    }
 }
 
 TEST_F(SocialTest, MessagesAreDecodedByOpCodeAndMalformedOnesDropped) {
