@@ -35,6 +35,7 @@ const char* Usage() {
            "  --perf                frame time and draw calls on screen, one perf: line on exit\n"
            "  --debug-console       allow the debug console on this machine (back-quote opens it)\n"
            "  --link URL, dbn://... open a shared match link (or friend link) once the game is up\n"
+           "  --register-links      make this game open dbn:// links for this user, then exit\n"
            "  --help, -h            print this list and exit\n";
 }
 
@@ -68,6 +69,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");
         } else if (flag == "--perf") o.perf = true;
         else if (flag == "--help" || flag == "-h") o.help = true;
+        else if (flag == "--register-links") o.registerLinks = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }
     if (o.autoplayPrivate && !o.autoplay) throw std::invalid_argument("--autoplay-private needs --autoplay");

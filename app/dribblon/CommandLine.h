@@ -23,6 +23,7 @@ struct Options {
     std::optional<int> quality; // 0 high, 1 medium, 2 low
     bool perf = false;          // frame-time figures on screen and on exit
     bool help = false;
+    bool registerLinks = false; // make this game the user's dbn:// handler, then exit
 };
 
 // Throws std::invalid_argument with a message meant for the user.
