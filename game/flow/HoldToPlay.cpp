@@ -20,4 +20,11 @@ void HoldToPlay::Start(StateMachine& machine, State* next) {
     _holdHandler->StartGettingInput();
 }
 
+void HoldToPlay::Stop() {
+    // Ended, not freed: this can run inside the handler's own report.
+    if (!_holdHandler || !_holdHandler->IsInputActive()) return;
+    _holdHandler->EndGettingInput();
+    if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
+}
+
 } // namespace game

@@ -71,6 +71,14 @@ void RemoteLobbyCanvasController::CreateMatch() {
     if (!social) return;
     _socialStateHandler = std::make_unique<SocialStateHandler>(*social, m_flow);
     engine::Log::Info("Social State Handler Initialized");
+    SocialStateEvents& events = social->GetSocialStateEvents();
+    // The opponent is there for the server's few starting seconds: say so rather than wait on.
+    _starting = events.OnMatchStateMatchStarting.Connect([this](SocialMatchState, const auto&) {
+        Response("Opponent found! Starting...");
+    });
+    _lobby = events.OnMatchStateLobby.Connect([this](SocialMatchState, const auto&) {
+        if (_status != "Connecting to match...") Response("Waiting for opponent");
+    });
     const OnlineMatchType type = _onlineMatchPreferencesSo->OnlineMatchType;
     auto weak = WeakSelf();
     auto join = [this, weak, social, type](const std::string& matchId) {

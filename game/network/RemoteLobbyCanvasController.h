@@ -44,6 +44,7 @@ private:
     std::unique_ptr<SocialStateHandler> _socialStateHandler;
     engine::Connection _loginFail;
     engine::Connection _loginSuccess;
+    engine::Connection _lobby, _starting; // the server's pairing, on the status line
     std::string _status;
     bool _failed = false;
 };
