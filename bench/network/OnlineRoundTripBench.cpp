@@ -18,8 +18,8 @@
 #include "game/network/RemoteLobbyCanvasController.h"
 #include "game/network/SocialStateManager.h"
 #include "game/network/ZentoNetworkManager.h"
-#include "server/GameServer.h"
-#include "server/ServerSettings.h"
+#include "tests/support/LoopbackGameServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,43 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct TempFolder {
-    explicit TempFolder(const std::string& name) : path(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::filesystem::path& folder, double matchSeconds) {
-        server::ServerSettings s;
-        s.address = "127.0.0.1";
-        s.port = 0;
-        s.dataDir = folder.string();
-        s.tokenSecret = "bench-online-secret-0123456789abcdef0123456789";
-        s.lobbyBotSeconds = 0;
-        s.startingSeconds = 1;
-        s.matchSeconds = matchSeconds;
-        s.events = server::DefaultEvents();
-        std::string error;
-        _server = server::GameServer::Create(std::move(s), error);
-        if (!_server) throw std::runtime_error("server: " + error);
-        _thread = std::thread([this] { _server->Run(); });
-    }
-    ~LoopbackServer() {
-        _server->Stop();
-        _thread.join();
-    }
-    uint16_t Port() const { return _server->Port(); }
-
-private:
-    std::unique_ptr<server::GameServer> _server;
-    std::thread _thread;
-};
 
 game::NakamaConnectionConfig Config(uint16_t port) {
     game::NakamaConnectionConfig config;
@@ -85,9 +48,9 @@ void UseServer(game::ZentoNetworkManager& manager, uint16_t port) {
 // The other player: a runtime with only the network manager, made before the game's so that
 // the game's runtime is the current one its singletons are found in.
 struct BareClient {
-    TempFolder folder{"dribblon-bench-online-peer"};
-    engine::Preferences preferences{folder.path / "prefs"};
-    engine::FileCredentialStore credentials{folder.path};
+    engine::test::TempFolder folder;
+    engine::Preferences preferences{folder.Path()};
+    engine::FileCredentialStore credentials{folder.Path()};
     engine::Runtime runtime{engine::RuntimeConfig{.seed = 9, .headless = true}};
     engine::HeadlessDriver driver{runtime};
     game::ZentoNetworkManager* manager = nullptr;
@@ -136,14 +99,17 @@ void PrintFrames(const char* what, std::vector<double>& micros) {
 int main(int argc, char** argv) {
     const double matchSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    TempFolder serverFolder("dribblon-bench-online-server");
-    LoopbackServer server(serverFolder.path, matchSeconds);
+    engine::test::TempFolder serverFolder;
+    server::ServerSettings settings = networktest::ServerSettingsIn(serverFolder.Path());
+    settings.startingSeconds = 1;
+    settings.matchSeconds = matchSeconds;
+    networktest::LoopbackGameServer server(std::move(settings));
     engine::NetworkThread network; // outlives both runtimes, whose clients run on it
     BareClient peer(network, server.Port());
     {
         bench::BenchGame game("dribblon-bench-online-game");
-        TempFolder gameCredentials("dribblon-bench-online-credentials");
-        engine::FileCredentialStore credentials(gameCredentials.path);
+        engine::test::TempFolder gameCredentials;
+        engine::FileCredentialStore credentials(gameCredentials.Path());
         game.runtime.SetService<engine::NetworkThread>(&network);
         game.runtime.SetService<engine::CredentialStore>(&credentials);
         game::ZentoNetworkManager* manager = game::ZentoNetworkManager::Instance();

@@ -175,6 +175,37 @@ TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
     }
 }
 
+TEST_F(SocialTest, ADroppedSocketComesBackIntoTheMatchAndPlaysOn) {
+    auto settings = ServerSettingsIn(serverFolder.Path());
+    settings.tickRate = 20;
+    settings.startingSeconds = 0.2;
+    settings.matchSeconds = 60;
+    StartServer(settings);
+    Client a(network, server->Port()), b(network, server->Port());
+    bool loggedA = false, loggedB = false;
+    a.manager->LoginAsync([&] { loggedA = true; });
+    b.manager->LoginAsync([&] { loggedB = true; });
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return loggedA && loggedB; }));
+    const std::string id = Search(a);
+    ASSERT_TRUE(Join(a, id));
+    ASSERT_EQ(Search(b), id);
+    ASSERT_TRUE(Join(b, id));
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return b.social->GetMatchInfo()->GetMatchState() == SocialMatchState::Match; }));
+    bool lost = false;
+    auto onLost = b.social->GetSocialStateEvents().OnConnectionLost.Connect([&](const std::string&) { lost = true; });
+
+    engine::LogCapture log;
+    b.manager->GetGameObject().GetComponent<game::NakamaConnection>()->DropSocket();
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return log.Contains("online: back in match " + id); }));
+    const protocol::ShootEventArguments shot{protocol::EventId::ScoreBoardUpdate, protocol::HitType::PERFECT,
+                                             protocol::HitId{7}};
+    a.social->SendMatchStateAsync(game::ZentoOpCode::C_Shoot, protocol::WriteMessage(shot));
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return !b.received.empty(); })) << "the seat taken back gets the ticks";
+    EXPECT_EQ(b.received.back(), shot);
+    EXPECT_TRUE(b.social->IsInMatch());
+    EXPECT_FALSE(lost);
+}
+
 TEST_F(SocialTest, MessagesAreDecodedByOpCodeAndMalformedOnesDropped) {
     Client c(network, 1);
     c.social->SetTesting(true);
