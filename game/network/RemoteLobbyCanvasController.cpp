@@ -123,6 +123,11 @@ void RemoteGameEndCanvasController::Show(StateMachine& machine) {
 }
 
 void RemoteGameEndCanvasController::ShowConnectionLost(StateMachine& machine, const std::string& why) {
+    // A result already up stays: only the rematch is gone with the server.
+    if (_showingResult) {
+        if (_replayButton) _replayButton->GetGameObject().SetActive(false);
+        return;
+    }
     std::string text = why;
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     Open(machine, "CONNECTION LOST", text, false);
@@ -132,6 +137,7 @@ void RemoteGameEndCanvasController::Open(StateMachine& machine, const char* titl
                                          bool canReplay) {
     ZentoNetworkManager* network = ZentoNetworkManager::Instance();
     SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
+    _showingResult = canReplay;
     if (m_titleLabel) m_titleLabel->SetText(title);
     if (m_resultLabel) m_resultLabel->SetText(result);
     if (_replayButton) {
@@ -139,6 +145,7 @@ void RemoteGameEndCanvasController::Open(StateMachine& machine, const char* titl
         _replayButton->RemoveAllListeners();
         _replayButton->AddListener([this, social] {
             if (social) social->SendMatchStateAsync(ZentoOpCode::C_PlayerReplay, "");
+            _showingResult = false;
             Hide();
         });
     }
@@ -147,6 +154,7 @@ void RemoteGameEndCanvasController::Open(StateMachine& machine, const char* titl
         m_trainButton->RemoveAllListeners();
         m_trainButton->AddListener([this, social, machinePtr] {
             if (social) social->LeaveMatchAsync();
+            _showingResult = false;
             Hide();
             machinePtr->SetTrainIntroState();
         });

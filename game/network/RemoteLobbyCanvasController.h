@@ -64,6 +64,8 @@ public:
 
 private:
     void Open(StateMachine& machine, const char* title, const std::string& result, bool canReplay);
+
+    bool _showingResult = false; // a match's result is up (not yet replayed or left)
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "game/shooting/AIRestTimingController.h"
 #include "game/shooting/AIShootTimingController.h"
 #include "game/ui/GameplayCanvas.h"
+#include "game/network/RemoteLobbyCanvasController.h"
 #include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/MatchProgressBarUiController.h"
 #include "game/ui/MatchResultCanvasController.h"
@@ -298,6 +299,34 @@ TEST(IntroLeftBeforeItsHold, PromptGoesAndTheNextHoldBelongsToTheNewState) {
         game.Seconds(0.2f);
         game.Let();
         EXPECT_EQ(machine.CurrentState(), expected) << machine.CurrentState()->Name();
+    }
+}
+
+// The online end screen when the server goes away: over a match it says so, with only the
+// way back to training; over a result already shown it keeps the result and drops the rematch.
+TEST(OnlineEndScreen, ServerLostShowsWhyOrKeepsTheResultWithoutReplay) {
+    struct Case {
+        const char* what;
+        bool resultUp;
+        const char* title;
+    };
+    for (const Case c : {Case{"during the match", false, "CONNECTION LOST"}, Case{"over the result", true, "MATCH OVER"}}) {
+        SCOPED_TRACE(c.what);
+        MatchGame game;
+        game.StartTraining();
+        auto* end = RemoteGameEndCanvasController::Instance();
+        if (c.resultUp) {
+            end->Show(*game.machine);
+            game.Seconds(0.4f);
+        }
+        end->ShowConnectionLost(*game.machine, "the game server went away");
+        game.Seconds(0.4f);
+        EXPECT_TRUE(end->IsShown());
+        EXPECT_EQ(end->m_titleLabel->Text(), c.title);
+        if (!c.resultUp) EXPECT_EQ(end->m_resultLabel->Text(), "The game server went away");
+        EXPECT_FALSE(end->_replayButton->GetGameObject().ActiveInHierarchy()) << "no rematch without a server";
+        game.Tap(*end->m_trainButton);
+        EXPECT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 2.0f));
     }
 }
 
