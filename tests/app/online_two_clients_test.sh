@@ -3,8 +3,8 @@
 #  1. a public match: both log in, both see it end, each sees its own score as home;
 #  2. a private match through a link: one creates it and taps INVITE, the shared link (taken
 #     from its log) opens the other game with --link, both play it to its end;
-#  3. a server killed mid-match: both games give the match up with a clear message, go back
-#     to training and keep every coin they had.
+#  3. servers killed mid-match and under a game waiting alone in the lobby: every game gives
+#     up with a clear message, goes back to training and keeps every coin it had.
 set -euo pipefail
 SECONDS=0
 GAME="$1"
@@ -94,28 +94,43 @@ check_played c d "one private match through a link"
   { echo "the server did not seat both players in $MATCH_ID"; grep "match " "$WORK/server.err"; exit 1; }
 
 kill "$SERVER_PID"
+# Two doomed servers at once: one dies mid-match under e and f, one under g waiting alone in its lobby.
+start_server lonely --match-seconds 60
+LONELY_PID="$SERVER_PID"
+LONELY_PORT="$PORT"
 start_server doomed --match-seconds 60
 run 5 e &
 E_PID=$!
 run 6 f &
 F_PID=$!
+PORT="$LONELY_PORT" run 7 g &
+G_PID=$!
+wait_for "$WORK/g/dribblon.log" '"matchState":"Lobby"' 120 >/dev/null || { echo "g never waited in a lobby"; exit 1; }
+kill -9 "$LONELY_PID"
+wait "$LONELY_PID" 2>/dev/null || true
 # A tick reached both games: the match is being played. Then the server dies at once.
 wait_for "$WORK/e/dribblon.log" 'match state received 5:' 120 >/dev/null &&
   wait_for "$WORK/f/dribblon.log" 'match state received 5:' 30 >/dev/null ||
   { echo "the match on the doomed server never started"; exit 1; }
 kill -9 "$SERVER_PID"
 wait "$SERVER_PID" 2>/dev/null || true
-wait "$E_PID" "$F_PID"
-for side in e f; do
+wait "$E_PID" "$F_PID" "$G_PID"
+# check_gave_up SIDE ABANDONED: back in training, the reason logged, no match counted, no coin lost.
+check_gave_up() {
+  local side="$1"
   echo "$side: $(cat "$WORK/$side.json")"
-  [ "$(field "$WORK/$side.json" 's.online.abandoned')" = "1" ] || { echo "$side did not give the match up"; exit 1; }
+  [ "$(field "$WORK/$side.json" 's.online.abandoned')" = "$2" ] || { echo "$side did not give the match up"; exit 1; }
   [ "$(field "$WORK/$side.json" 's.online.matches_played')" = "0" ] || { echo "$side counted a match it never finished"; exit 1; }
   [ "$(field "$WORK/$side.json" 's.state')" = '"TrainingState"' ] || { echo "$side did not get back to training"; exit 1; }
   grep -q "the game server went away" "$WORK/$side/dribblon.log" || { echo "$side logged no reason"; exit 1; }
   # The money the run ended with is the money a new start finds.
-  ENDED="$(field "$WORK/$side.json" 's.money')"
+  local ended
+  ended="$(field "$WORK/$side.json" 's.money')"
   "$GAME" --headless --frames 1 --summary --data-dir "$WORK/$side" >"$WORK/$side.again.json" 2>/dev/null
-  [ "$(field "$WORK/$side.again.json" 's.money')" = "$ENDED" ] || { echo "$side lost money: $ENDED before"; exit 1; }
-  [ "$ENDED" -gt 0 ] || { echo "$side earned nothing in training"; exit 1; }
-done
-echo "a server killed mid-match: both games gave it up and went back to training with their money ($SECONDS s)"
+  [ "$(field "$WORK/$side.again.json" 's.money')" = "$ended" ] || { echo "$side lost money: $ended before"; exit 1; }
+  [ "$ended" -gt 0 ] || { echo "$side earned nothing in training"; exit 1; }
+}
+check_gave_up e 1
+check_gave_up f 1
+check_gave_up g 0
+echo "servers killed mid-match and mid-lobby: every game gave up, went back to training and kept its money ($SECONDS s)"
