@@ -106,14 +106,12 @@ F_PID=$!
 PORT="$LONELY_PORT" run 7 g &
 G_PID=$!
 wait_for "$WORK/g/dribblon.log" '"matchState":"Lobby"' 120 >/dev/null || { echo "g never waited in a lobby"; exit 1; }
-kill -9 "$LONELY_PID"
-wait "$LONELY_PID" 2>/dev/null || true
+{ kill -9 "$LONELY_PID" && wait "$LONELY_PID"; } 2>/dev/null || true
 # A tick reached both games: the match is being played. Then the server dies at once.
 wait_for "$WORK/e/dribblon.log" 'match state received 5:' 120 >/dev/null &&
   wait_for "$WORK/f/dribblon.log" 'match state received 5:' 30 >/dev/null ||
   { echo "the match on the doomed server never started"; exit 1; }
-kill -9 "$SERVER_PID"
-wait "$SERVER_PID" 2>/dev/null || true
+{ kill -9 "$SERVER_PID" && wait "$SERVER_PID"; } 2>/dev/null || true
 wait "$E_PID" "$F_PID" "$G_PID"
 # check_gave_up SIDE ABANDONED: back in training, the reason logged, no match counted, no coin lost.
 check_gave_up() {
