@@ -27,8 +27,10 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Replaced whole, so a crash never leaves half a file the desktop then misreads.
-void WriteAtomically(const std::filesystem::path& path, const std::string& text) {
+// Replaced whole, so a crash never leaves half a file the desktop then misreads; a linked
+// file (a dotfiles checkout) is replaced where it really lives.
+void WriteAtomically(const std::filesystem::path& link, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::is_symlink(link) ? std::filesystem::canonical(link) : link;
     std::filesystem::create_directories(path.parent_path());
     const std::filesystem::path temporary = path.string() + ".new";
     {
@@ -47,17 +49,21 @@ std::string WithDefaultHandler(const std::string& list) {
     const std::string entry = std::string(MIME_TYPE) + "=" + LINK_DESKTOP_FILE;
     bool inDefaults = false, written = false;
     std::vector<std::string> out;
+    auto writeOnce = [&] {
+        if (!written) out.push_back(entry);
+        written = true;
+    };
     for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '[') {
-            if (inDefaults && !written) out.push_back(entry), written = true;
+            if (inDefaults) writeOnce(); // the section ends without our line
             inDefaults = line == DEFAULTS_SECTION;
         } else if (inDefaults && line.rfind(std::string(MIME_TYPE) + "=", 0) == 0) {
-            if (!written) out.push_back(entry), written = true;
+            writeOnce(); // in place of an earlier handler
             continue;
         }
         out.push_back(line);
     }
-    if (inDefaults && !written) out.push_back(entry), written = true;
+    if (inDefaults) writeOnce();
     if (!written) {
         if (!out.empty() && !out.back().empty()) out.push_back("");
         out.push_back(DEFAULTS_SECTION);

@@ -106,6 +106,7 @@ void SocialStateManager::JoinMatchAsync(const StringMap& metaData, const std::st
         _joined = true;
         _reconnecting = false;
         _silentSeconds = 0.0f;
+        ++_join;
         if (done) done("");
     });
 }
@@ -140,6 +141,7 @@ void SocialStateManager::StopListening() {
     _disconnected.Disconnect();
     _joined = false;
     _reconnecting = false;
+    ++_join;
 }
 
 void SocialStateManager::Update() {
@@ -153,33 +155,33 @@ void SocialStateManager::Update() {
 void SocialStateManager::OnDisconnected() {
     if (!_nakamaConnection || !_joined || _reconnecting) return;
     _reconnecting = true;
-    Reconnect(0);
+    Reconnect(0, _join);
 }
 
-void SocialStateManager::Reconnect(size_t attempt) {
-    if (!_joined) return;
+void SocialStateManager::Reconnect(size_t attempt, uint64_t join) {
+    if (join != _join) return;
     if (attempt >= RECONNECT_WAITS.size()) return LoseConnection("the game server went away");
-    StartRoutine([](SocialStateManager* self, size_t attempt) -> engine::Routine {
+    StartRoutine([](SocialStateManager* self, size_t attempt, uint64_t join) -> engine::Routine {
         co_await engine::WaitSecondsRealtime{RECONNECT_WAITS[attempt]};
-        self->TryReconnect(attempt);
-    }(this, attempt));
+        self->TryReconnect(attempt, join);
+    }(this, attempt, join));
 }
 
-void SocialStateManager::TryReconnect(size_t attempt) {
-    if (!_joined || !_matchInfo) return;
+void SocialStateManager::TryReconnect(size_t attempt, uint64_t join) {
+    if (join != _join || !_matchInfo) return;
     auto weak = WeakSelf();
-    _nakamaConnection->RefreshConnectionAsync([this, weak, attempt](const std::string& error) {
-        if (weak.expired() || !_joined) return;
+    _nakamaConnection->RefreshConnectionAsync([this, weak, attempt, join](const std::string& error) {
+        if (weak.expired() || join != _join) return;
         if (!error.empty()) {
             LogFailure("re-connect", error);
-            return Reconnect(attempt + 1);
+            return Reconnect(attempt + 1, join);
         }
         const std::string id = _matchInfo->GetMatchId();
-        _nakamaConnection->JoinMatchAsync(id, {}, [this, weak, attempt, id](NetResult<JoinedMatch> joined) {
-            if (weak.expired() || !_joined) return;
+        _nakamaConnection->JoinMatchAsync(id, {}, [this, weak, attempt, join, id](NetResult<JoinedMatch> joined) {
+            if (weak.expired() || join != _join) return;
             if (!joined.Ok()) {
                 LogFailure("re-join", joined.error);
-                return Reconnect(attempt + 1);
+                return Reconnect(attempt + 1, join);
             }
             _reconnecting = false;
             _silentSeconds = 0.0f;

@@ -57,8 +57,8 @@ public:
 
 private:
     void FindMatch(const char* rpc, const char* logLine, NetCompletion<StringMap> done);
-    void Reconnect(size_t attempt);
-    void TryReconnect(size_t attempt);
+    void Reconnect(size_t attempt, uint64_t join);
+    void TryReconnect(size_t attempt, uint64_t join);
     void LoseConnection(const std::string& why);
     void StopListening();
 
@@ -70,6 +70,7 @@ private:
     OnlineRecord _record;
     bool _joined = false;
     bool _reconnecting = false;
+    uint64_t _join = 0; // counts joins and departures: a re-connect of an earlier one stops
     float _silentSeconds = 0.0f;
     engine::Connection _loginSuccess;
     engine::Connection _receivedMatchState;

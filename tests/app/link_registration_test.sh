@@ -36,6 +36,14 @@ done
 rm "$LIST"
 "$GAME" --register-links >/dev/null
 [ "$(cat "$LIST")" = "$(printf '[Default Applications]\nx-scheme-handler/dbn=dribblon-links.desktop')" ] || fail "a new list is wrong"
+# A list kept elsewhere and linked in stays linked, and the real file gets the default.
+mkdir -p "$WORK/dotfiles"
+mv "$LIST" "$WORK/dotfiles/mimeapps.list"
+ln -s "$WORK/dotfiles/mimeapps.list" "$LIST"
+"$GAME" --register-links >/dev/null
+[ -L "$LIST" ] || fail "the link to the list was replaced by a file"
+grep -qx 'x-scheme-handler/dbn=dribblon-links.desktop' "$WORK/dotfiles/mimeapps.list" || fail "the linked list lacks the default"
+
 # A path with a space, a $ and a % is quoted and escaped the way desktop entries need.
 ODD="$WORK/my \$game 100%"
 mkdir -p "$ODD"
