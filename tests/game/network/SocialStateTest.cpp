@@ -66,26 +66,35 @@ struct SocialTest : NetworkTest {
         c.social->JoinMatchAsync({}, id, [&](const std::string& e) { joined = e; });
         return AwaitAll({&c}, [&] { return joined.has_value(); }) && joined->empty();
     }
+    // Matches that tick 20 times a second and start 0.2 s after they fill.
+    void StartQuickServer(double matchSeconds) {
+        auto settings = ServerSettingsIn(serverFolder.Path());
+        settings.tickRate = 20;
+        settings.startingSeconds = 0.2;
+        settings.matchSeconds = matchSeconds;
+        settings.resultSeconds = 5;
+        StartServer(settings);
+    }
+    bool LogIn(Client& c) {
+        bool logged = false;
+        c.manager->LoginAsync([&] { logged = true; });
+        return AwaitAll({&c}, [&] { return logged; });
+    }
+    // Both logged in and seated in the first one's public match; its id, empty on failure.
+    std::string PairUp(Client& a, Client& b) {
+        if (!LogIn(a) || !LogIn(b)) return "";
+        const std::string id = Search(a);
+        if (id.empty() || !Join(a, id)) return "";
+        EXPECT_EQ(Search(b), id) << "the second searcher is paired into the waiting match";
+        return Join(b, id) ? id : "";
+    }
 };
 
 TEST_F(SocialTest, TwoPlayersPlayAPublicMatchAndSeeEachOthersShots) {
-    auto settings = ServerSettingsIn(serverFolder.Path());
-    settings.tickRate = 20;
-    settings.startingSeconds = 0.2;
-    settings.matchSeconds = 1.5;
-    settings.resultSeconds = 5;
-    StartServer(settings);
+    StartQuickServer(1.5);
     Client a(network, server->Port()), b(network, server->Port());
-    bool loggedA = false, loggedB = false;
-    a.manager->LoginAsync([&] { loggedA = true; });
-    b.manager->LoginAsync([&] { loggedB = true; });
-    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return loggedA && loggedB; }));
-
-    const std::string id = Search(a);
+    const std::string id = PairUp(a, b);
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(Join(a, id));
-    EXPECT_EQ(Search(b), id) << "the second searcher is paired into the waiting match";
-    ASSERT_TRUE(Join(b, id));
     ASSERT_TRUE(a.social->GetMatchInfo()->IsJoined());
 
     ASSERT_TRUE(AwaitAll({&a, &b}, [&] {
@@ -131,11 +140,7 @@ TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
     };
     for (const Case& c : {Case{"lobby", 1, SocialMatchState::Lobby, 0}, Case{"match", 2, SocialMatchState::Match, 1}}) {
         SCOPED_TRACE(c.stage);
-        auto settings = ServerSettingsIn(serverFolder.Path());
-        settings.tickRate = 20;
-        settings.startingSeconds = 0.2;
-        settings.matchSeconds = 60;
-        StartServer(settings);
+        StartQuickServer(60);
         std::vector<std::unique_ptr<Client>> clients;
         std::vector<Client*> all;
         for (int i = 0; i < c.players; ++i) {
@@ -145,9 +150,7 @@ TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
         std::vector<std::string> lost(all.size());
         std::vector<engine::Connection> lostConnections;
         for (size_t i = 0; i < all.size(); ++i) {
-            bool logged = false;
-            all[i]->manager->LoginAsync([&] { logged = true; });
-            ASSERT_TRUE(AwaitAll(all, [&] { return logged; }));
+            ASSERT_TRUE(LogIn(*all[i]));
             const std::string id = Search(*all[i]);
             ASSERT_TRUE(Join(*all[i], id));
             lostConnections.push_back(all[i]->social->GetSocialStateEvents().OnConnectionLost.Connect(
@@ -176,20 +179,10 @@ TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
 }
 
 TEST_F(SocialTest, ADroppedSocketComesBackIntoTheMatchAndPlaysOn) {
-    auto settings = ServerSettingsIn(serverFolder.Path());
-    settings.tickRate = 20;
-    settings.startingSeconds = 0.2;
-    settings.matchSeconds = 60;
-    StartServer(settings);
+    StartQuickServer(60);
     Client a(network, server->Port()), b(network, server->Port());
-    bool loggedA = false, loggedB = false;
-    a.manager->LoginAsync([&] { loggedA = true; });
-    b.manager->LoginAsync([&] { loggedB = true; });
-    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return loggedA && loggedB; }));
-    const std::string id = Search(a);
-    ASSERT_TRUE(Join(a, id));
-    ASSERT_EQ(Search(b), id);
-    ASSERT_TRUE(Join(b, id));
+    const std::string id = PairUp(a, b);
+    ASSERT_FALSE(id.empty());
     ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return b.social->GetMatchInfo()->GetMatchState() == SocialMatchState::Match; }));
     bool lost = false;
     auto onLost = b.social->GetSocialStateEvents().OnConnectionLost.Connect([&](const std::string&) { lost = true; });
