@@ -2,9 +2,11 @@
 // --autoplay: a bot that plays like a decent human. It holds, watches the marker and lets go
 // once the marker sits in the band it aims for, a few frames late at random; it pauses
 // between shots and rests when stamina runs low. After a stretch of training it taps the
-// match button, plays the match the same way and taps its way back to training. It watches
-// rewarded videos to their end and closes interstitials once they let it. Between shots
-// in training it taps an upgrade button when it can pay for a level, the cheapest line first.
+// match button (online: the public or the private match button, tapping INVITE once the
+// private match is made), plays the match the same way and taps its way back to training; a
+// lobby that fails or keeps it waiting too long it leaves for training. It watches rewarded
+// videos to their end and closes interstitials once they let it. Between shots in training it
+// taps an upgrade button when it can pay for a level, the cheapest line first.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
@@ -21,9 +23,12 @@ class AutoplayBot {
 public:
     // Seconds of training before each match.
     static constexpr float TRAINING_STRETCH = 150.0f;
+    // Seconds in the online lobby before the bot gives up waiting for an opponent.
+    static constexpr float LOBBY_PATIENCE = 60.0f;
 
-    // `online`: a game server is set, so the bot plays online matches instead of league ones.
-    AutoplayBot(uint64_t seed, bool online) : _random(seed ^ 0xA070B07ULL), _online(online) {}
+    enum class Online { Off, Public, Private };
+    // With a game server set the bot plays online matches instead of league ones.
+    AutoplayBot(uint64_t seed, Online online) : _random(seed ^ 0xA070B07ULL), _online(online) {}
     void Attach(engine::Runtime& runtime);
     void OnFrameStart(engine::Runtime& runtime);
 
@@ -38,6 +43,7 @@ private:
     // Presses a shown button (released on the next frame); false when it is not tappable.
     bool Tap(engine::Runtime& runtime, engine::Button* button);
     bool PressButtonsOnScreen(engine::Runtime& runtime);
+    bool PressLobbyButtons(engine::Runtime& runtime, float dt);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
     bool WatchAd(engine::Runtime& runtime);
 
@@ -51,7 +57,9 @@ private:
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
-    bool _online = false;
+    Online _online = Online::Off;
+    float _lobbySeconds = 0.0f;
+    bool _invited = false; // this lobby visit's invite is shared
 };
 
 } // namespace app
