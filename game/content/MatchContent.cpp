@@ -1,5 +1,7 @@
 #include "game/content/MatchContent.h"
 
+#include "game/content/TeamsContent.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
@@ -271,6 +273,7 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
     if (auto* training = scene.FindFirstObjectOfType<TrainingCanvasController>())
         training->m_leagueProgress = CurrentLeagueProgress;
 
+    BuildTeamsScene(runtime, data, League().teams);
     BuildLogoAtlas(runtime, scene, League().teams);
     BuildVersusCanvas(scene, data.screens);
     BuildProgressCanvas(scene, data.screens);
