@@ -4,6 +4,8 @@
 // between shots and rests when stamina runs low. After a stretch of training it taps the
 // match button, plays the match the same way and taps its way back to training. Between shots
 // in training it taps an upgrade button when it can pay for a level, the cheapest line first.
+// It takes about every other transfer offer (the left or the right card at random), plays the
+// zone challenge whenever it is offered and collects its money.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
@@ -38,6 +40,7 @@ private:
     bool Tap(engine::Runtime& runtime, engine::Button* button);
     bool PressButtonsOnScreen(engine::Runtime& runtime);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
+    bool AnswerOffers(engine::Runtime& runtime);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;
@@ -50,6 +53,12 @@ private:
     bool _resting = false;
     int _shots = 0;
     bool _online = false;
+    // The transfer offer on screen: decided once, then the card tapped until its videos are
+    // watched, or skip once the card gave up (no video) or the bot passed.
+    bool _offerOpen = false;
+    bool _takeOffer = false;
+    bool _takeRight = false;
+    int _offerTaps = 0;
 };
 
 } // namespace app

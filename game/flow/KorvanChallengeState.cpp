@@ -43,6 +43,7 @@ void KorvanChallengeState::OnStateEnter(StateMachine& machine) {
     _challengeMoney = 0;
     _over = false;
     _active = true;
+    ++_played;
     if (auto* canvas = KorvanChallengeCanvas::Instance()) {
         canvas->ResetBallIcons();
         canvas->Show();
@@ -122,6 +123,7 @@ void KorvanChallengeState::TestForNow(bool isPerfect) {
 
 void KorvanChallengeState::IncreaseSuccessCount(bool) {
     ++_successCount;
+    _bestZone = std::max(_bestZone, _successCount);
     if (_successCount >= static_cast<int>(m_korvanZones.size())) ShowOver();
     if (auto* canvas = KorvanChallengeCanvas::Instance()) canvas->ResetBallIcons();
 }

@@ -58,6 +58,9 @@ public:
     int ZoneFailShootCount() const { return _zoneFailShootCount; }
     int ChallengeMoney() const { return _challengeMoney; }
     bool IsOver() const { return _over; }
+    // This run's challenges: how many were started and the most zones one of them passed.
+    int Played() const { return _played; }
+    int BestZone() const { return _bestZone; }
 
 private:
     void Begin(StateMachine& machine);
@@ -69,6 +72,8 @@ private:
     int _challengeMoney = 0;
     bool _over = false;
     bool _active = false;
+    int _played = 0;
+    int _bestZone = 0;
     engine::Connection _shotStarted;
     engine::Connection _onSuccess;
     engine::Connection _onFail;

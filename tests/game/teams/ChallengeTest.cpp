@@ -1,0 +1,212 @@
+// The zone challenge in the real scene: the offer after a boss, the money of a series of
+// baskets and misses, the end on the third miss of a zone or the last zone, collecting once,
+// retrying for nothing, and a kill that neither pays twice nor loses what was collected.
+#include "TeamsFixture.h"
+
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextElement.h"
+#include "game/economy/ChallengeCanvases.h"
+#include "game/economy/ChallengeManager.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/flow/KorvanChallengeState.h"
+#include "game/players/PlayerStats.h"
+#include "game/shooting/Basket.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace teamstest {
+namespace {
+
+KorvanChallengeState& Challenge() {
+    return static_cast<KorvanChallengeState&>(*ChallengeManager::Instance()->GetNextChallenge()->m_challengeState);
+}
+ChallengeOverCanvasController& Over() { return *ChallengeOverCanvasController::Instance(); }
+int Money() { return CurrencyManager::Instance()->GetMoneyAmount(); }
+
+// Into the challenge straight from training, as the offer's video does.
+void StartChallenge(MatchGame& game) {
+    game.StartTraining();
+    ChallengeManager::Instance()->GetNextChallenge()->LoadChallenge();
+    ASSERT_TRUE(game.In(&Challenge()));
+    game.Seconds(0.3f);
+}
+
+// Baskets and misses as the basket reports them: S a basket, P a perfect one, F a miss.
+void Play(MatchGame& game, std::string_view shots) {
+    for (char shot : shots) {
+        if (shot == 'F')
+            Basket::OnPointFail();
+        else
+            Basket::OnPointSuccess(shot == 'P');
+        game.Seconds(0.05f);
+    }
+}
+
+TEST(ZoneChallenge, BasketsPayTheIncomeTimesTheZoneAndTheThirdMissOfAZoneEndsIt) {
+    const struct {
+        const char* shots;
+        int incomes; // the money in basket incomes
+        int passed;
+        bool over;
+    } cases[] = {
+        {"SSS", 1 + 2 + 3, 3, false},
+        {"PSS", 2 + 2 + 3, 3, false},
+        {"FF", 0, 0, false},
+        {"FFF", 0, 0, true},
+        {"SFFSFFF", 1 + 2, 2, true},  // a basket resets the zone's misses
+        {"SFSFSFSF", 1 + 2 + 3 + 4, 4, false},
+        {"SSSSSSS", 1 + 2 + 3 + 4 + 5 + 6 + 7, 7, true},
+        {"FFFSS", 0, 0, true},        // nothing counts once it is over
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shots);
+        MatchGame game;
+        StartChallenge(game);
+        const int income = game.UserStats().InComePerShoot;
+        ASSERT_GT(income, 0);
+        const int balance = Money();
+        Play(game, c.shots);
+        EXPECT_EQ(Challenge().ChallengeMoney(), c.incomes * income);
+        EXPECT_EQ(Challenge().SuccessCount(), c.passed);
+        EXPECT_EQ(Challenge().IsOver(), c.over);
+        game.Seconds(0.5f);
+        EXPECT_EQ(Over().IsShown(), c.over);
+        EXPECT_EQ(Money(), balance) << "nothing is paid before collect";
+        if (c.over) {
+            EXPECT_EQ(Over().Money(), c.incomes * income);
+            EXPECT_EQ(Over().Multiplier(), c.passed);
+            EXPECT_EQ(Over().m_rewardedButton->GetGameObject().ActiveSelf(), c.passed != 7) << "try again unless every zone is passed";
+        }
+    }
+}
+
+TEST(ZoneChallenge, TheMissIconsFollowTheZone) {
+    MatchGame game;
+    StartChallenge(game);
+    auto* canvas = KorvanChallengeCanvas::Instance();
+    auto sprites = [&] {
+        std::string s;
+        for (engine::Image* icon : canvas->m_ballIcon) s += icon->SpriteName() == canvas->m_failIcon ? 'x' : 'o';
+        return s;
+    };
+    EXPECT_EQ(sprites(), "ooo");
+    Play(game, "FF");
+    EXPECT_EQ(sprites(), "xxo");
+    Play(game, "S");
+    EXPECT_EQ(sprites(), "ooo");
+    EXPECT_EQ(Challenge().ZoneFailShootCount(), 0);
+}
+
+TEST(ZoneChallenge, EndingWithNoZonePassedMarksXOneAndPutsTheCursorAtItsStart) {
+    MatchGame game;
+    StartChallenge(game);
+    Play(game, "FFF");
+    game.Seconds(0.5f);
+    ASSERT_TRUE(Over().IsShown());
+    EXPECT_EQ(Over().m_multiplierTexts.front()->Color(), ChallengeOverCanvasController::REACHED);
+    EXPECT_EQ(Over().m_multiplierTexts[1]->Color(), glm::vec4(1.0f));
+    EXPECT_FLOAT_EQ(Over().m_cursor->AnchoredPosition().x, Over().m_cursorMinX);
+}
+
+TEST(ZoneChallenge, CollectPaysOnceAndGoesBackToTraining) {
+    MatchGame game;
+    StartChallenge(game);
+    Play(game, "SSFFF");
+    game.Seconds(0.5f);
+    const int earned = Challenge().ChallengeMoney();
+    const int balance = Money();
+    game.Tap(*Over().m_skipButton);
+    game.Tap(*Over().m_skipButton); // a second tap on the fading screen
+    game.Seconds(1.0f);
+    EXPECT_EQ(Money(), balance + earned);
+    EXPECT_TRUE(game.In(game.machine->TrainingIntroState.get()));
+    EXPECT_FALSE(Over().IsShown());
+}
+
+TEST(ZoneChallenge, TryingAgainStartsFromZoneOneAndPaysNothingForTheAttemptThatEnded) {
+    AdGame ad;
+    MatchGame& game = ad.game;
+    StartChallenge(game);
+    Play(game, "SSFFF");
+    game.Seconds(0.5f);
+    const int balance = Money();
+    game.Tap(*Over().m_rewardedButton);
+    game.Seconds(0.8f);
+    EXPECT_EQ(ad.ads.shown, 1);
+    EXPECT_TRUE(game.In(&Challenge()));
+    EXPECT_EQ(Challenge().SuccessCount(), 0);
+    EXPECT_EQ(Challenge().ChallengeMoney(), 0);
+    EXPECT_FALSE(Over().IsShown());
+    EXPECT_EQ(Money(), balance);
+}
+
+TEST(ZoneChallenge, IsOfferedInTrainingAfterABossAndStartsOnlyOnAFinishedVideo) {
+    for (const auto result : {engine::RewardedAdResult::Skipped, engine::RewardedAdResult::Finished}) {
+        AdGame ad;
+        ad.ads.next = result;
+        MatchGame& game = ad.game;
+        game.machine->TrainingState->ChallengeTime = true; // what the boss's defeat sets
+        game.StartTraining();
+        auto* offer = ChallengeIntroCanvasController::Instance();
+        ASSERT_TRUE(game.Until([&] { return offer->IsShown() && offer->GetCanvasGroup()->Interactable(); }, 2.0f));
+        game.Tap(*offer->m_rewardedButton);
+        game.Seconds(0.5f);
+        EXPECT_EQ(ad.ads.shown, 1);
+        EXPECT_EQ(game.In(&Challenge()), result == engine::RewardedAdResult::Finished) << game.machine->CurrentState()->Name();
+    }
+}
+
+// A process killed at a moment of the challenge; returns the balance it had before it started
+// and what the store holds after the kill.
+std::pair<int, int> KilledDuring(const std::function<void(MatchGame&)>& until) {
+    gametest::TempFolder folder;
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        MatchGame game({.folder = folder.Path()});
+        StartChallenge(game);
+        const int before = Money();
+        until(game);
+        (void)!write(pipeFds[1], &before, sizeof before);
+        std::raise(SIGKILL);
+        _exit(1);
+    }
+    close(pipeFds[1]);
+    int before = -1;
+    EXPECT_EQ(read(pipeFds[0], &before, sizeof before), static_cast<ssize_t>(sizeof before));
+    close(pipeFds[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    engine::Preferences prefs(folder.Path());
+    return {before, prefs.GetInt(CurrencyManager::_moneyAmountPref, 0)};
+}
+
+TEST(ZoneChallenge, AKillMidChallengePaysNothingAndAKillRightAfterCollectKeepsThePayment) {
+    const auto [beforeMid, afterMid] = KilledDuring([](MatchGame& game) { Play(game, "SSS"); });
+    EXPECT_EQ(afterMid, beforeMid);
+    int earned = 0;
+    const auto [beforeCollect, afterCollect] = KilledDuring([&earned](MatchGame& game) {
+        Play(game, "SSFFF");
+        game.Seconds(0.5f);
+        earned = Challenge().ChallengeMoney();
+        game.Tap(*Over().m_skipButton); // killed while the coins fly
+    });
+    // `earned` was set in the child only; the basket income of a fresh game is what it paid.
+    MatchGame fresh;
+    fresh.StartTraining();
+    const int income = fresh.UserStats().InComePerShoot;
+    EXPECT_EQ(afterCollect, beforeCollect + 3 * income);
+}
+
+} // namespace
+} // namespace teamstest

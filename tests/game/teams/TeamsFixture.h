@@ -1,0 +1,83 @@
+#pragma once
+// The whole game (tests/game/match's MatchGame) with a scripted ad service: every rewarded
+// video answers at once with the result the test sets.
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/services/AdService.h"
+#include "game/core/Court.h"
+#include "game/core/LevelManager.h"
+#include "tests/game/match/MatchFixture.h"
+
+#include <string_view>
+
+namespace teamstest {
+
+using namespace game;
+using matchtest::MatchGame;
+using matchtest::MatchOptions;
+
+class ScriptedAds : public engine::AdService {
+public:
+    engine::RewardedAdResult next = engine::RewardedAdResult::Finished;
+    bool available = true;
+    int shown = 0;
+
+    void Initialize(const engine::AdPlacements&) override {}
+    bool IsInitialized() const override { return true; }
+    void LoadBanner() override { BannerFailed.Invoke(); }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    bool IsInterstitialReady() const override { return false; }
+    void ShowInterstitial() override {}
+    bool IsRewardedAvailable() const override { return available; }
+    void ShowRewarded() override {
+        ++shown;
+        RewardedOpened.Invoke();
+        RewardedResult.Invoke(next);
+        RewardedClosed.Invoke();
+    }
+    const char* RevenueSource() const override { return "test"; }
+    const char* AdPlatform() const override { return "test"; }
+};
+
+// A game whose ad service is up from its first frame.
+struct AdGame {
+    ScriptedAds ads;
+    MatchGame game;
+
+    explicit AdGame(MatchOptions options = {})
+        : game(WithAds(std::move(options), ads)) {
+        ads.SdkInitialized.Invoke();
+        game.Seconds(0.1f);
+    }
+
+    static MatchOptions WithAds(MatchOptions options, ScriptedAds& ads) {
+        options.services = [&ads](engine::Runtime& runtime) { runtime.SetService<engine::AdService>(&ads); };
+        return options;
+    }
+};
+
+} // namespace teamstest
+
+namespace teamstest {
+
+// The colour the current level's court floor is painted.
+inline glm::vec4 CourtFloorColour() {
+    if (!LevelManager::Instance || !LevelManager::Instance->Court) return glm::vec4(-1.0f);
+    for (engine::MeshRenderer* renderer :
+         LevelManager::Instance->Court->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (renderer->GetGameObject().Name() == Court::FLOOR_PART && renderer->GetMaterial())
+            return renderer->GetMaterial()->Color();
+    return glm::vec4(-1.0f);
+}
+
+// The colour of the named material on the user's figure ("Jersey", "Shorts", "Trim").
+inline glm::vec4 UserMaterialColour(StateMachine& machine, std::string_view name) {
+    if (!machine.UserPlayer) return glm::vec4(-1.0f);
+    for (engine::MeshRenderer* renderer : machine.UserPlayer->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        for (const auto& material : renderer->SharedMaterials())
+            if (material && material->Name() == name) return material->Color();
+    return glm::vec4(-1.0f);
+}
+
+} // namespace teamstest
