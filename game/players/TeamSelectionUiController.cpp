@@ -21,8 +21,7 @@ void TeamCardComponent::Init(const OpponentTeamData& data, int requiredAd, int c
     _cash = cashAmount;
     _requiredAd = requiredAd;
     _watchedAd = 0;
-    // The card wears the team's colours: its jersey on a background in the shorts' shade.
-    if (Background) Background->SetColor(data.shortsColor);
+    if (Background) Background->SetColor(BackgroundColour(data));
     if (TeamLogo) {
         TeamLogo->GetGameObject().SetActive(!data.logo.empty());
         if (!data.logo.empty()) TeamLogo->SetSprite(data.logo);
@@ -31,6 +30,10 @@ void TeamCardComponent::Init(const OpponentTeamData& data, int requiredAd, int c
     if (TeamName) TeamName->SetText(data.name);
     if (CashAmount) CashAmount->SetText(std::string("+ ") + CashIcon + std::to_string(cashAmount));
     SetButtonText();
+}
+
+glm::vec4 TeamCardComponent::BackgroundColour(const OpponentTeamData& team) {
+    return {glm::vec3(team.shortsColor) * 0.55f, 1.0f};
 }
 
 void TeamCardComponent::SetSelected(bool selected) {

@@ -5,6 +5,8 @@
 #include "engine/tween/Tween.h"
 #include "game/ui/CanvasController.h"
 
+#include <glm/vec4.hpp>
+
 #include <string>
 #include <utility>
 
@@ -32,6 +34,8 @@ struct TeamCardComponent {
     engine::GameObject* SelectedFrame = nullptr;
 
     void Init(const OpponentTeamData& data, int requiredAd, int cashAmount);
+    // The card wears the team's colours: its jersey on a darker shade of its shorts.
+    static glm::vec4 BackgroundColour(const OpponentTeamData& team);
     void SetSelected(bool selected);
     // Counts one watched video; true once the card has all it needs.
     bool AdWatched();
