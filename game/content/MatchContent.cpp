@@ -196,6 +196,7 @@ void BuildVersusCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     auto* controller = screen.Canvas().AddComponent<VersusCanvasController>();
     controller->m_teamLogo = &screen.ImageAt("Team/Logo");
     controller->m_teamName = screen.Text("Team/TeamName");
+    controller->m_leagueName = screen.Text("LeagueName");
     controller->m_userInfo = PlayerCard(screen, "UserCard");
     controller->m_opponentInfo = PlayerCard(screen, "OpponentCard");
     controller->m_accuracyHolder = StatRow(screen, "Accuracy");

@@ -127,6 +127,7 @@ const Screen SCREENS[] = {
     {"versus",
      {{"Team/Logo", UiNodeKind::Image},
       {"Team/TeamName", UiNodeKind::Text},
+      {"LeagueName", UiNodeKind::Text},
       {"UserCard/Category", UiNodeKind::Text},
       {"UserCard/Name", UiNodeKind::Text},
       {"OpponentCard/Category", UiNodeKind::Text},

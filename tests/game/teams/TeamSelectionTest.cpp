@@ -10,6 +10,7 @@
 #include "game/players/OpponentTeamManager.h"
 #include "game/players/TeamSelectionManager.h"
 #include "game/players/TeamSelectionUiController.h"
+#include "game/ui/VersusCanvasController.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,42 @@ TEST(TransferOffer, ASavedTeamThatMatchesNoIdentityIsTheDefaultTeam) {
     }
     MatchGame game({.folder = folder.Path()});
     EXPECT_EQ(Teams().TeamInfo().teamId, TeamSelectionManager::DEFAULT_TEAM_ID);
+}
+
+} // namespace
+} // namespace teamstest
+
+namespace teamstest {
+namespace {
+
+TEST(VersusCards, TheUsersValueCountsUpFromZeroColouredByWhoIsBetter) {
+    MatchGame game;
+    VersusPropHolder& accuracy = VersusCanvasController::Instance()->m_accuracyHolder;
+    const struct {
+        int player, opponent;
+        glm::vec4 colour;
+        bool counts;
+    } cases[] = {
+        {50, 50, VersusCanvasController::EQUAL, true},
+        {64, 40, VersusCanvasController::BETTER, true},
+        {30, 45, VersusCanvasController::WORSE, true},
+        {1, 3, VersusCanvasController::WORSE, false}, // a step of at most one shows at once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.player) + " vs " + std::to_string(c.opponent));
+        accuracy.SetTexts(c.player, c.opponent);
+        EXPECT_EQ(accuracy.m_playerText->Color(), c.colour);
+        EXPECT_EQ(accuracy.m_opponentText->Text(), std::to_string(c.opponent));
+        EXPECT_EQ(accuracy.m_playerText->Text(), c.counts ? "0" : std::to_string(c.player));
+        game.Seconds(0.5f);
+        if (c.counts) {
+            const int midway = std::stoi(accuracy.m_playerText->Text());
+            EXPECT_GT(midway, 0);
+            EXPECT_LT(midway, c.player);
+        }
+        game.Seconds(0.7f);
+        EXPECT_EQ(accuracy.m_playerText->Text(), std::to_string(c.player));
+    }
 }
 
 } // namespace
