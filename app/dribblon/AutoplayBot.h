@@ -2,7 +2,8 @@
 // --autoplay: a bot that plays like a decent human. It holds, watches the marker and lets go
 // once the marker sits in the band it aims for, a few frames late at random; it pauses
 // between shots and rests when stamina runs low. After a stretch of training it taps the
-// match button, plays the match the same way and taps its way back to training. Between shots
+// match button, plays the match the same way and taps its way back to training. It watches
+// rewarded videos to their end and closes interstitials once they let it. Between shots
 // in training it taps an upgrade button when it can pay for a level, the cheapest line first.
 // It takes about every other transfer offer (the left or the right card at random), plays the
 // zone challenge whenever it is offered and collects its money.
@@ -41,6 +42,7 @@ private:
     bool PressButtonsOnScreen(engine::Runtime& runtime);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
     bool AnswerOffers(engine::Runtime& runtime);
+    bool WatchAd(engine::Runtime& runtime);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/storage/Preferences.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenSystem.h"
@@ -133,6 +134,9 @@ void ScrollerController::PlayerRankUp() {
                                          .SetLink(WeakSelf())
                                          .OnComplete([this] {
                                              PlayerCell->StartMove(_playerLastIndex, _playerNextIndex, vScrollerTweenTime);
+                                             // The scroll must look smooth on a device running at 30.
+                                             if (auto* quality = GetRuntime().GetSystem<engine::QualitySettings>())
+                                                 quality->SetTargetFrameRate(60);
                                              const int target = _playerNextIndex > RowCount() - 1 ? RowCount() : _playerNextIndex;
                                              if (!vScroller || target + 1 >= RowCount())
                                                  FinishAnim();
