@@ -11,6 +11,8 @@
 #include "game/players/LeaderboardCanvasController.h"
 #include "game/players/LeaderboardData.h"
 #include "game/players/ScrollerController.h"
+#include "game/players/TeamSelectionManager.h"
+#include "game/ui/MatchResultCanvasController.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,40 @@ TEST(LeaderboardBands, RanksMapToCategoriesAndColourFamilies) {
     EXPECT_EQ(data.GetPlayerCategory(20), PlayerCategory::Pro3);
     EXPECT_EQ(data.GetPlayerCategory(40), PlayerCategory::Legend1);
     EXPECT_EQ(CellColorOf(PlayerCategory::Regular4), CellColor::Green);
+}
+
+} // namespace
+} // namespace teamstest
+
+namespace teamstest {
+namespace {
+
+// The match's own end: a win shows the leaderboard and climbs, its continue counts the win
+// towards the next transfer offer; a loss shows the rank and counts nothing.
+TEST(LeaderboardAfterMatch, AWinClimbsAndCountsTowardsAnOfferALossDoesNeither) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        BoardGame board(20000);
+        MatchGame& game = *board.game;
+        game.EnterMatch();
+        ASSERT_TRUE(game.Until([&] {
+            if (game.In(game.machine->MatchState.get())) {
+                game.UserStats().MatchPoint = win ? 50 : 0;
+                game.OpponentStats().MatchPoint = win ? 0 : 50;
+            }
+            return game.In(game.machine->MatchFinishState.get());
+        }, 40.0f));
+        auto* result = MatchResultCanvasController::Instance();
+        ASSERT_TRUE(game.Until([&] { return result->IsShown() && result->GetCanvasGroup()->Interactable(); }, 6.0f));
+        EXPECT_TRUE(LeaderboardCanvasController::Instance()->IsShown());
+        game.Seconds(3.0f);
+        EXPECT_EQ(board.SavedRank(), win ? 19320 : 20000);
+        EXPECT_EQ(Board().PlayerLastIndex(), win ? 19320 : 20000);
+        game.Tap(*result->m_continueButton);
+        game.Seconds(0.5f);
+        EXPECT_FALSE(LeaderboardCanvasController::Instance()->IsShown());
+        EXPECT_EQ(game.preferences->GetInt(TeamSelectionManager::TransferOfferCounterPrefKey, 0), win ? 1 : 0);
+    }
 }
 
 } // namespace
