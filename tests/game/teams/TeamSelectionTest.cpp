@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace teamstest {
 namespace {
 
@@ -226,6 +230,47 @@ TEST(VersusCards, TheUsersValueCountsUpFromZeroColouredByWhoIsBetter) {
         game.Seconds(0.7f);
         EXPECT_EQ(accuracy.m_playerText->Text(), std::to_string(c.player));
     }
+}
+
+} // namespace
+} // namespace teamstest
+
+namespace teamstest {
+namespace {
+
+TEST(TransferOffer, ATakenCardsTeamAndBonusAreOnDiskWhenTheProcessIsKilledRightAfter) {
+    gametest::TempFolder folder;
+    struct Taken {
+        int team = 0, money = 0;
+    };
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        AdGame ad({.folder = folder.Path()});
+        ad.game.StartTraining();
+        ShowOffer(ad.game);
+        game::TeamSelectionUiController& offer = Offer();
+        ad.game.Tap(*offer.LeftButton);
+        ad.game.Until([&] { return Teams().TeamInfo().teamId == offer.LeftTeam.Team()->teamId; }, 2.0f);
+        const Taken taken{Teams().TeamInfo().teamId, CurrencyManager::Instance()->GetMoneyAmount()};
+        (void)!write(fds[1], &taken, sizeof taken);
+        std::raise(SIGKILL); // nothing more reaches the disk
+        _exit(1);
+    }
+    close(fds[1]);
+    Taken taken;
+    ASSERT_EQ(read(fds[0], &taken, sizeof taken), static_cast<ssize_t>(sizeof taken));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    engine::Preferences prefs(folder.Path());
+    EXPECT_NE(taken.team, TeamSelectionManager::DEFAULT_TEAM_ID);
+    EXPECT_EQ(prefs.GetInt(TeamSelectionManager::SelectedTeamPrefKey), taken.team);
+    EXPECT_EQ(prefs.GetInt(CurrencyManager::_moneyAmountPref), taken.money);
 }
 
 } // namespace
