@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/JsonAsset.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextElement.h"
 #include "engine/ui/ScreenBuilder.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ChallengeCanvases.h"
@@ -37,6 +40,34 @@ void Read(const engine::JsonNode& node, ChallengeAsset& asset) {
     engine::ColorField(court, "key", asset.court.key);
     engine::Field(node, "zones", asset.zones);
     if (asset.zones.empty()) node.Member("zones").Fail("expected at least one zone");
+}
+
+constexpr const char* ZONE_MARKER_TEMPLATE = "ChallengeZoneMarker";
+
+// A ring on the floor with its zone's multiplier: a world canvas of 300 units at 4 mm each.
+void BuildZoneMarker(engine::GameObject& root) {
+    root.SetName("ZoneMarker");
+    engine::Scene& scene = root.GetScene();
+    engine::GameObject& face = scene.CreateGameObject("Face", &root);
+    auto* canvas = face.AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    canvas->SetRaycastable(false);
+    engine::RectTransform::Of(face).SetSizeDelta({300.0f, 300.0f});
+    face.GetTransform().SetLocalScale(glm::vec3(0.004f));
+    face.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f}); // flat on the floor, read from behind the spot
+    face.GetTransform().SetLocalPosition({0.0f, 0.05f, 0.0f}); // above the painted key (4.5 cm thick)
+    engine::GameObject& ring = scene.CreateGameObject("Ring", &face);
+    engine::RectTransform::Of(ring).Stretch();
+    auto* image = ring.AddComponent<engine::Image>();
+    image->SetSprite("circle_outline");
+    image->SetColor({1.0f, 1.0f, 1.0f, 0.85f});
+    image->SetRaycastTarget(false);
+    engine::GameObject& label = scene.CreateGameObject("Label", &face);
+    engine::RectTransform::Of(label).SetSizeDelta({300.0f, 160.0f});
+    auto* text = label.AddComponent<engine::TextElement>();
+    text->SetFontSize(120.0f);
+    text->SetBold(true);
+    text->SetRaycastTarget(false);
 }
 
 void BuildChallengeCanvas(engine::Scene& scene, const ScreensAsset& screens) {
@@ -95,6 +126,8 @@ void BuildChallengeScene(engine::Runtime& runtime, const GameData& data, StateMa
     state->m_korvanZones = asset.zones;
     state->m_challengeMat = asset.court;
     state->m_challengeLevel = data.levels.trainLevel;
+    state->m_zoneTrainingPrefab = ZONE_MARKER_TEMPLATE;
+    runtime.GetTemplates().Register({ZONE_MARKER_TEMPLATE, [](engine::GameObject& root) { BuildZoneMarker(root); }});
     manager->m_challenges.push_back(Challenge{.m_challengeState = state.get()});
     manager->m_states.push_back(std::move(state));
     BuildChallengeCanvas(scene, data.screens);

@@ -1,5 +1,6 @@
 #include "game/flow/KorvanChallengeState.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/TextElement.h"
 #include "game/core/GameManager.h"
@@ -54,7 +55,25 @@ void KorvanChallengeState::OnStateEnter(StateMachine& machine) {
     }, true);
 }
 
+// A marker on every zone's spot, labelled "X" and the zone's number in its colour; they go
+// with the level.
+void KorvanChallengeState::SetZones() {
+    engine::GameObject* level = LevelManager::Instance ? &LevelManager::Instance->GetGameObject() : nullptr;
+    if (!level || m_zoneTrainingPrefab.empty()) return;
+    for (size_t i = 0; i < m_korvanZones.size(); ++i) {
+        const ShootSubZone* spot = m_korvanZones[i].SubZone();
+        engine::GameObject* marker = spot ? level->GetScene().Instantiate(m_zoneTrainingPrefab, level) : nullptr;
+        if (!marker) continue;
+        marker->GetTransform().SetPosition(spot->m_playerDataHolder.position);
+        for (engine::TextElement* label : marker->GetComponentsInChildren<engine::TextElement>(true)) {
+            label->SetText("X" + std::to_string(i + 1));
+            label->SetColor(m_korvanZones[i].ZoneColor());
+        }
+    }
+}
+
 void KorvanChallengeState::Begin(StateMachine& machine) {
+    SetZones();
     UserPlayer* user = machine.UserPlayer;
     if (user && user->ShootInputController)
         _shotStarted = user->ShootInputController->ShootStarted.Connect([this] { DisableShooting(); });

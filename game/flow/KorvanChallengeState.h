@@ -11,6 +11,7 @@
 #include "game/shooting/ShootZone.h"
 
 #include <glm/vec4.hpp>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -38,6 +39,7 @@ public:
     static constexpr float START_DELAY = 0.1f; // real seconds: the level's players exist by then
 
     std::vector<KorvanZone> m_korvanZones;
+    std::string m_zoneTrainingPrefab; // object template of the marker on every zone's spot
     Level m_challengeLevel;
     CourtMaterial m_challengeMat;
 
@@ -46,6 +48,7 @@ public:
     void OnStateUpdate(StateMachine& machine) override;
     void OnStateExit(StateMachine& machine) override;
 
+    void SetZones();
     void SetZone(bool isPerfect);
     void TestForNow(bool isPerfect);
     void IncreaseSuccessCount(bool isPerfect);

@@ -110,6 +110,7 @@ TEST(TeamsWindow, TheOfferTheClimbAndTheChallengeOverScreenDraw) {
         // The challenge over after two zones: its screen with "x2" marked.
         ChallengeManager::Instance()->GetNextChallenge()->LoadChallenge();
         steps(20);
+        frame("zones");
         for (bool basket : {true, true, false, false, false}) {
             basket ? Basket::OnPointSuccess(false) : Basket::OnPointFail();
             steps(3);

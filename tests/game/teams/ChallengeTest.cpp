@@ -87,6 +87,15 @@ TEST(ZoneChallenge, BasketsPayTheIncomeTimesTheZoneAndTheThirdMissOfAZoneEndsIt)
     }
 }
 
+TEST(ZoneChallenge, EveryZoneHasAMarkerOnItsSpotWithItsMultiplier) {
+    MatchGame game;
+    StartChallenge(game);
+    std::vector<std::string> labels;
+    for (engine::TextElement* text : LevelManager::Instance->GetGameObject().GetComponentsInChildren<engine::TextElement>(true))
+        if (text->GetGameObject().Name() == "Label") labels.push_back(text->Text());
+    EXPECT_EQ(labels, (std::vector<std::string>{"X1", "X2", "X3", "X4", "X5", "X6", "X7"}));
+}
+
 TEST(ZoneChallenge, TheMissIconsFollowTheZone) {
     MatchGame game;
     StartChallenge(game);
