@@ -121,6 +121,7 @@ TEST(TransferOffer, TheLegendCardWithTwoVideosChangesTeamCourtUniformAndMoneyOnl
         legendId = legend.teamId;
         cash = Offer().RightTeam.Cash();
         EXPECT_EQ(Offer().RightTeam.AdButtonText->Text(), "0/2 看广告");
+        EXPECT_TRUE(ad.analytics.Find("shown_select_team_offer"));
 
         game.Tap(*Offer().RightButton);
         game.Seconds(0.6f);
@@ -138,6 +139,9 @@ TEST(TransferOffer, TheLegendCardWithTwoVideosChangesTeamCourtUniformAndMoneyOnl
         EXPECT_EQ(Prefs(game).GetInt(TeamSelectionManager::SelectedTeamPrefKey), legendId);
         EXPECT_EQ(CurrencyManager::Instance()->GetMoneyAmount(), money + cash);
         EXPECT_EQ(CourtFloorColour(), legend.courtColor);
+        const RecordedEvents::Event* selected = ad.analytics.Find("select_team");
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->params, (nlohmann::json{{"team-id", legend.name}, {"cash-amount", cash}, {"offer-index", 10}}));
         EXPECT_EQ(UserMaterialColour(*game.machine, "Jersey"), legend.jerseyColor);
         EXPECT_NE(jerseyBefore, legend.jerseyColor);
         for (const OpponentTeam& team : OpponentTeamManager::Instance()->OpponentTeams())

@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/AdService.h"
+#include "engine/services/Analytics.h"
 #include "game/core/Court.h"
 #include "game/core/LevelManager.h"
 #include "tests/game/match/MatchFixture.h"
@@ -40,19 +41,40 @@ public:
     const char* AdPlatform() const override { return "test"; }
 };
 
-// A game whose ad service is up from its first frame.
+// The analytics events the game sends, in order.
+struct RecordedEvents : engine::Analytics {
+    struct Event {
+        std::string name;
+        nlohmann::json params;
+    };
+    std::vector<Event> events;
+    void LogEvent(std::string_view name, int, const nlohmann::json& params) override {
+        events.push_back({std::string(name), params});
+    }
+    const Event* Find(std::string_view name) const {
+        for (const Event& e : events)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+};
+
+// A game whose ad service is up from its first frame, its analytics recorded.
 struct AdGame {
     ScriptedAds ads;
+    RecordedEvents analytics;
     MatchGame game;
 
     explicit AdGame(MatchOptions options = {})
-        : game(WithAds(std::move(options), ads)) {
+        : game(WithAds(std::move(options), ads, analytics)) {
         ads.SdkInitialized.Invoke();
         game.Seconds(0.1f);
     }
 
-    static MatchOptions WithAds(MatchOptions options, ScriptedAds& ads) {
-        options.services = [&ads](engine::Runtime& runtime) { runtime.SetService<engine::AdService>(&ads); };
+    static MatchOptions WithAds(MatchOptions options, ScriptedAds& ads, RecordedEvents& analytics) {
+        options.services = [&ads, &analytics](engine::Runtime& runtime) {
+            runtime.SetService<engine::AdService>(&ads);
+            runtime.SetService<engine::Analytics>(&analytics);
+        };
         return options;
     }
 };
