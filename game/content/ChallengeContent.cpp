@@ -31,6 +31,7 @@ namespace {
 
 struct ChallengeAsset {
     CourtMaterial court;
+    std::string moneyBall; // object template of the thrown ball
     std::vector<KorvanZone> zones;
 };
 
@@ -38,6 +39,7 @@ void Read(const engine::JsonNode& node, ChallengeAsset& asset) {
     const engine::JsonNode court = node.Member("court");
     engine::ColorField(court, "floor", asset.court.floor);
     engine::ColorField(court, "key", asset.court.key);
+    engine::Field(node, "moneyBall", asset.moneyBall);
     engine::Field(node, "zones", asset.zones);
     if (asset.zones.empty()) node.Member("zones").Fail("expected at least one zone");
 }
@@ -125,6 +127,7 @@ void BuildChallengeScene(engine::Runtime& runtime, const GameData& data, StateMa
     auto state = std::make_unique<KorvanChallengeState>();
     state->m_korvanZones = asset.zones;
     state->m_challengeMat = asset.court;
+    state->m_moneyBall = asset.moneyBall;
     state->m_challengeLevel = data.levels.trainLevel;
     state->m_zoneTrainingPrefab = ZONE_MARKER_TEMPLATE;
     runtime.GetTemplates().Register({ZONE_MARKER_TEMPLATE, [](engine::GameObject& root) { BuildZoneMarker(root); }});

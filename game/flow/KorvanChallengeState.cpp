@@ -97,6 +97,8 @@ void KorvanChallengeState::Begin(StateMachine& machine) {
     if (auto* progress = ProgressBarUiController::Instance()) progress->Hide();
     if (auto* prompt = HoldToPlayCanvasController::Instance(); prompt && prompt->IsShown()) prompt->Hide();
     if (user && user->ShootInputController) user->ShootInputController->EnableShotInput(machine);
+    // The training intro after the challenge builds a new player with its own pool again.
+    if (user && !m_moneyBall.empty()) user->BuildBallPool(m_moneyBall, "KorvanChallengeState");
     if (user && user->PlayerAnimationController) user->PlayerAnimationController->SetActiveMoneyBall(true);
 }
 

@@ -40,6 +40,7 @@ public:
 
     std::vector<KorvanZone> m_korvanZones;
     std::string m_zoneTrainingPrefab; // object template of the marker on every zone's spot
+    std::string m_moneyBall;          // object template of the ball thrown in the challenge
     Level m_challengeLevel;
     CourtMaterial m_challengeMat;
 

@@ -13,6 +13,8 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/flow/KorvanChallengeState.h"
 #include "game/players/PlayerStats.h"
+#include "game/players/FigureBuilder.h"
+#include "game/shooting/Ball.h"
 #include "game/shooting/Basket.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,22 @@ TEST(ZoneChallenge, EveryZoneHasAMarkerOnItsSpotWithItsMultiplier) {
     for (engine::TextElement* text : LevelManager::Instance->GetGameObject().GetComponentsInChildren<engine::TextElement>(true))
         if (text->GetGameObject().Name() == "Label") labels.push_back(text->Text());
     EXPECT_EQ(labels, (std::vector<std::string>{"X1", "X2", "X3", "X4", "X5", "X6", "X7"}));
+}
+
+TEST(ZoneChallenge, TheUserThrowsTheMoneyBallAndHoldsItsProp) {
+    MatchGame game;
+    StartChallenge(game);
+    Ball* ball = game.machine->UserPlayer->PlayerBallPool->GetObject();
+    ASSERT_TRUE(ball);
+    const glm::vec4 gold{0.976f, 0.78f, 0.149f, 1.0f}; // data/basket.json's moneyColor
+    glm::vec4 colour(-1.0f);
+    for (engine::MeshRenderer* renderer : ball->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        for (const auto& material : renderer->SharedMaterials())
+            if (material && material->Name() == "Ball") colour = material->Color();
+    EXPECT_NEAR(glm::distance(colour, gold), 0.0f, 0.01f);
+    const auto* figure = game.machine->UserPlayer->GetGameObject().GetComponentInChildren<CharacterFigure>();
+    ASSERT_TRUE(figure && figure->moneyBall);
+    EXPECT_TRUE(figure->moneyBall->ActiveSelf());
 }
 
 TEST(ZoneChallenge, TheMissIconsFollowTheZone) {
