@@ -195,12 +195,13 @@ void InGameAds::BuildBanner() {
     overlay::Picture(scene, strip, "AdTag", "rounded_8px", GOLD, {-508.0f, 38.0f}, {52.0f, 34.0f});
     overlay::Text(scene, strip, "Ad", 24.0f, INK, {-508.0f, 38.0f}, {52.0f, 34.0f});
     overlay::Picture(scene, strip, "Ball", "ball", WHITE, {-400.0f, 0.0f}, {92.0f, 92.0f}).SetType(ImageType::Simple);
-    overlay::Text(scene, strip, "DRIBBLON", 50.0f, INK, {-110.0f, 20.0f}, {460.0f, 60.0f});
+    overlay::Text(scene, strip, "DRIBBLON", 50.0f, INK, {-40.0f, 20.0f}, {600.0f, 60.0f});
     overlay::Text(scene, strip, "Shoot hoops. Climb the league.", 30.0f, glm::vec4(0.4f, 0.42f, 0.48f, 1.0f),
-                  {-110.0f, -26.0f}, {460.0f, 40.0f});
+                  {-40.0f, -28.0f}, {600.0f, 40.0f});
     overlay::Picture(scene, strip, "Play", "rounded_30px", GREEN, {380.0f, 0.0f}, {220.0f, 84.0f});
     overlay::Text(scene, strip, "PLAY", 42.0f, WHITE, {380.0f, 0.0f}, {220.0f, 84.0f});
     _bannerCanvas = canvas.Handle();
+    _bannerStrip = strip.Handle();
 }
 
 // Full-screen ads

@@ -63,6 +63,7 @@ public:
     // What is on screen, for the player's pointer, the bot and tests.
     Showing Current() const { return _showing; }
     bool BannerShown() const;
+    GameObject* BannerStrip() const { return _bannerStrip.lock().get(); }
     Button* CloseButton() const; // the interstitial's, once it may be closed
     Button* SkipButton() const;  // the rewarded video's
     float ShownSeconds() const { return _shownSeconds; }
@@ -103,6 +104,7 @@ private:
     float _savedTimeScale = 1.0f;
     std::unique_ptr<Overlay> _overlay;
     std::weak_ptr<GameObject> _bannerCanvas;
+    std::weak_ptr<GameObject> _bannerStrip;
     std::weak_ptr<GameObject> _clock;
 };
 

@@ -335,7 +335,13 @@ void AdManager::OnImpressionTrackedEvent(const engine::AdImpression& impression,
     engine::Runtime& runtime = GetRuntime();
     engine::AdService* service = Service();
     if (auto* attribution = runtime.GetService<engine::Attribution>())
-        attribution->TrackAdRevenue(service ? service->RevenueSource() : "", impression.revenue, impression.currency);
+        attribution->TrackAdRevenue({.source = service ? service->RevenueSource() : "",
+                                     .revenue = impression.revenue,
+                                     .currency = impression.currency,
+                                     .networkName = impression.networkName,
+                                     .adUnitId = impression.adUnitId,
+                                     .placement = impression.placement,
+                                     .callbackParameters = {{"ad_format", std::string(adFormat)}}});
     const nlohmann::json params = {{"ad_platform", service ? service->AdPlatform() : ""},
                                    {"ad_source", impression.networkName},
                                    {"ad_unit_name", impression.adUnitId},
