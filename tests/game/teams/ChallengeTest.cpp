@@ -19,9 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace teamstest {
 namespace {
@@ -190,49 +187,36 @@ TEST(ZoneChallenge, IsOfferedInTrainingAfterABossAndStartsOnlyOnAFinishedVideo) 
     }
 }
 
-// A process killed at a moment of the challenge; returns the balance it had before it started
-// and what the store holds after the kill.
-std::pair<int, int> KilledDuring(const std::function<void(MatchGame&)>& until) {
+// The balance before the challenge and what it earned, reported by a process killed after
+// `until`; and the balance the store holds after the kill.
+struct Killed {
+    int before = 0, earned = 0;
+};
+
+std::pair<Killed, int> KilledDuring(const std::function<void(MatchGame&)>& until) {
     gametest::TempFolder folder;
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
+    const Killed report = ReportAndKill<Killed>([&] {
         MatchGame game({.folder = folder.Path()});
         StartChallenge(game);
         const int before = Money();
         until(game);
-        (void)!write(pipeFds[1], &before, sizeof before);
-        std::raise(SIGKILL);
-        _exit(1);
-    }
-    close(pipeFds[1]);
-    int before = -1;
-    EXPECT_EQ(read(pipeFds[0], &before, sizeof before), static_cast<ssize_t>(sizeof before));
-    close(pipeFds[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
+        return Killed{before, Challenge().ChallengeMoney()};
+    });
     engine::Preferences prefs(folder.Path());
-    return {before, prefs.GetInt(CurrencyManager::_moneyAmountPref, 0)};
+    return {report, prefs.GetInt(CurrencyManager::_moneyAmountPref, 0)};
 }
 
 TEST(ZoneChallenge, AKillMidChallengePaysNothingAndAKillRightAfterCollectKeepsThePayment) {
-    const auto [beforeMid, afterMid] = KilledDuring([](MatchGame& game) { Play(game, "SSS"); });
-    EXPECT_EQ(afterMid, beforeMid);
-    int earned = 0;
-    const auto [beforeCollect, afterCollect] = KilledDuring([&earned](MatchGame& game) {
+    const auto [mid, afterMid] = KilledDuring([](MatchGame& game) { Play(game, "SSS"); });
+    EXPECT_GT(mid.earned, 0);
+    EXPECT_EQ(afterMid, mid.before);
+    const auto [collected, afterCollect] = KilledDuring([](MatchGame& game) {
         Play(game, "SSFFF");
         game.Seconds(0.5f);
-        earned = Challenge().ChallengeMoney();
         game.Tap(*Over().m_skipButton); // killed while the coins fly
     });
-    // `earned` was set in the child only; the basket income of a fresh game is what it paid.
-    MatchGame fresh;
-    fresh.StartTraining();
-    const int income = fresh.UserStats().InComePerShoot;
-    EXPECT_EQ(afterCollect, beforeCollect + 3 * income);
+    EXPECT_GT(collected.earned, 0);
+    EXPECT_EQ(afterCollect, collected.before + collected.earned);
 }
 
 } // namespace

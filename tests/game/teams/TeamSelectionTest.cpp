@@ -14,10 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace teamstest {
 namespace {
 
@@ -247,30 +243,15 @@ TEST(TransferOffer, ATakenCardsTeamAndBonusAreOnDiskWhenTheProcessIsKilledRightA
     struct Taken {
         int team = 0, money = 0;
     };
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
+    const Taken taken = ReportAndKill<Taken>([&] {
         AdGame ad({.folder = folder.Path()});
         ad.game.StartTraining();
         ShowOffer(ad.game);
-        game::TeamSelectionUiController& offer = Offer();
-        ad.game.Tap(*offer.LeftButton);
-        ad.game.Until([&] { return Teams().TeamInfo().teamId == offer.LeftTeam.Team()->teamId; }, 2.0f);
-        const Taken taken{Teams().TeamInfo().teamId, CurrencyManager::Instance()->GetMoneyAmount()};
-        (void)!write(fds[1], &taken, sizeof taken);
-        std::raise(SIGKILL); // nothing more reaches the disk
-        _exit(1);
-    }
-    close(fds[1]);
-    Taken taken;
-    ASSERT_EQ(read(fds[0], &taken, sizeof taken), static_cast<ssize_t>(sizeof taken));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        ad.game.Tap(*Offer().LeftButton);
+        const int left = Offer().LeftTeam.Team()->teamId;
+        ad.game.Until([&] { return Teams().TeamInfo().teamId == left; }, 2.0f);
+        return Taken{Teams().TeamInfo().teamId, CurrencyManager::Instance()->GetMoneyAmount()};
+    });
     engine::Preferences prefs(folder.Path());
     EXPECT_NE(taken.team, TeamSelectionManager::DEFAULT_TEAM_ID);
     EXPECT_EQ(prefs.GetInt(TeamSelectionManager::SelectedTeamPrefKey), taken.team);

@@ -9,7 +9,12 @@
 #include "game/core/LevelManager.h"
 #include "tests/game/match/MatchFixture.h"
 
+#include <csignal>
+#include <functional>
 #include <string_view>
+#include <sys/wait.h>
+#include <type_traits>
+#include <unistd.h>
 
 namespace teamstest {
 
@@ -82,6 +87,31 @@ struct AdGame {
 } // namespace teamstest
 
 namespace teamstest {
+
+// Runs `child` in a forked process, which reports what it returns and is then killed with
+// SIGKILL, so nothing more reaches the disk; returns the report.
+template <class T>
+T ReportAndKill(const std::function<T()>& child) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const T report = child();
+        (void)!write(fds[1], &report, sizeof report);
+        std::raise(SIGKILL);
+        _exit(1);
+    }
+    close(fds[1]);
+    T report{};
+    EXPECT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report)) << "the child died early";
+    close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    return report;
+}
 
 // The colour the current level's court floor is painted.
 inline glm::vec4 CourtFloorColour() {
