@@ -1,6 +1,6 @@
 // The leaderboard's costs, headless, in the scene the game builds: setting up the ranking of
 // 20,000 rows (five frames of 4,000) and the frames while the shown list scrolls, against the
-// same frames with the list hidden.
+// same frames with it standing still.
 //   bench_leaderboard [rounds]
 #include "bench/support/BenchGame.h"
 #include "engine/core/Log.h"
@@ -8,6 +8,7 @@
 #include "game/players/LeaderboardCanvasController.h"
 #include "game/players/ScrollerController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,29 +59,26 @@ int main(int argc, char** argv) {
 
     // Scrolling: 40 units a frame (a quick fling) and a jump of 3,000 rows each second.
     engine::RecyclingListView& list = *board.vScroller;
-    auto scrollFrames = [&](int frames) {
+    auto timedFrames = [&](int frames, bool scroll) {
         std::vector<double> micros;
         for (int i = 0; i < frames; ++i) {
             float next = list.ScrollPosition() + 40.0f;
             if (i % 60 == 59) next += 3000.0f * game::ScrollerController::ROW_HEIGHT;
             if (next > list.MaxScrollPosition()) next = 0.0f;
-            list.SetScrollPosition(next);
+            if (scroll) list.SetScrollPosition(next);
             micros.push_back(frame());
         }
         std::sort(micros.begin(), micros.end());
         return micros;
     };
-    auto* canvas = game::LeaderboardCanvasController::Instance();
-    canvas->HideImmediate();
+    game::LeaderboardCanvasController::Instance()->Show();
     for (int i = 0; i < 30; ++i) frame();
-    const std::vector<double> hidden = scrollFrames(60 * rounds);
-    canvas->Show();
-    for (int i = 0; i < 30; ++i) frame();
-    const std::vector<double> shown = scrollFrames(60 * rounds);
-    std::printf("frames while it scrolls (%d each): shown median %.0f us p99 %.0f us, hidden median %.0f us p99 %.0f us, "
-                "shown/hidden median %.2f; %d row views alive\n",
-                60 * rounds, bench::Quantile(shown, 0.5), bench::Quantile(shown, 0.99), bench::Quantile(hidden, 0.5),
-                bench::Quantile(hidden, 0.99), bench::Quantile(shown, 0.5) / bench::Quantile(hidden, 0.5),
+    const std::vector<double> still = timedFrames(60 * rounds, false);
+    const std::vector<double> scrolling = timedFrames(60 * rounds, true);
+    std::printf("frames with the leaderboard shown (%d each): scrolling median %.0f us p99 %.0f us, still median %.0f us "
+                "p99 %.0f us, scrolling/still median %.2f; %d row views alive\n",
+                60 * rounds, bench::Quantile(scrolling, 0.5), bench::Quantile(scrolling, 0.99), bench::Quantile(still, 0.5),
+                bench::Quantile(still, 0.99), bench::Quantile(scrolling, 0.5) / bench::Quantile(still, 0.5),
                 list.ActiveViewCount() + list.PooledViewCount());
     (void)runtime;
     return 0;
