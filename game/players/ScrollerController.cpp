@@ -101,20 +101,19 @@ void ScrollerController::ScrollLeaderboard() {
 
 void ScrollerController::JumpComplete() {
     _delay.Kill();
-    _delay = engine::TweenSystem::Of(GetRuntime())
-                 .DelayedCall(SETTLE_DELAY,
-                              [this] {
-                                  if (_animating || !vScroller || !PlayerCell) return;
-                                  LeaderboardItem* row = VisibleRowWithRank(_playerNextIndex);
-                                  const auto rows = vScroller->VisibleRows();
-                                  if (!row && !rows.empty()) {
-                                      const bool upperHalf = _playerNextIndex < RowCount() / 2;
-                                      engine::GameObject* view = upperHalf ? rows.front().view : rows.back().view;
-                                      row = view ? view->GetComponent<LeaderboardItem>() : nullptr;
-                                  }
-                                  if (row) MoveFloatingRowTo(*row, {});
-                              })
-                 .SetLink(WeakSelf());
+    _delay = Tweens().DelayedCall(SETTLE_DELAY, [this] { PlaceFloatingRow(); }).SetLink(WeakSelf());
+}
+
+void ScrollerController::PlaceFloatingRow() {
+    if (_animating || !vScroller || !PlayerCell) return;
+    LeaderboardItem* row = VisibleRowWithRank(_playerNextIndex);
+    const auto rows = vScroller->VisibleRows();
+    if (!row && !rows.empty()) {
+        const bool upperHalf = _playerNextIndex < RowCount() / 2;
+        engine::GameObject* view = upperHalf ? rows.front().view : rows.back().view;
+        row = view ? view->GetComponent<LeaderboardItem>() : nullptr;
+    }
+    if (row) MoveFloatingRowTo(*row, {});
 }
 
 void ScrollerController::PlayerRankUp() {
@@ -123,28 +122,29 @@ void ScrollerController::PlayerRankUp() {
     SaveRank(_playerNextIndex);
     _animating = true;
     _delay.Kill();
-    auto& tweens = engine::TweenSystem::Of(GetRuntime());
-    _delay = tweens.DelayedCall(RANK_UP_DELAY, [this, &tweens] {
-                       if (!PlayerCell) {
-                           FinishAnim();
-                           return;
-                       }
-                       _scaleTween.Kill();
-                       _scaleTween = engine::DOScale(tweens, PlayerCell->GetTransform(), SWELL_SCALE, SWELL_SECONDS)
-                                         .SetLink(WeakSelf())
-                                         .OnComplete([this] {
-                                             PlayerCell->StartMove(_playerLastIndex, _playerNextIndex, vScrollerTweenTime);
-                                             // The scroll must look smooth on a device running at 30.
-                                             if (auto* quality = GetRuntime().GetSystem<engine::QualitySettings>())
-                                                 quality->SetTargetFrameRate(60);
-                                             const int target = _playerNextIndex > RowCount() - 1 ? RowCount() : _playerNextIndex;
-                                             if (!vScroller || target + 1 >= RowCount())
-                                                 FinishAnim();
-                                             else
-                                                 vScroller->JumpToDataIndex(target + 1, 1.0f, 0.0f, vScrollerTweenTime,
-                                                                            vScrollerTweenType, [this] { FinishAnim(); });
-                                         });
-                   }).SetLink(WeakSelf());
+    _delay = Tweens().DelayedCall(RANK_UP_DELAY, [this] { SwellAndClimb(); }).SetLink(WeakSelf());
+}
+
+void ScrollerController::SwellAndClimb() {
+    if (!PlayerCell) {
+        FinishAnim();
+        return;
+    }
+    _scaleTween.Kill();
+    _scaleTween = engine::DOScale(Tweens(), PlayerCell->GetTransform(), SWELL_SCALE, SWELL_SECONDS)
+                      .SetLink(WeakSelf())
+                      .OnComplete([this] { Climb(); });
+}
+
+void ScrollerController::Climb() {
+    PlayerCell->StartMove(_playerLastIndex, _playerNextIndex, vScrollerTweenTime);
+    // The scroll must look smooth on a device running at 30.
+    if (auto* quality = GetRuntime().GetSystem<engine::QualitySettings>()) quality->SetTargetFrameRate(60);
+    const int target = _playerNextIndex > RowCount() - 1 ? RowCount() : _playerNextIndex;
+    if (!vScroller || target + 1 >= RowCount())
+        FinishAnim();
+    else
+        vScroller->JumpToDataIndex(target + 1, 1.0f, 0.0f, vScrollerTweenTime, vScrollerTweenType, [this] { FinishAnim(); });
 }
 
 void ScrollerController::FinishAnim() {
@@ -164,7 +164,7 @@ void ScrollerController::FinishAnim() {
     }
     MoveFloatingRowTo(*row, [this, done] {
         _scaleTween.Kill();
-        _scaleTween = engine::DOScale(engine::TweenSystem::Of(GetRuntime()), PlayerCell->GetTransform(), 1.0f, SHRINK_SECONDS)
+        _scaleTween = engine::DOScale(Tweens(), PlayerCell->GetTransform(), 1.0f, SHRINK_SECONDS)
                           .SetLink(WeakSelf());
         done();
     });
@@ -185,7 +185,7 @@ void ScrollerController::MoveFloatingRowTo(const LeaderboardItem& row, std::func
     const float delta = scale != 0.0f ? (CentreY(const_cast<engine::GameObject&>(row.GetGameObject())) - CentreY(cell)) / scale : 0.0f;
     const glm::vec2 target = rect.AnchoredPosition() + glm::vec2(0.0f, delta);
     _floatTween.Kill();
-    _floatTween = engine::DOAnchorPos(engine::TweenSystem::Of(GetRuntime()), rect, target, std::abs(delta) / FLOAT_SPEED)
+    _floatTween = engine::DOAnchorPos(Tweens(), rect, target, std::abs(delta) / FLOAT_SPEED)
                       .SetLink(WeakSelf())
                       .OnComplete([onArrived] {
                           if (onArrived) onArrived();
@@ -195,6 +195,8 @@ void ScrollerController::MoveFloatingRowTo(const LeaderboardItem& row, std::func
 void ScrollerController::LeaderboardAnimationTest(int dataIndex, float offset, bool useTweenTime) {
     if (vScroller) vScroller->JumpToDataIndex(dataIndex, offset, 0.0f, useTweenTime ? vScrollerTweenTime : 0.0f, vScrollerTweenType);
 }
+
+engine::TweenManager& ScrollerController::Tweens() { return engine::TweenSystem::Of(GetRuntime()); }
 
 int ScrollerController::GetNumberOfRows(engine::RecyclingListView&) { return _ready ? RowCount() : 0; }
 

@@ -60,7 +60,12 @@ public:
 private:
     engine::Routine SetUp();
     void JumpComplete();
+    void PlaceFloatingRow();
+    // The climb's steps: swell the "YOU" row, count and scroll to the new rank, glide onto it.
+    void SwellAndClimb();
+    void Climb();
     void FinishAnim();
+    engine::TweenManager& Tweens();
     // The visible row showing `rank`, or null.
     LeaderboardItem* VisibleRowWithRank(int rank) const;
     void MoveFloatingRowTo(const LeaderboardItem& row, std::function<void()> onArrived);
