@@ -6,10 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextElement.h"
+#include "game/ads/AdUtility.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/ResourceAnimationController.h"
-#include "game/ads/AdUtility.h"
 #include "game/ui/ShineEffect.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "game/players/TeamSelectionUiController.h"
 #include "game/services/GrovixEvents.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
