@@ -49,7 +49,8 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     // bot rests between shots, and once it has bought stamina it recovers faster than it tires.)
     for (const char* name : {"social/activate_app", "attribution/start", "analytics/PUSH_TOKEN",
                              "analytics/level_started", "analytics/level_completed", "analytics/transaction",
-                             "analytics/upgrade_button_pressed"})
+                             "analytics/upgrade_button_pressed", "analytics/int_ad_impression",
+                             "social/int_ad_impression", "analytics/ad_impression", "attribution/ad_revenue"})
         EXPECT_FALSE(byName[name].empty()) << name << " is missing";
 
     // Level numbers climb one by one with the completed levels.
@@ -73,9 +74,17 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
         {"analytics/matchTime_button_pressed", {}},
         {"analytics/transaction", {"type", "amount", "final_amount", "source"}},
         {"analytics/PUSH_TOKEN", {"token"}},
+        {"analytics/int_ad_impression", {}},
+        {"analytics/ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
+        {"analytics/custom_ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
     };
     for (const auto& [name, expected] : params)
         for (const auto& line : byName[name]) EXPECT_EQ(Keys(line["params"]), expected) << name;
+
+    // Each interstitial shown is one impression, and each impression one revenue report.
+    EXPECT_EQ(byName["analytics/ad_impression"].size(), byName["analytics/int_ad_impression"].size());
+    EXPECT_EQ(byName["attribution/ad_revenue"].size(), byName["analytics/ad_impression"].size());
+    for (const auto& line : byName["analytics/ad_impression"]) EXPECT_EQ(line["params"]["ad_format"], "Fullscreen");
 
     // The per-install push token is the only secret the run handles; it never reaches the file.
     EXPECT_EQ(byName["analytics/PUSH_TOKEN"].at(0)["params"]["token"], "[redacted]");
