@@ -159,6 +159,26 @@ void main() {
 }
 )";
 
+// The scaled scene onto the final target: a drawn triangle, since a software renderer's
+// scaling blit costs several times a sampled draw.
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+out vec4 o_colour;
+void main() {
+    o_colour = texture(u_source, v_uv);
+}
+)";
+
+// The scaled scene's depth onto the final target (nearest texel, as a blit would pick it).
+inline constexpr const char* kUpscaleDepthFragment = R"(
+in vec2 v_uv;
+uniform highp sampler2D u_depth;
+void main() {
+    gl_FragDepth = texture(u_depth, v_uv).r;
+}
+)";
+
 // Post-filter anti-aliasing in the manner of FXAA: where the luma contrast around a pixel says
 // "edge", blend along the edge's direction; flat areas (most of the picture) leave after five
 // taps. Runs on the scene alone, before the UI, so text and icons stay crisp.
