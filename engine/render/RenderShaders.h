@@ -189,11 +189,15 @@ uniform vec2 u_texel; // 1 / source size
 out vec4 o_colour;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(u_source, v_uv).rgb;
-    float lumaNW = Luma(texture(u_source, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-    float lumaNE = Luma(texture(u_source, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-    float lumaSW = Luma(texture(u_source, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-    float lumaSE = Luma(texture(u_source, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    // The neighbourhood lies on texel centres: plain fetches, far cheaper than filtered taps
+    // on a software renderer, read the same values.
+    ivec2 last = textureSize(u_source, 0) - 1;
+    ivec2 at = min(ivec2(v_uv * vec2(last + 1)), last);
+    vec3 m = texelFetch(u_source, at, 0).rgb;
+    float lumaNW = Luma(texelFetch(u_source, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lumaNE = Luma(texelFetch(u_source, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lumaSW = Luma(texelFetch(u_source, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lumaSE = Luma(texelFetch(u_source, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lumaM = Luma(m);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
