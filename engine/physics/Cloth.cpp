@@ -167,7 +167,6 @@ void Cloth::LeaveWorld(btSoftRigidDynamicsWorld& world) {
     _inWorld = false;
 }
 
-
 bool Cloth::StaysAsleep(const glm::mat4& anchor, float dt) const {
     for (int i = 0; i < _anchoredCount; ++i) {
         const glm::vec3 target = glm::vec3(anchor * glm::vec4(_rest[static_cast<size_t>(i)], 1.0f));

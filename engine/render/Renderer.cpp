@@ -75,6 +75,8 @@ struct Renderer::DrawItem {
     bool batched = false;       // false: the mesh draws on its own with the model matrix
 };
 
+namespace {
+
 // The scene shader's compiled-in features (see RenderShaders.h), one variant per set in use.
 enum SceneFeature : unsigned {
     kCutout = 1u << 0,
@@ -97,6 +99,8 @@ std::string SceneDefines(unsigned features) {
             defines += std::string("#define ") + name + "\n";
     return defines;
 }
+
+} // namespace
 
 struct Renderer::Gpu {
     struct SceneVariant {

@@ -10,7 +10,8 @@
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
 // (no depth writes), resolve (or anti-alias) into the final target, overlays at full
-// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h).
+// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
+// each material draws with a scene-shader variant holding only the features it uses.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
