@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
+#include "game/flow/AfterMatch.h"
 #include "game/flow/TrainingState.h"
 #include "game/players/LeaderboardData.h"
 #include "game/players/MatchScore.h"
@@ -95,16 +96,20 @@ void MatchFinishState::ShowResultScreen(bool win, int userPoints, int opponentPo
                       "-" + std::to_string(opponentPoints));
     // Both continue actions lead to the training intro.
     auto onContinue = [win] {
+        HideLeaderboard();
+        if (win) OnWinRewardTaken();
         if (!GameManager::Instance) return;
         if (win)
             GameManager::Instance->SkipLevel();
         else
             GameManager::Instance->RestartLevel();
     };
-    if (MatchResultCanvasController* canvas = MatchResultCanvasController::Instance())
+    if (MatchResultCanvasController* canvas = MatchResultCanvasController::Instance()) {
         canvas->Show(win, userPoints, opponentPoints, onContinue);
-    else
+        ShowLeaderboardAfterMatch(win);
+    } else {
         onContinue();
+    }
 }
 
 } // namespace game

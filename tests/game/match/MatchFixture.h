@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct MatchOptions {
     std::map<std::string, std::string> remote = {{"match_length_v1.0", "20"}};
     float frameSeconds = 1.0f / 60.0f;
     std::filesystem::path folder; // the preference store's; a fresh temporary one when empty
+    // Services the scene must find when it starts (an ad service), set before the build.
+    std::function<void(engine::Runtime&)> services;
 };
 
 struct MatchGame {
@@ -52,6 +55,7 @@ struct MatchGame {
         remote.SetValues(std::move(options.remote));
         RemoteConfigUtility::Install(remote, "1.0");
         GameScene::AddSystems(*runtime);
+        if (options.services) options.services(*runtime);
         GameScene::Build(*runtime, data);
         driver.Step();
         machine = StateMachine::Instance();
