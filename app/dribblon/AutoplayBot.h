@@ -5,10 +5,10 @@
 // match button (online: the public or the private match button, tapping INVITE once the
 // private match is made), plays the match the same way and taps its way back to training; a
 // lobby that fails or keeps it waiting too long it leaves for training. It watches rewarded
-// videos to their end and closes interstitials once they let it. Between shots
-// in training it taps an upgrade button when it can pay for a level, the cheapest line first.
-// It takes about every other transfer offer (the left or the right card at random), plays the
-// zone challenge whenever it is offered and collects its money.
+// videos to their end and closes interstitials once they let it. Between shots in training it
+// taps an upgrade button when it can pay for a level, the cheapest line first. It takes about
+// every other transfer offer (the left or the right card at random), plays the zone challenge
+// whenever it is offered and collects its money.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 

@@ -17,6 +17,9 @@ zone="$(field "$first" zone_index)"; loop="$(field "$first" zone_loop_index)"; l
 # A finished round of zones starts again at zone 0 of the next loop.
 [ "$zone" -ge 1 ] || [ "$loop" -ge 1 ] || fail "still in zone $zone of the first loop"
 [ "$level" -ge 1 ] || fail "no training level completed"
+# Interstitials came (after upgrades and at match starts) and the bot closed each one.
+inters="$(echo "$first" | sed -n 's/.*"interstitial":{"shown":\([0-9]*\)}.*/\1/p')"
+[ "${inters:-0}" -ge 1 ] || fail "no interstitial was shown"
 
 # Without the bot: it would spend on upgrades, and what is checked here is what was saved.
 second="$("$GAME" --headless --frames 600 --seed 12 --data-dir "$WORK/d" --summary 2>/dev/null)"
