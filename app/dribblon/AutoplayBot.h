@@ -4,6 +4,8 @@
 // between shots and rests when stamina runs low. After a stretch of training it taps the
 // match button, plays the match the same way and taps its way back to training. Between shots
 // in training it taps an upgrade button when it can pay for a level, the cheapest line first.
+// It takes every boost offered (free, the booster button, half time), asks for the multiplier
+// video on a win (the plain reward when that fails) and a second chance once after a loss.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
@@ -36,7 +38,9 @@ private:
     void Shoot(engine::Runtime& runtime, float dt);
     // Presses a shown button (released on the next frame); false when it is not tappable.
     bool Tap(engine::Runtime& runtime, engine::Button* button);
+    bool TapIfUsable(engine::Runtime& runtime, engine::Button* button);
     bool PressButtonsOnScreen(engine::Runtime& runtime);
+    bool PressRewardButtons(engine::Runtime& runtime);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
 
     engine::Random _random;
@@ -49,6 +53,10 @@ private:
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
+    int _shotsSinceBoosterTap = 1;
+    bool _halftimeClaimed = false;   // this half-time's offer was tapped
+    bool _multiplierTried = false;   // this win's multiplier video was asked for
+    bool _secondChanceTried = false; // since the last training
     bool _online = false;
 };
 

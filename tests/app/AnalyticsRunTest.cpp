@@ -55,12 +55,16 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     // Level numbers climb one by one with the completed levels.
     const auto& completed = byName["analytics/level_completed"];
     for (size_t i = 0; i < completed.size(); ++i) EXPECT_EQ(completed[i]["level"], static_cast<int>(i) + 2);
-    // Baskets pay in, the bot's upgrades pay out.
+    // Baskets and won matches pay in, the bot's upgrades pay out; the plain match reward is
+    // also reported as earned.
     for (const auto& t : byName["analytics/transaction"]) {
-        EXPECT_EQ(t["params"]["type"], "Money");
-        const bool basket = t["params"]["source"] == "single_basket";
-        EXPECT_TRUE(basket || t["params"]["source"] == "upgrade_cost") << t;
-        EXPECT_EQ(t["params"]["amount"].get<int>() > 0, basket) << t;
+        const std::string source = t["params"]["source"];
+        const bool spend = source == "upgrade_cost";
+        EXPECT_TRUE(spend || source == "single_basket" || source == "match_end_get_button" ||
+                    source == "match_end_dynamic_rewarded")
+            << t;
+        EXPECT_TRUE(t["params"]["type"] == "Money" || (t["params"]["type"] == "Earn" && source == "match_end_get_button")) << t;
+        EXPECT_EQ(t["params"]["amount"].get<int>() > 0, !spend) << t;
     }
 
     // Each of the game's own events that did occur carries exactly its parameters.

@@ -9,6 +9,7 @@
 #include "game/content/GameScene.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
+#include "game/economy/HalftimeCanvasController.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/flow/GameFlowStates.h"
 #include "game/players/PlayerStats.h"
@@ -64,9 +65,23 @@ struct MatchGame {
     }
 
     long long Frames(float seconds) const { return static_cast<long long>(seconds / driver.FrameSeconds() + 0.5f); }
-    void Seconds(float seconds) { driver.RunFrames(Frames(seconds)); }
+    void Seconds(float seconds) {
+        Until([] { return false; }, seconds);
+    }
+    // Halftime's offer is skipped as soon as it takes a tap (here and in StepWith), unless the
+    // test wants it.
     bool Until(const std::function<bool()>& condition, float maxSeconds = 30.0f) {
-        return driver.RunUntil(condition, Frames(maxSeconds));
+        return driver.RunUntil([&] {
+            if (skipHalftimeOffer) SkipHalftimeOffer();
+            return condition();
+        }, Frames(maxSeconds));
+    }
+    bool skipHalftimeOffer = true;
+    void SkipHalftimeOffer() {
+        auto* halftime = HalftimeCanvasController::Instance();
+        if (halftime && halftime->IsShown() && halftime->GetCanvasGroup()->Alpha() > 0.99f &&
+            halftime->SkipButton->IsInteractable())
+            halftime->SkipButton->Click();
     }
     bool In(const State* state) const { return machine->CurrentState() == state; }
 
@@ -81,6 +96,7 @@ struct MatchGame {
         input.BeginFrame();
         events(input);
         runtime->Frame(driver.FrameSeconds(), driver.FrameSeconds());
+        if (skipHalftimeOffer) SkipHalftimeOffer();
     }
     void Tap(engine::Button& button) {
         const glm::vec2 at = CentreOf(button.GetGameObject());
