@@ -84,8 +84,6 @@ void BoosterButtonCanvasController::HideButton(ButtonAnimator* animator, engine:
 }
 
 void BoosterButtonCanvasController::DisplayRewarded(std::function<void()> onAction, RewardType rewardType) {
-    // A second tap while a video is up would only replace the first request.
-    if (_rewarded.IsPending()) return;
     _rewarded.Display(rewardType, {
         .onNotReady = [] { engine::Log::Info("[AD]: booster Not Ready"); },
         .onFailed = [] { engine::Log::Info("[AD]: booster Fail"); },

@@ -58,7 +58,7 @@ void FailCanvasController::OpenSecondChanceStage() {
 }
 
 void FailCanvasController::OnSecondChanceButton() {
-    if (!_secondChanceStage || _rewarded.IsPending()) return;
+    if (!_secondChanceStage) return;
     m_secondChanceButton->SetInteractable(false);
     // Not ready: the countdown was never stopped and runs on. Started, then failed or skipped:
     // the ring starts again, shorter, so the stage still moves on by itself.

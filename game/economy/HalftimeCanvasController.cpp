@@ -43,7 +43,7 @@ void HalftimeCanvasController::SetButtonsInteractable(bool on) {
 }
 
 void HalftimeCanvasController::Claim() {
-    if (_claimed || _rewarded.IsPending()) return;
+    if (_claimed) return;
     const bool stamina = _isStaminaBoost;
     auto giveBack = [this] { SetButtonsInteractable(true); };
     _rewarded.Display(stamina ? RewardType::HalfTimeStaminaBooster : RewardType::HalfTimeAccuracyBooster, {

@@ -1,5 +1,7 @@
 #include "game/economy/RewardedRequest.h"
 
+#include "game/ads/AdUtility.h"
+
 namespace game {
 namespace {
 
@@ -14,7 +16,9 @@ std::function<void()> Guarded(const std::shared_ptr<bool>& ended, std::function<
 
 } // namespace
 
-void DisplayInterstitialAd() {}
+void DisplayInterstitialAd() {
+    if (AdUtility* ads = AdUtility::Instance) ads->DisplayInterstitial();
+}
 
 void RewardedRequest::Cancel() {
     if (_pending) *_pending = true;
@@ -31,9 +35,10 @@ void RewardedRequest::Display(RewardType type, RewardedCallbacks callbacks) {
         .onSkipped = Guarded(_pending, std::move(callbacks.onSkipped), true),
         .onSuccess = Guarded(_pending, std::move(callbacks.onSuccess), true),
     };
-    (void)type;
-    // TEMPORARY until the ad service lands: no video is ever ready.
-    guarded.onNotReady();
+    AdUtility* ads = AdUtility::Instance;
+    if (!ads) return guarded.onNotReady();
+    ads->DisplayRewarded(type, guarded.onStart, guarded.onNotReady, guarded.onFailed, guarded.onSkipped,
+                         guarded.onSuccess, nlohmann::json());
 }
 
 } // namespace game

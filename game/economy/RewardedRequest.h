@@ -1,21 +1,14 @@
 #pragma once
-// One rewarded video asked for by a screen. The ad service keeps a request's callbacks until
-// the next request and may report a result more than once (a tap during the closing fade, a
-// late "Finished" after a close); this wrapper lets each request end at most once, so a
-// Finished pays once and a Failed, Skipped or not-ready one never pays.
-#include <cstdint>
+// One rewarded video asked for by a screen, through the ad front door (AdUtility). Each request
+// ends at most once, whatever reaches it later (a second result, a result after the screen
+// asked again or was left or destroyed): a Finished pays once and a Failed, Skipped or
+// not-ready one never pays.
+#include "game/ads/RewardType.h"
+
 #include <functional>
 #include <memory>
 
 namespace game {
-
-// TEMPORARY until the ad service's header lands.
-enum class RewardType : int32_t {
-    None = 0, ExtraLife = 1, SpecialCall = 2, IncomeUpgrade = 3, StaminaUpgrade = 4, AccuracyUpgrade = 5,
-    Upgrader = 6, DynamicBar = 7, SecondChance = 8, TeamSelectionLeftTeam = 9, TeamSelectionRightTeam = 10,
-    HalfTimeStaminaBooster = 11, HalfTimeAccuracyBooster = 12, ChallengeIntro = 13, StaminaBoost = 14,
-    AccuracyBoost = 15, ChallengeTryAgain = 16,
-};
 
 struct RewardedCallbacks {
     std::function<void()> onStart;
@@ -25,7 +18,7 @@ struct RewardedCallbacks {
     std::function<void()> onSuccess; // pays: runs at most once per request
 };
 
-// TEMPORARY until the ad service lands.
+// An interstitial through the ad policy (which decides whether one may show now).
 void DisplayInterstitialAd();
 
 class RewardedRequest {
@@ -39,7 +32,6 @@ public:
     void Display(RewardType type, RewardedCallbacks callbacks);
     // Drops the pending request's outcomes (the screen was left).
     void Cancel();
-    bool IsPending() const { return _pending && !*_pending; }
 
 private:
     std::shared_ptr<bool> _pending; // true once the current request has ended
