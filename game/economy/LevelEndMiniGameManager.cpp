@@ -59,7 +59,7 @@ void LevelEndMiniGameManager::StartMiniGame(std::function<void(int)> updateActio
     _firstFrame = true;
 }
 
-void LevelEndMiniGameManager::Update() {
+void LevelEndMiniGameManager::LateUpdate() {
     if (!_isActive) return;
     if (_firstFrame) {
         _firstFrame = false;
@@ -101,7 +101,10 @@ float LevelEndMiniGameManager::NeedleAngle() const {
     if (!Indicator) return LeftEnd.z;
     float z = std::fmod(Indicator->GetGameObject().GetTransform().LocalEulerAngles().z, 360.0f);
     if (z < 0.0f) z += 360.0f;
-    return z > 180.0f ? z - 360.0f : z;
+    if (z > 180.0f) z -= 360.0f;
+    // The rotation's round trip through a quaternion leaves 45 as 45.00001: an end must still
+    // count for the label that holds it.
+    return std::round(z * 1000.0f) / 1000.0f;
 }
 
 int LevelEndMiniGameManager::GetMultiplier() {

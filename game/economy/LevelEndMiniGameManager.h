@@ -69,7 +69,7 @@ public:
     float NeedleAngle() const;
     bool IsActive() const { return _isActive; }
 
-    void Update() override;
+    void LateUpdate() override; // after the tweens: the texts show where the needle is now
     void OnDisable() override;
 
 private:

@@ -135,7 +135,10 @@ void SuccessCanvasController::SetButtonsInteractable(bool on) {
 void SuccessCanvasController::OnRewardedButton() {
     if (_paid) return;
     SetButtonsInteractable(false);
-    if (m_levelEndMiniGameManager) m_levelEndMiniGameManager->StopMiniGame();
+    if (m_levelEndMiniGameManager) {
+        m_levelEndMiniGameManager->StopMiniGame();
+        SetMultiplier(m_levelEndMiniGameManager->GetMultiplier()); // what the video will pay
+    }
     auto giveBack = [this] {
         if (_paid) return;
         SetButtonsInteractable(true);

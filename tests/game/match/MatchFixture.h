@@ -2,6 +2,7 @@
 // The whole game scene from the source tree's data/, headless, with remote values given by
 // the test, and the steps a player takes to get into a match.
 #include "engine/core/GameObject.h"
+#include "engine/services/AdService.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +35,7 @@ struct MatchOptions {
     std::map<std::string, std::string> remote = {{"match_length_v1.0", "20"}};
     float frameSeconds = 1.0f / 60.0f;
     std::filesystem::path folder; // the preference store's; a fresh temporary one when empty
+    engine::AdService* ads = nullptr; // none: every video reads as not ready
 };
 
 struct MatchGame {
@@ -52,9 +54,11 @@ struct MatchGame {
         EventSystemManager::Init();
         remote.SetValues(std::move(options.remote));
         RemoteConfigUtility::Install(remote, "1.0");
+        if (options.ads) runtime->SetService<engine::AdService>(options.ads);
         GameScene::AddSystems(*runtime);
         GameScene::Build(*runtime, data);
         driver.Step();
+        if (options.ads) options.ads->SdkInitialized.Invoke(); // the ad manager listens from its start
         machine = StateMachine::Instance();
     }
     ~MatchGame() {
