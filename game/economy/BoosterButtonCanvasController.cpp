@@ -105,7 +105,7 @@ bool BoosterButtonCanvasController::IsButtonShown(const engine::Button* button) 
     const engine::CanvasGroup* group = button == m_staminaButton ? _stmButtonGroup
                                        : button == m_accButton   ? _accButtonGroup
                                                                  : nullptr;
-    return button && group && IsShown() && group->Interactable() && group->Alpha() > 0.99f;
+    return button && group && IsShown() && group->Interactable();
 }
 
 } // namespace game

@@ -37,7 +37,7 @@ public:
     void DisplayRewarded(std::function<void()> onAction, RewardType rewardType);
     void Hide() override;
 
-    // A button that is up and takes taps (the bot and tests look).
+    // A button that is up (or fading in) and takes taps.
     bool IsButtonShown(const engine::Button* button) const;
 
 private:
