@@ -3,15 +3,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/boosters/BoosterTimer.h"
-#include "game/core/LevelManager.h"
+#include "game/boosters/BoosterShared.h"
 #include "game/core/StateMachine.h"
+#include "game/core/LevelManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/players/CheerleaderController.h"
 #include "game/shooting/Basket.h"
 #include "game/shooting/ShootBarCanvasController.h"
-#include "game/shooting/ShootBarSetter.h"
 #include "game/shooting/ShootMeterData.h"
 #include "game/shooting/ShootMeterFeedbacks.h"
 #include "game/shooting/UserPlayer.h"
@@ -21,18 +20,13 @@ namespace {
 
 constexpr size_t CHEERLEADERS = 3;
 
-UserPlayer* User() {
-    StateMachine* machine = StateMachine::Instance();
-    return machine ? machine->UserPlayer : nullptr;
-}
-
 ShootMeterData* Meter() {
-    UserPlayer* user = User();
+    UserPlayer* user = BoostedUser();
     return user && user->ShootBarCanvasController ? user->ShootBarCanvasController->GetBarData() : nullptr;
 }
 
 void SetBoostLook(bool on) {
-    UserPlayer* user = User();
+    UserPlayer* user = BoostedUser();
     if (!user || !user->ShootBarCanvasController) return;
     if (ShootMeterFeedbacks* feedbacks = user->ShootBarCanvasController->GetShootMeterFeedbacks())
         feedbacks->SetActiveAccBoostFeedback(on);
@@ -83,23 +77,11 @@ void CheerleaderBooster::EndBoost() {
         meter->SetGreenHeight(_greenHeight);
     }
     SetBoostingBool(false);
-    if (UserPlayer* user = User(); user && user->ShootBarSetter) {
-        user->ShootBarSetter->SetGreenHeightBasedOnZone();
-        user->ShootBarSetter->SetOrangePosYBasedOnZone();
-        user->ShootBarSetter->SetShootBarOrangeHeightBasedOnAccuracy();
-    }
+    ResetMeterLayout(BoostedUser());
     SetBoosterMarker(m_boosterTime, m_boosterCover, false);
     SetBoostLook(false);
 }
 
 void CheerleaderBooster::OnDisable() { _lifetimeTween.Kill(); }
-
-void CheerleaderBooster::ShowBoosterButton() {
-    if (m_showButton) m_showButton();
-}
-
-void CheerleaderBooster::HideBoosterButton() {
-    if (m_hideButton) m_hideButton();
-}
 
 } // namespace game

@@ -4,31 +4,18 @@
 #include "engine/tween/Tween.h"
 #include "game/economy/Booster.h"
 
-#include <functional>
 #include <string>
 #include <vector>
-
-namespace engine {
-class GameObject;
-class Image;
-} // namespace engine
 
 namespace game {
 
 class CheerleaderBooster : public Booster {
 public:
     std::vector<std::string> m_cheerleaders; // object templates; the first three are used
-    float m_lifeTime = 10.0f;                // seconds of game time; the remote value replaces it
     float m_orangeMultiplier = 1.5f;
-    float m_greenMultiplier = 1.0f;          // kept with the asset; no operation reads it
-    engine::GameObject* m_boosterTime = nullptr; // the accuracy line's booster-time marker
-    engine::Image* m_boosterCover = nullptr;     // its fill runs down with the lifetime
-    std::function<void()> m_showButton;          // the booster button screen's accuracy button
-    std::function<void()> m_hideButton;
+    float m_greenMultiplier = 1.0f; // kept with the asset; no operation reads it
 
     void GetBoost() override;
-    void ShowBoosterButton() override;
-    void HideBoosterButton() override;
     void OnDisable() override;
 
 private:

@@ -2,24 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/boosters/BoosterTimer.h"
-#include "game/core/StateMachine.h"
+#include "game/boosters/BoosterShared.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/PlayerUniformController.h"
-#include "game/shooting/ShootBarSetter.h"
 #include "game/shooting/UserPlayer.h"
 
 namespace game {
 namespace {
-
-UserPlayer* User() {
-    StateMachine* machine = StateMachine::Instance();
-    return machine ? machine->UserPlayer : nullptr;
-}
 
 PlayerExhaustStats* ExhaustStats(UserPlayer* user) {
     return user && user->PlayerStats ? &user->PlayerStats->GetPlayerExhaustStats() : nullptr;
@@ -36,14 +29,14 @@ void EnergyDrinkBooster::GetBoost() {
     _muscleCall.Kill();
     _muscleCall = engine::TweenSystem::Of(GetRuntime())
                       .DelayedCall(MUSCLE_DELAY, [] {
-                          if (UserPlayer* user = User(); user && user->PlayerAnimationController)
+                          if (UserPlayer* user = BoostedUser(); user && user->PlayerAnimationController)
                               user->PlayerAnimationController->ShowMuscleAnim();
                       }, true)
                       .SetLink(WeakSelf());
 }
 
 void EnergyDrinkBooster::SetEndlessStamina() {
-    UserPlayer* user = User();
+    UserPlayer* user = BoostedUser();
     PlayerExhaustStats* stats = ExhaustStats(user);
     // Remembered only when no drink runs yet: a second one would remember the zeros.
     if (stats && !_boosting) {
@@ -63,31 +56,19 @@ void EnergyDrinkBooster::SetEndlessStamina() {
 }
 
 void EnergyDrinkBooster::EndBoost() {
-    UserPlayer* user = User();
+    UserPlayer* user = BoostedUser();
     if (PlayerExhaustStats* stats = ExhaustStats(user)) {
         stats->SetTireSpeed(_tireSpeed);
         stats->SetExhaustAmountPerShoot(_exhaustPerShoot);
     }
     SetBoosterMarker(m_boosterTime, m_boosterCover, false);
     SetBoostingBool(false);
-    if (user && user->ShootBarSetter) {
-        user->ShootBarSetter->SetGreenHeightBasedOnZone();
-        user->ShootBarSetter->SetOrangePosYBasedOnZone();
-        user->ShootBarSetter->SetShootBarOrangeHeightBasedOnAccuracy();
-    }
+    ResetMeterLayout(user);
 }
 
 void EnergyDrinkBooster::OnDisable() {
     _lifetimeTween.Kill();
     _muscleCall.Kill();
-}
-
-void EnergyDrinkBooster::ShowBoosterButton() {
-    if (m_showButton) m_showButton();
-}
-
-void EnergyDrinkBooster::HideBoosterButton() {
-    if (m_hideButton) m_hideButton();
 }
 
 } // namespace game

@@ -131,6 +131,13 @@ FreeBoostCanvasController& BuildFreeBoostCanvas(engine::Scene& scene, const Scre
     return *controller;
 }
 
+ResultScoreTexts ScoreTexts(const engine::BuiltScreen& screen) {
+    return {.m_leftScore = screen.Text("SafeArea/Score/Left"),
+            .m_rightScore = screen.Text("SafeArea/Score/Right"),
+            .m_leftFGScore = screen.Text("SafeArea/Score/LeftFG"),
+            .m_rightFGScore = screen.Text("SafeArea/Score/RightFG")};
+}
+
 int UserCategory() {
     StateMachine* machine = StateMachine::Instance();
     UserPlayer* user = machine ? machine->UserPlayer : nullptr;
@@ -159,10 +166,7 @@ void BuildSuccessCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     controller->m_getButtonText = screen.At("SafeArea/GetButton").text;
     controller->m_rewardedAmountText = screen.Text("SafeArea/Amount");
     controller->m_rewardedMultiplierText = screen.Text("SafeArea/Multiplier");
-    controller->m_leftScore = screen.Text("SafeArea/Score/Left");
-    controller->m_rightScore = screen.Text("SafeArea/Score/Right");
-    controller->m_leftFGScore = screen.Text("SafeArea/Score/LeftFG");
-    controller->m_rightFGScore = screen.Text("SafeArea/Score/RightFG");
+    controller->m_scores = ScoreTexts(screen);
     controller->PlayerCategory = UserCategory;
     controller->HideImmediate();
 }
@@ -179,10 +183,7 @@ void BuildFailCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     controller->m_ballParent = &screen.Object("SafeArea/SecondChance");
     controller->m_leaderboardStage = &screen.Object("SafeArea/LeaderboardStage");
     controller->m_backToTraining = &screen.ButtonAt("SafeArea/LeaderboardStage/BackToTraining");
-    controller->m_leftScore = screen.Text("SafeArea/Score/Left");
-    controller->m_rightScore = screen.Text("SafeArea/Score/Right");
-    controller->m_leftFGScore = screen.Text("SafeArea/Score/LeftFG");
-    controller->m_rightFGScore = screen.Text("SafeArea/Score/RightFG");
+    controller->m_scores = ScoreTexts(screen);
     controller->HideImmediate();
 }
 

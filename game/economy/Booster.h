@@ -5,13 +5,28 @@
 
 #include <functional>
 
+namespace engine {
+class GameObject;
+class Image;
+} // namespace engine
+
 namespace game {
 
 class Booster : public engine::Behaviour {
 public:
+    float m_lifeTime = 10.0f;                    // seconds of game time; the remote value replaces it
+    engine::GameObject* m_boosterTime = nullptr; // the upgrade line's booster-time marker
+    engine::Image* m_boosterCover = nullptr;     // its fill runs down with the lifetime
+    std::function<void()> m_showButton;          // this boost's button on the booster screen
+    std::function<void()> m_hideButton;
+
     virtual void GetBoost() = 0; // starts the boost now; a running one restarts its timer
-    virtual void ShowBoosterButton() = 0;
-    virtual void HideBoosterButton() = 0;
+    void ShowBoosterButton() {
+        if (m_showButton) m_showButton();
+    }
+    void HideBoosterButton() {
+        if (m_hideButton) m_hideButton();
+    }
 
     // b false (a boost's end) also runs m_onBoostEnded: the booster button's cooldown restarts.
     void SetBoostingBool(bool b);

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextElement.h"
 #include "engine/ui/UiTweens.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
@@ -13,13 +12,7 @@ namespace game {
 void FailCanvasController::Show(std::function<void()> onAction, bool isSecondChance, int leftScore, int rightScore,
                                 int leftFG, int rightFG) {
     _onAction = std::move(onAction);
-    auto set = [](engine::TextElement* text, const std::string& value) {
-        if (text) text->SetText(value);
-    };
-    set(m_leftScore, std::to_string(leftScore));
-    set(m_rightScore, std::to_string(rightScore));
-    set(m_leftFGScore, std::to_string(leftFG) + "%");
-    set(m_rightFGScore, std::to_string(rightFG) + "%");
+    m_scores.Fill(leftScore, rightScore, leftFG, rightFG);
     HideLeaderboardStage();
     HideSecondChanceStage();
     if (isSecondChance)

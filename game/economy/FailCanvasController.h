@@ -3,6 +3,7 @@
 // match after a rewarded video; when the ring runs out (or the chance was used in this match),
 // the leaderboard stage with the button back to training.
 #include "engine/tween/Tween.h"
+#include "game/economy/ResultScoreTexts.h"
 #include "game/economy/RewardedRequest.h"
 #include "game/ui/CanvasController.h"
 
@@ -12,7 +13,6 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
-class TextElement;
 } // namespace engine
 
 namespace game {
@@ -29,10 +29,7 @@ public:
     engine::GameObject* m_ballParent = nullptr; // the second-chance stage's panel
     engine::Button* m_backToTraining = nullptr;
     engine::GameObject* m_leaderboardStage = nullptr; // holds the back button and its message
-    engine::TextElement* m_leftScore = nullptr;
-    engine::TextElement* m_rightScore = nullptr;
-    engine::TextElement* m_leftFGScore = nullptr;
-    engine::TextElement* m_rightFGScore = nullptr;
+    ResultScoreTexts m_scores;
 
     // Hooks: the leaderboard, the second chance's replay (match intro, flag set), the
     // leaderboard stage opening (flag cleared).

@@ -89,14 +89,8 @@ void SuccessCanvasController::Show(std::function<void()> onAction, int leftScore
             if (ShowLeaderboard) ShowLeaderboard(true);
         });
     }
-    auto set = [](engine::TextElement* text, const std::string& value) {
-        if (text) text->SetText(value);
-    };
-    set(m_leftScore, std::to_string(leftScore));
-    set(m_rightScore, std::to_string(rightScore));
-    set(m_leftFGScore, std::to_string(leftFg) + "%");
-    set(m_rightFGScore, std::to_string(rightFg) + "%");
-    set(m_getButtonText, "GET " + CashText(_resourceAmount));
+    m_scores.Fill(leftScore, rightScore, leftFg, rightFg);
+    if (m_getButtonText) m_getButtonText->SetText("GET " + CashText(_resourceAmount));
 
     if (m_rewardedButton) {
         m_rewardedButton->SetInteractable(true);

@@ -3,6 +3,7 @@
 // the needle's multiplier after a rewarded video. Whichever path is taken first disables the
 // other before it pays, and a request's Finished pays once, so a win pays exactly once.
 #include "engine/tween/Tween.h"
+#include "game/economy/ResultScoreTexts.h"
 #include "game/economy/RewardedRequest.h"
 #include "game/ui/CanvasController.h"
 
@@ -35,10 +36,7 @@ public:
     engine::TextElement* m_rewardedAmountText = nullptr;
     engine::TextElement* m_rewardedMultiplierText = nullptr;
     engine::TextElement* m_getButtonText = nullptr;
-    engine::TextElement* m_leftScore = nullptr;
-    engine::TextElement* m_rightScore = nullptr;
-    engine::TextElement* m_leftFGScore = nullptr;
-    engine::TextElement* m_rightFGScore = nullptr;
+    ResultScoreTexts m_scores;
 
     // Hooks of the league screens: the leaderboard (shown with the screen, rank-up 0.5 s later)
     // and the team selection's OnTeamDefeated (run once the reward is paid).

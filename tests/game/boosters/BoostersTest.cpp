@@ -142,22 +142,10 @@ TEST(BoosterButton, NoButtonIsShownOutsideTraining) {
 }
 
 TEST(BoosterButton, OnlyAFinishedVideoStartsTheBoostAndHidesTheButton) {
-    struct Case {
-        const char* name;
-        bool available;
-        engine::RewardedAdResult result;
-        bool boosts;
-    } const cases[] = {
-        {"finished", true, engine::RewardedAdResult::Finished, true},
-        {"skipped", true, engine::RewardedAdResult::Skipped, false},
-        {"failed", true, engine::RewardedAdResult::Failed, false},
-        {"not ready", false, engine::RewardedAdResult::Failed, false},
-    };
-    for (const Case& c : cases) {
+    for (const VideoOutcome& c : VIDEO_OUTCOMES) {
         SCOPED_TRACE(c.name);
         ScriptedAds ads;
-        ads.available = c.available;
-        ads.nextResult = c.result;
+        c.Script(ads);
         MatchGame game({.ads = &ads});
         game.StartTraining();
         OffersMade(game);
@@ -165,8 +153,8 @@ TEST(BoosterButton, OnlyAFinishedVideoStartsTheBoostAndHidesTheButton) {
         ASSERT_TRUE(game.Until([&] { return buttons->IsButtonShown(buttons->m_accButton); }, 12.0f));
         game.Tap(*buttons->m_accButton);
         game.Seconds(0.3f);
-        EXPECT_EQ(Boosts().AccuracyBooster()->TimesStarted(), c.boosts ? 1 : 0);
-        EXPECT_EQ(buttons->IsButtonShown(buttons->m_accButton), !c.boosts);
+        EXPECT_EQ(Boosts().AccuracyBooster()->TimesStarted(), c.finished ? 1 : 0);
+        EXPECT_EQ(buttons->IsButtonShown(buttons->m_accButton), !c.finished);
     }
 }
 

@@ -22,7 +22,6 @@
 namespace {
 
 using namespace matchtest;
-using engine::RewardedAdResult;
 
 int Money() { return CurrencyManager::Instance()->GetMoneyAmount(); }
 
@@ -120,21 +119,10 @@ TEST(WinScreen, ThePlainRewardShowsAfterTwoSecondsAndPaysOnceHoweverOftenItIsTap
 }
 
 TEST(WinScreen, AFinishedVideoPaysTheFrozenMultiplierOnceAndTheOtherResultsPayNothing) {
-    struct Case {
-        const char* name;
-        bool available;
-        std::optional<RewardedAdResult> result;
-        bool pays;
-    } const cases[] = {
-        {"finished", true, RewardedAdResult::Finished, true},
-        {"skipped", true, RewardedAdResult::Skipped, false},
-        {"failed", true, RewardedAdResult::Failed, false},
-        {"not ready", false, std::nullopt, false},
-    };
-    for (const Case& c : cases) {
+    for (const VideoOutcome& c : VIDEO_OUTCOMES) {
         SCOPED_TRACE(c.name);
         ScriptedAds ads;
-        ads.available = c.available;
+        c.Script(ads);
         ads.nextResult = std::nullopt; // held open: the needle is set while the video plays
         MatchGame game({.ads = &ads});
         SuccessCanvasController& win = ShowWin(game);
@@ -144,15 +132,15 @@ TEST(WinScreen, AFinishedVideoPaysTheFrozenMultiplierOnceAndTheOtherResultsPayNo
         EXPECT_FALSE(win.m_rewardedButton->IsInteractable());
         EXPECT_FALSE(win.m_levelEndMiniGameManager->IsActive()) << "the needle stops where it is";
         game.Seconds(SuccessCanvasController::REWARDED_DELAY + 0.1f);
-        if (c.result) {
+        if (c.available) {
             ASSERT_EQ(ads.shown, 1);
             PointNeedleAt(win, 0.0f); // x5
             game.Tap(*win.m_rewardedButton); // taps while the video is up do nothing
-            ads.End(*c.result);
-            ads.End(*c.result); // a second report of the same video
+            ads.End(c.result);
+            ads.End(c.result); // a second report of the same video
         }
         game.Seconds(0.2f);
-        if (!c.pays) {
+        if (!c.finished) {
             EXPECT_TRUE(win.m_rewardedButton->IsInteractable()) << "the button is offered again";
             EXPECT_TRUE(win.m_levelEndMiniGameManager->IsActive()) << "the needle swings again";
             game.Seconds(3.0f);
@@ -215,20 +203,11 @@ TEST(FailScreen, AFinishedVideoReplaysTheMatchAndTheReplaysLossGoesStraightToThe
 }
 
 TEST(FailScreen, AVideoThatDoesNotFinishLeavesTheChanceOpenAndTheStageStillMovesOn) {
-    struct Case {
-        const char* name;
-        bool available;
-        RewardedAdResult result;
-    } const cases[] = {
-        {"not ready", false, RewardedAdResult::Failed},
-        {"skipped", true, RewardedAdResult::Skipped},
-        {"failed", true, RewardedAdResult::Failed},
-    };
-    for (const Case& c : cases) {
+    for (const VideoOutcome& c : VIDEO_OUTCOMES) {
+        if (c.finished) continue; // the replay, above
         SCOPED_TRACE(c.name);
         ScriptedAds ads;
-        ads.available = c.available;
-        ads.nextResult = c.result;
+        c.Script(ads);
         MatchGame game({.ads = &ads});
         FailCanvasController& fail = ShowLoss(game);
         game.Seconds(1.0f);
@@ -249,22 +228,10 @@ TEST(FailScreen, AVideoThatDoesNotFinishLeavesTheChanceOpenAndTheStageStillMoves
 // ---- halftime
 
 TEST(HalftimeScreen, OnlyAFinishedVideoStartsTheOfferedBoostAndEitherWayTheMatchGoesOn) {
-    struct Case {
-        const char* name;
-        bool available;
-        RewardedAdResult result;
-        bool boosts;
-    } const cases[] = {
-        {"finished", true, RewardedAdResult::Finished, true},
-        {"skipped", true, RewardedAdResult::Skipped, false},
-        {"failed", true, RewardedAdResult::Failed, false},
-        {"not ready", false, RewardedAdResult::Failed, false},
-    };
-    for (const Case& c : cases) {
+    for (const VideoOutcome& c : VIDEO_OUTCOMES) {
         SCOPED_TRACE(c.name);
         ScriptedAds ads;
-        ads.available = c.available;
-        ads.nextResult = c.result;
+        c.Script(ads);
         MatchGame game({.ads = &ads});
         game.skipHalftimeOffer = false;
         game.EnterMatch();
@@ -277,7 +244,7 @@ TEST(HalftimeScreen, OnlyAFinishedVideoStartsTheOfferedBoostAndEitherWayTheMatch
         game.Tap(*halftime->ClaimBoosterButton);
         game.Tap(*halftime->ClaimBoosterButton);
         game.Seconds(1.0f);
-        if (c.boosts) {
+        if (c.finished) {
             EXPECT_EQ(offered->TimesStarted(), 1);
             EXPECT_TRUE(Booster::IsCurrentlyBoosted());
             EXPECT_TRUE(game.In(game.machine->MatchState.get()));

@@ -39,4 +39,25 @@ private:
     bool _initialized = false;
 };
 
+// The four ways a rewarded request can go; only the first pays.
+struct VideoOutcome {
+    const char* name;
+    bool available;
+    engine::RewardedAdResult result;
+    bool finished;
+
+    // A service that answers this way.
+    void Script(ScriptedAds& ads) const {
+        ads.available = available;
+        ads.nextResult = result;
+    }
+};
+
+inline const VideoOutcome VIDEO_OUTCOMES[] = {
+    {"finished", true, engine::RewardedAdResult::Finished, true},
+    {"skipped", true, engine::RewardedAdResult::Skipped, false},
+    {"failed", true, engine::RewardedAdResult::Failed, false},
+    {"not ready", false, engine::RewardedAdResult::Failed, false},
+};
+
 } // namespace matchtest

@@ -1,9 +1,12 @@
-#include "game/boosters/BoosterTimer.h"
+#include "game/boosters/BoosterShared.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
+#include "game/core/StateMachine.h"
+#include "game/shooting/ShootBarSetter.h"
+#include "game/shooting/UserPlayer.h"
 
 namespace game {
 
@@ -23,6 +26,18 @@ void StartBoosterTimer(engine::Behaviour& owner, engine::Tween& timer, float sec
 void SetBoosterMarker(engine::GameObject* marker, engine::Image* cover, bool shown) {
     if (cover) cover->SetFillAmount(1.0f);
     if (marker) marker->SetActive(shown);
+}
+
+UserPlayer* BoostedUser() {
+    StateMachine* machine = StateMachine::Instance();
+    return machine ? machine->UserPlayer : nullptr;
+}
+
+void ResetMeterLayout(UserPlayer* user) {
+    if (!user || !user->ShootBarSetter) return;
+    user->ShootBarSetter->SetGreenHeightBasedOnZone();
+    user->ShootBarSetter->SetOrangePosYBasedOnZone();
+    user->ShootBarSetter->SetShootBarOrangeHeightBasedOnAccuracy();
 }
 
 } // namespace game
