@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/InGameAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/StateMachine.h"
@@ -140,6 +141,16 @@ bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
     return Ready(training) && Tap(runtime, _online ? training->m_remoteButton : training->m_matchButton);
 }
 
+// A full-screen ad: rewarded videos are watched to their end, interstitials closed as soon as
+// their close button shows.
+bool AutoplayBot::WatchAd(engine::Runtime& runtime) {
+    auto* ads = runtime.GetService<engine::InGameAds>();
+    if (!ads || ads->Current() == engine::InGameAds::Showing::None) return false;
+    if (_phase != Phase::Waiting) Release(runtime);
+    Tap(runtime, ads->CloseButton());
+    return true;
+}
+
 bool AutoplayBot::BuyUpgrade(engine::Runtime& runtime, float dt) {
     if ((_shopSeconds -= dt) > 0) return false;
     _shopSeconds = SHOP_EVERY_SECONDS;
@@ -191,6 +202,7 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
         _waitSeconds = _random.Range(0.6f, 1.4f);
         return;
     }
+    if (WatchAd(runtime)) return;
     if (machine->IsCurrentTrainingState()) _trainingSeconds += dt;
     if (machine->CurrentState() == machine->MatchIntroState.get() || machine->CurrentState() == machine->RemoteVersusState.get())
         _trainingSeconds = 0.0f;

@@ -2,7 +2,8 @@
 // --autoplay: a bot that plays like a decent human. It holds, watches the marker and lets go
 // once the marker sits in the band it aims for, a few frames late at random; it pauses
 // between shots and rests when stamina runs low. After a stretch of training it taps the
-// match button, plays the match the same way and taps its way back to training. Between shots
+// match button, plays the match the same way and taps its way back to training. It watches
+// rewarded videos to their end and closes interstitials once they let it. Between shots
 // in training it taps an upgrade button when it can pay for a level, the cheapest line first.
 // It takes every boost offered (free, the booster button, half time), asks for the multiplier
 // video on a win (the plain reward when that fails) and a second chance once after a loss.
@@ -42,6 +43,7 @@ private:
     bool PressButtonsOnScreen(engine::Runtime& runtime);
     bool PressRewardButtons(engine::Runtime& runtime);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
+    bool WatchAd(engine::Runtime& runtime);
 
     engine::Random _random;
     Phase _phase = Phase::Waiting;

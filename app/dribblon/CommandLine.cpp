@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "engine/platform/InGameAds.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -31,6 +33,7 @@ const char* Usage() {
            "  --server URL          game server for the online mode\n"
            "  --quality 0|1|2       drawing quality: 0 high (default), 1 medium, 2 low\n"
            "  --perf                frame time and draw calls on screen, one perf: line on exit\n"
+           "  --ads SETTINGS        house ads: fill=0..1,delay=S,fail=0..1,video=S,close=S,retry=S,autoclose=0|1\n"
            "  --debug-console       allow the debug console on this machine (back-quote opens it)\n"
            "  --link URL, dbn://... open a shared match link (or friend link) once the game is up\n"
            "  --help, -h            print this list and exit\n";
@@ -64,6 +67,10 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             o.quality = ParseNumber<int>(flag, value());
             if (*o.quality < 0 || *o.quality > 2) throw std::invalid_argument("--quality must be 0 (high), 1 (medium) or 2 (low)");
         } else if (flag == "--perf") o.perf = true;
+        else if (flag == "--ads") {
+            o.ads = value();
+            engine::ParseAdSettings(*o.ads); // a bad entry stops here, with the other flags' errors
+        }
         else if (flag == "--help" || flag == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + flag + "'");
     }

@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> link; // a dbn:// link the game was opened with
     std::optional<int> quality; // 0 high, 1 medium, 2 low
     bool perf = false;          // frame-time figures on screen and on exit
+    std::optional<std::string> ads; // the house ads' settings, "fill=0.8,delay=1"
     bool help = false;
 };
 

@@ -24,6 +24,7 @@
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/content/GameScene.h"
 #include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
@@ -115,7 +116,10 @@ int GameApp::Run() {
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
     p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
     game::GameConstants::Load(dataFolder / "service-settings.json");
-    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    // A run with nobody at the screen closes interstitials itself; the bot closes its own.
+    engine::AdSettings ads{.autoclose = _options.headless && !_options.autoplay, .seed = seed};
+    if (_options.ads) ads = engine::ParseAdSettings(*_options.ads, ads); // checked with the command line
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime, ads);
     p.services->Install(*p.runtime);
     p.console.CaptureLog();
     p.console.Force(_options.debugConsole);
@@ -303,6 +307,19 @@ int SecondChances() {
     const game::FailCanvasController* fail = game::FailCanvasController::Instance();
     return fail ? fail->SecondChancesTaken() : 0;
 }
+
+// What the ads showed, by format, and how the rewarded videos ended.
+nlohmann::json AdCounts() {
+    const game::AdCounts counts = game::AdManager::Counts();
+    return {{"banner", {{"shown", counts.bannerShown}}},
+            {"interstitial", {{"shown", counts.interstitialShown}}},
+            {"rewarded",
+             {{"shown", counts.rewardedShown},
+              {"finished", counts.rewardedFinished},
+              {"skipped", counts.rewardedSkipped},
+              {"failed", counts.rewardedFailed},
+              {"not_ready", counts.rewardedNotReady}}}};
+}
 } // namespace
 
 void GameApp::PrintSummary() const {
@@ -333,6 +350,7 @@ void GameApp::PrintSummary() const {
         {"upgrades", UpgradeLevels()},
         {"boosts", BoostCounts()},
         {"second_chances", SecondChances()},
+        {"ads", AdCounts()},
     };
     if (_parts->network) {
         auto* network = runtime.GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();

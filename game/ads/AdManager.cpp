@@ -274,6 +274,12 @@ void AdManager::DisplayRewarded(RewardType type) {
         OnRewardedAdCallback.Invoke(type, RewardedAdResult::Failed);
         return;
     }
+    if (self->_currentRequestRewardedType != RewardType::None) {
+        // One video at a time: a second request (the debug console's skips the readiness
+        // check) must not take over the result the first requester waits for.
+        engine::Log::Warning(std::string(TAG) + "a rewarded video is already showing; request dropped");
+        return;
+    }
     self->_currentRequestRewardedType = type;
     const int level = CurrentLevel();
     GrovixEvents::Send("rw_ad_impression", level, {});
@@ -297,10 +303,11 @@ void AdManager::RewardedAdResultCallback(RewardedAdResult result) {
     const int level = CurrentLevel();
     std::string name;
     switch (result) {
-    case RewardedAdResult::Failed: name = "rw_ad_failed"; break;
-    case RewardedAdResult::Skipped: name = "rw_ad_skipped"; break;
+    case RewardedAdResult::Failed: name = "rw_ad_failed"; ++_counts.rewardedFailed; break;
+    case RewardedAdResult::Skipped: name = "rw_ad_skipped"; ++_counts.rewardedSkipped; break;
     case RewardedAdResult::Finished:
         name = "rw_ad_finished";
+        ++_counts.rewardedFinished;
         if (RemoteText("reset_rewarded_interstitial_counter", "false") == "false") UpdateAdWatchDate();
         break;
     }
@@ -320,10 +327,21 @@ void AdManager::SendRewardedTypeEvent(const std::string& name, std::string_view 
 }
 
 void AdManager::OnImpressionTrackedEvent(const engine::AdImpression& impression, std::string_view adFormat) {
+    switch (impression.format) {
+    case engine::AdFormat::Banner: ++_counts.bannerShown; break;
+    case engine::AdFormat::Interstitial: ++_counts.interstitialShown; break;
+    case engine::AdFormat::Rewarded: ++_counts.rewardedShown; break;
+    }
     engine::Runtime& runtime = GetRuntime();
     engine::AdService* service = Service();
     if (auto* attribution = runtime.GetService<engine::Attribution>())
-        attribution->TrackAdRevenue(service ? service->RevenueSource() : "", impression.revenue, impression.currency);
+        attribution->TrackAdRevenue({.source = service ? service->RevenueSource() : "",
+                                     .revenue = impression.revenue,
+                                     .currency = impression.currency,
+                                     .networkName = impression.networkName,
+                                     .adUnitId = impression.adUnitId,
+                                     .placement = impression.placement,
+                                     .callbackParameters = {{"ad_format", std::string(adFormat)}}});
     const nlohmann::json params = {{"ad_platform", service ? service->AdPlatform() : ""},
                                    {"ad_source", impression.networkName},
                                    {"ad_unit_name", impression.adUnitId},

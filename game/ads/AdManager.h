@@ -23,6 +23,17 @@ struct AdImpression;
 
 namespace game {
 
+// What the run showed, for the summary: impressions by format and rewarded results.
+struct AdCounts {
+    int bannerShown = 0;
+    int interstitialShown = 0;
+    int rewardedShown = 0;
+    int rewardedFinished = 0;
+    int rewardedSkipped = 0;
+    int rewardedFailed = 0;
+    int rewardedNotReady = 0; // requests answered with "AD IS NOT READY"
+};
+
 class AdManager : public engine::Behaviour {
 public:
     static inline SceneInstance<AdManager> Instance;
@@ -63,6 +74,11 @@ public:
     static void SendRewardedTypeEvent(const std::string& name, std::string_view rewardedType, int level);
     static void ToggleAds() {}
 
+    static AdCounts Counts() { return Instance ? Instance->_counts : AdCounts{}; }
+    static void CountNotReady() {
+        if (Instance) ++Instance->_counts.rewardedNotReady;
+    }
+
     // Seconds on the runtime's real-time clock; the spacing counts from here.
     double LastAdDisplayedAt() const { return _lastAdDisplayedAt; }
 
@@ -88,6 +104,7 @@ private:
     bool _muted = false;
     double _lastAdDisplayedAt = 0.0;
     RewardType _currentRequestRewardedType = RewardType::None;
+    AdCounts _counts;
     std::vector<engine::Connection> _connections;
 };
 

@@ -65,6 +65,7 @@ void AdUtility::DisplayRewarded(RewardType rewardType, Action onStartAction, Act
         AdManager::DisplayRewarded(rewardType);
         return;
     }
+    AdManager::CountNotReady();
     if (auto* text = HoveringTextCanvasController::Instance.Get()) text->PlayAnimation(NOT_READY_TEXT);
     Run(onAdIsNotReadyAction);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/Preferences.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/Booster.h"
 #include "game/economy/FreeBoostCanvasController.h"
@@ -111,6 +112,8 @@ void BoostManager::ProgressButtonBoosterLogic() {
     if (!machine || !machine->IsUserInTrain()) return;
     if (!m_cheerleaderBooster.IsFreeBoosterTaken() || !m_drinkingBooster.IsFreeBoosterTaken()) return;
     if (IsButtonInCoolDown() || IsCurrentlyBoosted()) return;
+    // A button shown under a playing video would live out its lifetime unseen.
+    if (AdManager::CurrentRequestRewardedType() != RewardType::None) return;
     ShowButton(m_cheerleaderButtonBooster.IsLastShownBooster(LastButtonId()) ? m_drinkingButtonBooster
                                                                              : m_cheerleaderButtonBooster);
 }

@@ -151,6 +151,7 @@ const Screen SCREENS[] = {
       {"ScoreBoard/RightPoint", UiNodeKind::Text},
       {"ScoreBoard/Timer", UiNodeKind::Text}}},
     {"hoveringtext", {{"Message", UiNodeKind::Text}}},
+    {"banner", {{"Background", UiNodeKind::Image}}},
     {"versus",
      {{"Team/Logo", UiNodeKind::Image},
       {"Team/TeamName", UiNodeKind::Text},

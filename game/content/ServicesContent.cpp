@@ -3,8 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdUtility.h"
+#include "game/ads/BannerController.h"
 #include "game/content/ScreenFiles.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/flow/App.h"
@@ -43,7 +45,11 @@ void BuildSettingsCanvas(engine::Scene& scene, const ScreensAsset& screens) {
 
 // The ad policy and the rewarded front door; the versioned banner keys come from the remote
 // configuration, which sits above the ads folder.
-void BuildAds(engine::Scene& scene) {
+void BuildAds(engine::Scene& scene, const ScreensAsset& screens) {
+    engine::BuiltScreen banner = screens.Build(scene, "banner");
+    banner.Canvas().AddComponent<BannerController>()->BannerBackground =
+        &engine::RectTransform::Of(banner.Object("Background"));
+
     auto& object = scene.CreateGameObject("AdManager");
     auto* manager = object.AddComponent<AdManager>();
     auto versioned = [](RemoteKey key) {
@@ -63,7 +69,7 @@ void BuildAds(engine::Scene& scene) {
 void BuildServicesScene(engine::Runtime& runtime, const GameData& data) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("App").AddComponent<App>();
-    BuildAds(scene);
+    BuildAds(scene, data.screens);
     scene.CreateGameObject("DeviceQualityManager").AddComponent<DeviceQualityManager>();
     auto& console = scene.CreateGameObject("LunarConsole");
     console.AddComponent<ZentoLunarConsole>();

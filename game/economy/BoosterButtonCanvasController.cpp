@@ -39,9 +39,12 @@ void BoosterButtonCanvasController::ShowBoostButton(engine::Button* button, Butt
                                                     engine::CanvasGroup* group, std::function<void()> onBoost,
                                                     std::function<void()> hide, RewardType type) {
     if (!button) return;
-    _boostAction = std::move(onBoost);
     button->RemoveAllListeners();
-    button->AddListener([this, hide = std::move(hide), type] { DisplayRewarded(hide, type); });
+    // Each button starts its own boost: the schedule may show the other button while this
+    // one's video still plays.
+    button->AddListener([this, hide = std::move(hide), type, onBoost = std::move(onBoost)] {
+        DisplayRewarded(hide, type, onBoost);
+    });
     ShowButton(animator, group);
 }
 
@@ -83,14 +86,15 @@ void BoosterButtonCanvasController::HideButton(ButtonAnimator* animator, engine:
     group->SetBlocksRaycasts(false);
 }
 
-void BoosterButtonCanvasController::DisplayRewarded(std::function<void()> onAction, RewardType rewardType) {
+void BoosterButtonCanvasController::DisplayRewarded(std::function<void()> onAction, RewardType rewardType,
+                                                    std::function<void()> onBoost) {
     _rewarded.Display(rewardType, {
         .onNotReady = [] { engine::Log::Info("[AD]: booster Not Ready"); },
         .onFailed = [] { engine::Log::Info("[AD]: booster Fail"); },
         .onSkipped = [] { engine::Log::Info("[AD]: booster Skip"); },
-        .onSuccess = [this, onAction = std::move(onAction)] {
+        .onSuccess = [onAction = std::move(onAction), onBoost = std::move(onBoost)] {
             if (onAction) onAction();
-            if (_boostAction) _boostAction();
+            if (onBoost) onBoost();
         },
     });
 }

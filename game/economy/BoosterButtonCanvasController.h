@@ -34,7 +34,8 @@ public:
     void HideAccButton();
     void ShowButton(ButtonAnimator* animator, engine::CanvasGroup* group);
     void HideButton(ButtonAnimator* animator, engine::CanvasGroup* group);
-    void DisplayRewarded(std::function<void()> onAction, RewardType rewardType);
+    // After a finished video: onAction (hide the button), then onBoost (start its boost).
+    void DisplayRewarded(std::function<void()> onAction, RewardType rewardType, std::function<void()> onBoost);
     void Hide() override;
 
     // A button that is up (or fading in) and takes taps.
@@ -50,7 +51,6 @@ private:
     engine::CanvasGroup* _stmButtonGroup = nullptr;
     engine::CanvasGroup* _accButtonGroup = nullptr;
     engine::Tween _buttonFadeTween;
-    std::function<void()> _boostAction;
     RewardedRequest _rewarded;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
@@ -42,7 +43,7 @@ void MatchIntroState::SetUpMatch(StateMachine& machine) {
     }
     const RemoteKey inter = RemoteKey::INTER_MATCH_START;
     if (RemoteConfigUtility::GetInstance().GetRemoteWithKey(inter, true, GetRemoteKeyInfo(inter).versioned))
-        engine::Log::Info("[AD]: interstitial due at match start"); // shown by the advertising service once it exists
+        AdManager::DisplayInterstitial();
     if (auto* zones = ShootZoneManager::Instance()) zones->LoadUnlockedRandomZone(true);
     if (UserPlayer* user = machine.UserPlayer; user && user->ShootBarSetter) {
         user->ShootBarSetter->SetCurveOfBallBasedOnZone();

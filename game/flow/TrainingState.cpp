@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "game/ads/AdManager.h"
 #include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
@@ -130,8 +131,7 @@ void TrainingState::DisplayInterstitialOnTraining() {
     engine::Runtime* runtime = engine::Runtime::Current();
     const float now = runtime ? static_cast<float>(runtime->GetTime().RealtimeSinceStartup()) : 0.0f;
     if (now - _lastInterTime > _trainingRemoteTime) {
-        // Interstitials are shown by the advertising service, which comes with the ads.
-        engine::Log::Info("[AD]: interstitial due in training");
+        AdManager::DisplayInterstitial();
         _lastInterTime = now;
     }
 }

@@ -24,8 +24,9 @@ for _ in $(seq 100); do
 done
 [ -n "${PORT:-}" ] || { echo "the server did not start:"; cat "$WORK/server.err"; exit 1; }
 
-# 150 s of training, then the online button; a 6 s match at real time fits in 15000 frames.
-run() { "$GAME" --headless --autoplay --frames 15000 --seed "$1" --summary --data-dir "$WORK/$2" --server "http://127.0.0.1:$PORT"; }
+# 150 s of training (with the booster videos the bot watches in it), then the online button; a
+# 6 s match at real time fits in 18000 frames.
+run() { "$GAME" --headless --autoplay --frames 18000 --seed "$1" --summary --data-dir "$WORK/$2" --server "http://127.0.0.1:$PORT"; }
 run 1 a >"$WORK/a.json" 2>"$WORK/a.err" &
 A_PID=$!
 run 2 b >"$WORK/b.json" 2>"$WORK/b.err"

@@ -180,14 +180,15 @@ TEST_F(ServicesScreens, BackQuoteOpensTheDebugConsoleOverTheGame) {
     std::vector<std::string> names;
     for (const auto& action : console.Actions()) names.push_back(action.name);
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "Add Cash");
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[2], "Add Cash");
 
-    // The "Actions" tab, clicked through SDL; its first button is "Add Cash".
+    // The "Actions" tab, clicked through SDL; two buttons a row, "Add Cash" first in the second.
     ClickAt(80, 41);
     Frames(2);
     Save("console-actions.png");
     const int money = game::CurrencyManager::Instance()->GetMoneyAmount();
-    ClickAt(120, 78);
+    ClickAt(120, 101);
     Frames(2);
     EXPECT_EQ(game::CurrencyManager::Instance()->GetMoneyAmount(), money + 10000) << "the click reached the action";
     EXPECT_STREQ(game::StateMachine::Instance()->CurrentState()->Name(), "TrainingIntroState")

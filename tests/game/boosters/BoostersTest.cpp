@@ -158,6 +158,25 @@ TEST(BoosterButton, OnlyAFinishedVideoStartsTheBoostAndHidesTheButton) {
     }
 }
 
+TEST(BoosterButton, AVideoPaysTheBoostOfTheButtonTappedAndNoButtonComesWhileItPlays) {
+    ScriptedAds ads;
+    ads.nextResult = std::nullopt; // held open
+    MatchGame game({.ads = &ads});
+    game.StartTraining();
+    OffersMade(game);
+    auto* buttons = BoosterButtonCanvasController::Instance();
+    ASSERT_TRUE(game.Until([&] { return buttons->IsButtonShown(buttons->m_accButton); }, 12.0f));
+    game.Tap(*buttons->m_accButton);
+    ASSERT_EQ(ads.shown, 1);
+    game.Seconds(Boosts().m_buttonCooldown + 1.0f);
+    EXPECT_FALSE(buttons->IsButtonShown(buttons->m_staminaButton)) << "the schedule waits for the video";
+    Boosts().StaminaBooster()->ShowBoosterButton(); // shown all the same, as a later schedule could
+    ads.End(engine::RewardedAdResult::Finished);
+    game.Seconds(0.3f);
+    EXPECT_EQ(Boosts().AccuracyBooster()->TimesStarted(), 1);
+    EXPECT_EQ(Boosts().StaminaBooster()->TimesStarted(), 0) << "not the boost of the button shown last";
+}
+
 TEST(StaminaBoost, ThePlayerDoesNotTireAndAfterwardsTiresAsBeforeHoweverOftenItWasTaken) {
     MatchGame game({.remote = {{"match_length_v1.0", "20"}, {"stm_limfe_time_v1.0", "3"}}});
     game.StartTraining();
