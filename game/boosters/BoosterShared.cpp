@@ -5,27 +5,29 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "game/core/StateMachine.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/shooting/ShootBarSetter.h"
 #include "game/shooting/UserPlayer.h"
 
 namespace game {
 
-void StartBoosterTimer(engine::Behaviour& owner, engine::Tween& timer, float seconds, engine::Image* cover,
-                       std::function<void()> onEnd) {
+void StartBoosterTimer(engine::Behaviour& owner, engine::Tween& timer, float seconds,
+                       std::function<UpgraderBase*()> line, std::function<void()> onEnd) {
     timer.Kill();
-    std::weak_ptr<engine::GameObject> coverObject = cover ? cover->GetGameObject().Handle() : std::weak_ptr<engine::GameObject>();
     timer = engine::TweenSystem::Of(owner.GetRuntime())
-                .Float(1.0f, 0.0f, seconds, [cover, coverObject](float fill) {
-                    if (cover && !coverObject.expired()) cover->SetFillAmount(fill);
+                .Float(1.0f, 0.0f, seconds, [line = std::move(line)](float fill) {
+                    if (UpgraderBase* upgrade = line(); upgrade && upgrade->BoosterCover)
+                        upgrade->BoosterCover->SetFillAmount(fill);
                 })
                 .SetEase(engine::Ease::Linear)
                 .OnComplete(std::move(onEnd))
                 .SetLink(owner.WeakSelf());
 }
 
-void SetBoosterMarker(engine::GameObject* marker, engine::Image* cover, bool shown) {
-    if (cover) cover->SetFillAmount(1.0f);
-    if (marker) marker->SetActive(shown);
+void SetBoosterMarker(UpgraderBase* line, bool shown) {
+    if (!line) return;
+    if (line->BoosterCover) line->BoosterCover->SetFillAmount(1.0f);
+    if (line->m_boosterTime) line->m_boosterTime->SetActive(shown);
 }
 
 UserPlayer* BoostedUser() {

@@ -7,18 +7,18 @@
 
 namespace engine {
 class Behaviour;
-class GameObject;
-class Image;
 } // namespace engine
 
 namespace game {
 
+class UpgraderBase;
 class UserPlayer;
 
-// Kills `timer`, then runs a new one of `seconds`: the cover's fill goes 1 → 0, `onEnd` at the end.
-void StartBoosterTimer(engine::Behaviour& owner, engine::Tween& timer, float seconds, engine::Image* cover,
-                       std::function<void()> onEnd);
-void SetBoosterMarker(engine::GameObject* marker, engine::Image* cover, bool shown);
+// Kills `timer`, then runs a new one of `seconds`: the line's booster cover goes 1 → 0, `onEnd`
+// at the end. The line is asked for each time (the upgrade screen may be gone at shutdown).
+void StartBoosterTimer(engine::Behaviour& owner, engine::Tween& timer, float seconds,
+                       std::function<UpgraderBase*()> line, std::function<void()> onEnd);
+void SetBoosterMarker(UpgraderBase* line, bool shown);
 UserPlayer* BoostedUser(); // the registered user player; null between levels
 // The meter's bands from the zone and the user's accuracy again.
 void ResetMeterLayout(UserPlayer* user);

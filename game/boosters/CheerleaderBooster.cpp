@@ -8,6 +8,7 @@
 #include "game/core/LevelManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/players/CheerleaderController.h"
 #include "game/shooting/Basket.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -36,7 +37,7 @@ void SetBoostLook(bool on) {
 
 void CheerleaderBooster::GetBoost() {
     CountBoost();
-    SetBoosterMarker(m_boosterTime, m_boosterCover, true);
+    SetBoosterMarker(AccuracyUpgrader::Instance, true);
     m_lifeTime = RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::ACC_LIFE_TIME, m_lifeTime,
                                                                    GetRemoteKeyInfo(RemoteKey::ACC_LIFE_TIME).versioned);
     CallCheerleaders();
@@ -51,7 +52,8 @@ void CheerleaderBooster::GetBoost() {
     }
     SetBoostingBool(true);
     engine::Log::Info("accuracy boost for " + std::to_string(m_lifeTime) + " s");
-    StartBoosterTimer(*this, _lifetimeTween, m_lifeTime, m_boosterCover, [this] { EndBoost(); });
+    StartBoosterTimer(*this, _lifetimeTween, m_lifeTime, [] { return static_cast<UpgraderBase*>(AccuracyUpgrader::Instance); },
+                      [this] { EndBoost(); });
 }
 
 void CheerleaderBooster::CallCheerleaders() {
@@ -78,7 +80,7 @@ void CheerleaderBooster::EndBoost() {
     }
     SetBoostingBool(false);
     ResetMeterLayout(BoostedUser());
-    SetBoosterMarker(m_boosterTime, m_boosterCover, false);
+    SetBoosterMarker(AccuracyUpgrader::Instance, false);
     SetBoostLook(false);
 }
 

@@ -5,6 +5,7 @@
 #include "game/boosters/BoosterShared.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/players/PlayerAnimationController.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerStats.h"
@@ -25,7 +26,7 @@ void EnergyDrinkBooster::GetBoost() {
     m_lifeTime = RemoteConfigUtility::GetInstance().GetRemoteWithKey(RemoteKey::STM_LIMFE_TIME, m_lifeTime,
                                                                    GetRemoteKeyInfo(RemoteKey::STM_LIMFE_TIME).versioned);
     SetEndlessStamina();
-    SetBoosterMarker(m_boosterTime, m_boosterCover, true);
+    SetBoosterMarker(StaminaUpgrader::Instance, true);
     _muscleCall.Kill();
     _muscleCall = engine::TweenSystem::Of(GetRuntime())
                       .DelayedCall(MUSCLE_DELAY, [] {
@@ -52,7 +53,8 @@ void EnergyDrinkBooster::SetEndlessStamina() {
     }
     if (user && user->PlayerUniformController) user->PlayerUniformController->PlayerRankUpAnim();
     engine::Log::Info("stamina boost for " + std::to_string(m_lifeTime) + " s");
-    StartBoosterTimer(*this, _lifetimeTween, m_lifeTime, m_boosterCover, [this] { EndBoost(); });
+    StartBoosterTimer(*this, _lifetimeTween, m_lifeTime, [] { return static_cast<UpgraderBase*>(StaminaUpgrader::Instance); },
+                      [this] { EndBoost(); });
 }
 
 void EnergyDrinkBooster::EndBoost() {
@@ -61,7 +63,7 @@ void EnergyDrinkBooster::EndBoost() {
         stats->SetTireSpeed(_tireSpeed);
         stats->SetExhaustAmountPerShoot(_exhaustPerShoot);
     }
-    SetBoosterMarker(m_boosterTime, m_boosterCover, false);
+    SetBoosterMarker(StaminaUpgrader::Instance, false);
     SetBoostingBool(false);
     ResetMeterLayout(user);
 }

@@ -183,6 +183,13 @@ void BuildUpgradeCanvas(engine::Scene& scene, const ScreensAsset& screens) {
         line->m_matchLimitBacground->GetGameObject().SetActive(false);
         line->m_rewardedText = &screen.Object(button + "/Rewarded");
         line->m_rewardedText->SetActive(false);
+        if (std::string_view(name) != "Income") { // the lines that have a boost
+            line->m_boosterTime = &screen.Object(button + "/BoosterTime");
+            line->BoosterCover = &screen.ImageAt(button + "/BoosterTime/Cover");
+            line->BoosterCover->SetType(engine::ImageType::Filled);
+            line->BoosterCover->SetFillMethod(engine::FillMethod::Radial360);
+            line->m_boosterTime->SetActive(false);
+        }
         line->m_upgradeButton = &screen.ButtonAt(button);
         controller->m_upgradeButtons.push_back(line->m_upgradeButton);
     }

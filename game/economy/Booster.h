@@ -5,18 +5,11 @@
 
 #include <functional>
 
-namespace engine {
-class GameObject;
-class Image;
-} // namespace engine
-
 namespace game {
 
 class Booster : public engine::Behaviour {
 public:
     float m_lifeTime = 10.0f;                    // seconds of game time; the remote value replaces it
-    engine::GameObject* m_boosterTime = nullptr; // the upgrade line's booster-time marker
-    engine::Image* m_boosterCover = nullptr;     // its fill runs down with the lifetime
     std::function<void()> m_showButton;          // this boost's button on the booster screen
     std::function<void()> m_hideButton;
 

@@ -3,11 +3,13 @@
 // does to the user's meter and stamina for its lifetime, and undoes after it.
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "game/boosters/BoostManager.h"
 #include "game/boosters/CheerleaderBooster.h"
 #include "game/economy/Booster.h"
 #include "game/economy/BoosterButtonCanvasController.h"
 #include "game/economy/FreeBoostCanvasController.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/players/CheerleaderController.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/shooting/Basket.h"
@@ -216,6 +218,10 @@ TEST(AccuracyBoost, CheerleadersDanceAndTheMeterWidensUntilTheLastBoostEndsThenE
     boost.GetBoost();
     game.Seconds(0.2f);
     EXPECT_EQ(Cheerleaders(game), 3);
+    // The accuracy line's clock shows the boost and runs down with it.
+    const UpgraderBase& line = *AccuracyUpgrader::Instance;
+    EXPECT_TRUE(line.m_boosterTime->ActiveInHierarchy());
+    EXPECT_NEAR(line.BoosterCover->FillAmount(), 1.0f - 0.2f / 3.0f, 0.02f);
     for (CheerleaderController* c : game.runtime->GetScene().FindObjectsOfType<CheerleaderController>())
         EXPECT_TRUE(c->IsDancing());
     EXPECT_NEAR(meter.OrangeHeight(), std::min(1.0f, orange * boost.m_orangeMultiplier), 1e-4f);
@@ -234,6 +240,7 @@ TEST(AccuracyBoost, CheerleadersDanceAndTheMeterWidensUntilTheLastBoostEndsThenE
     EXPECT_FLOAT_EQ(meter.OrangeHeight(), orange);
     EXPECT_FLOAT_EQ(meter.GreenHeight(), green);
     EXPECT_EQ(Cheerleaders(game), 0) << "they leave with the boost";
+    EXPECT_FALSE(line.m_boosterTime->ActiveSelf());
 }
 
 } // namespace
