@@ -24,6 +24,7 @@
 #include "game/ui/CanvasContainerResizer.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/UpgradeCanvasController.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
 #include "game/shooting/Basket.h"
@@ -290,6 +291,8 @@ TEST_P(ScreensLayoutCheck, NothingIsCutOrCoversTheHoopInAnyZone) {
                  TrainingCanvasController::Instance()->SetRemoteButton(true);
                  UpgradeCanvasController::Instance()->Show();
                  BoosterButtonCanvasController::Instance()->Show();
+                 BoosterButtonCanvasController::Instance()->ShowAccuracyButton([] {});
+                 AccuracyUpgrader::Instance->m_boosterTime->SetActive(true); // its boost's clock
                  CurrencyCanvasController::Instance()->Show();
                  ProgressBarUiController::Instance()->Show();
              }},
