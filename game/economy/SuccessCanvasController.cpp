@@ -78,7 +78,6 @@ void SuccessCanvasController::Show(std::function<void()> onAction, int leftScore
     for (engine::Tween& call : _calls) call.Kill();
     _calls.clear();
     _rewarded.Cancel();
-    _isComplete = false;
     _paid = false;
     _onAction = std::move(onAction);
     _resourceAmount = NextBaseReward();

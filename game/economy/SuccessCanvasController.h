@@ -43,7 +43,7 @@ public:
     std::function<void(bool rankUp)> ShowLeaderboard;
     std::function<void()> HideLeaderboard;
     std::function<void()> OnTeamDefeated;
-    // The user's league category (Part of the base reward with league rewards).
+    // The user's league category: with league rewards the base reward grows with it.
     std::function<int()> PlayerCategory;
 
     void Awake() override;
@@ -68,7 +68,6 @@ private:
     void Later(float seconds, std::function<void()> call);
 
     int _resourceAmount = 0;
-    bool _isComplete = false;
     std::vector<std::string> _rewardAmounts;
     bool _useLeagueRewards = false;
     bool _paid = false; // this win's reward has been paid (or is on its way)
