@@ -138,7 +138,26 @@ bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
     // The match button shows from the first upgrade on; a bot that could not pay for one in
     // the whole stretch puts the screen up the way that purchase would.
     if (!training->IsShown()) training->Show(*machine);
-    return Ready(training) && Tap(runtime, _online ? training->m_remoteButton : training->m_matchButton);
+    engine::Button* button = _online == Online::Off      ? training->m_matchButton
+                             : _online == Online::Public ? training->m_remoteButton
+                                                         : training->m_remotePrivateButton;
+    return Ready(training) && Tap(runtime, button);
+}
+
+bool AutoplayBot::PressLobbyButtons(engine::Runtime& runtime, float dt) {
+    auto* machine = game::StateMachine::Instance();
+    auto* lobby = game::RemoteLobbyCanvasController::Instance();
+    if (!machine || machine->CurrentState() != machine->RemoteVersusState.get()) {
+        _lobbySeconds = 0.0f;
+        _invited = false;
+        return false;
+    }
+    _lobbySeconds += dt;
+    if (!Ready(lobby)) return false;
+    if (lobby->Failed() || _lobbySeconds > LOBBY_PATIENCE) return Tap(runtime, lobby->m_keepTrainingButton);
+    if (_invited || !Tap(runtime, lobby->m_invite)) return false;
+    _invited = true;
+    return true;
 }
 
 // A full-screen ad: rewarded videos are watched to their end, interstitials closed as soon as
@@ -207,7 +226,7 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     if (machine->CurrentState() == machine->MatchIntroState.get() || machine->CurrentState() == machine->RemoteVersusState.get())
         _trainingSeconds = 0.0f;
     if (_phase == Phase::Waiting && machine->IsCurrentTrainingState() && BuyUpgrade(runtime, dt)) return;
-    if (_phase == Phase::Waiting && PressButtonsOnScreen(runtime)) return;
+    if (_phase == Phase::Waiting && (PressLobbyButtons(runtime, dt) || PressButtonsOnScreen(runtime))) return;
 
     if (machine->IsCurrentTrainingState() || machine->IsCurrentMatchState() ||
         machine->CurrentState() == machine->RemoteMatchState.get()) {

@@ -145,7 +145,10 @@ int GameApp::Run() {
         engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
                                                              ": it will be lost when the game closes.");
     if (_options.autoplay) {
-        p.bot = std::make_unique<AutoplayBot>(seed, p.network != nullptr);
+        const AutoplayBot::Online online = !p.network                ? AutoplayBot::Online::Off
+                                           : _options.autoplayPrivate ? AutoplayBot::Online::Private
+                                                                      : AutoplayBot::Online::Public;
+        p.bot = std::make_unique<AutoplayBot>(seed, online);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
@@ -356,11 +359,13 @@ void GameApp::PrintSummary() const {
         auto* network = runtime.GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
         game::INakamaConnection* connection = network ? network->GetConnection() : nullptr;
         game::SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
-        const auto record = social ? social->Record() : game::SocialStateManager::OnlineRecord{};
+        const game::SocialStateManager::OnlineRecord none;
+        const auto& record = social ? social->Record() : none;
         summary["online"] = {{"logged_in", connection && connection->GetUserInfo().has_value()},
                              {"matches_played", record.matchesPlayed},
                              {"won", record.won},
-                             {"lost", record.lost}};
+                             {"lost", record.lost},
+                             {"abandoned", record.abandoned}};
         if (record.lastTick) summary["online"]["last_score"] = {record.lastTick->homeScore, record.lastTick->awayScore};
     }
     std::printf("%s\n", summary.dump().c_str());

@@ -3,6 +3,7 @@
 // whose load changes compares them fairly, and the video alone over an empty runtime for the
 // cost of its own UI. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 540x960x24" bench_ads [rounds]
+#include "bench/support/FrameTiming.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/InGameAds.h"
@@ -36,18 +37,6 @@ constexpr int kFramesPerRound = 50;
 // Long enough never to end during a round.
 constexpr engine::AdSettings kAds{.delay = 0.0f, .video = 3600.0f};
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct Figures {
     std::vector<double> ms, drawCalls;
     double cpuMs = 0;
@@ -80,9 +69,9 @@ struct Drawn {
         Step(window); // a change of case settles here; not timed
         for (int i = 0; i < kFramesPerRound; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = ProcessCpuMs();
+            const double cpuStart = bench::ProcessCpuMs();
             Step(window);
-            f.cpuMs += ProcessCpuMs() - cpuStart;
+            f.cpuMs += bench::ProcessCpuMs() - cpuStart;
             f.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             f.drawCalls.push_back(static_cast<double>(renderer->Stats().drawCalls));
         }
@@ -166,16 +155,16 @@ int main(int argc, char** argv) {
         std::printf("frame at %dx%d over %d rounds of %d frames:\n", kWidth, kHeight, rounds, kFramesPerRound);
         auto line = [](const char* name, const Figures& f) {
             std::printf("  %-26s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f\n", name,
-                        Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
-                        f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())), Percentile(f.drawCalls, 0.5));
+                        bench::Percentile(f.ms, 0.5), bench::Percentile(f.ms, 0.95),
+                        f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())), bench::Percentile(f.drawCalls, 0.5));
         };
         line("training", without);
         line("training + rewarded video", with);
         line("empty frame", empty);
         line("rewarded video alone", overlay);
         std::printf("  the ad adds %.2f ms (median) to the training frame; its UI over an empty frame adds %.2f ms\n",
-                    Percentile(with.ms, 0.5) - Percentile(without.ms, 0.5),
-                    Percentile(overlay.ms, 0.5) - Percentile(empty.ms, 0.5));
+                    bench::Percentile(with.ms, 0.5) - bench::Percentile(without.ms, 0.5),
+                    bench::Percentile(overlay.ms, 0.5) - bench::Percentile(empty.ms, 0.5));
         game.renderer->ReleaseGl();
         alone.renderer->ReleaseGl();
     }

@@ -113,8 +113,9 @@ void InGameAds::EnsureClock() {
 
 void InGameAds::Initialize(const AdPlacements&) {
     // House ads need no publisher keys; the placements are only the real service's.
+    // Started again (a new scene on the same service), it says so again on the next frame.
     EnsureClock();
-    if (!_initialized) _initPending = true;
+    _initPending = true;
 }
 
 void InGameAds::StartLoad(Load& load) {
@@ -138,8 +139,8 @@ void InGameAds::Tick(float seconds) {
     if (_initPending) {
         _initPending = false;
         _initialized = true;
-        StartLoad(_interstitial);
-        StartLoad(_rewarded);
+        for (Load* load : {&_interstitial, &_rewarded})
+            if (load->state == Load::State::Idle) StartLoad(*load);
         SdkInitialized.Invoke();
     }
     // Full-screen ads reload on their own, as mediation does; a failed banner waits to be asked again.
@@ -190,8 +191,12 @@ void InGameAds::BuildBanner() {
     rect.SetAnchoredPosition({0.0f, 0.0f});
     // Stretched and a raycast target: touches on the banner never reach the court below.
     overlay::Picture(scene, strip, "Background", "", glm::vec4(0.97f, 0.97f, 0.99f, 1.0f), {}, {}, true);
-    overlay::Picture(scene, strip, "Top", "", glm::vec4(0.85f, 0.86f, 0.9f, 1.0f), {0.0f, BANNER_HEIGHT * 0.5f - 2.0f},
-                     {1080.0f, 4.0f});
+    Image& top = overlay::Picture(scene, strip, "Top", "", glm::vec4(0.85f, 0.86f, 0.9f, 1.0f), {}, {});
+    RectTransform& line = RectTransform::Of(top.GetGameObject());
+    line.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    line.SetPivot({0.5f, 1.0f});
+    line.SetSizeDelta({0.0f, 4.0f});
+    line.SetAnchoredPosition({0.0f, 0.0f});
     overlay::Picture(scene, strip, "AdTag", "rounded_8px", GOLD, {-508.0f, 38.0f}, {52.0f, 34.0f});
     overlay::Text(scene, strip, "Ad", 24.0f, INK, {-508.0f, 38.0f}, {52.0f, 34.0f});
     overlay::Picture(scene, strip, "Ball", "ball", WHITE, {-400.0f, 0.0f}, {92.0f, 92.0f}).SetType(ImageType::Simple);
@@ -241,10 +246,16 @@ void InGameAds::OpenFullScreen(Showing what) {
     _breakOffAt = breaks ? std::min(BREAK_OFF_AFTER, length) : -1.0f;
     _savedTimeScale = _runtime.GetTime().TimeScale();
     _runtime.GetTime().SetTimeScale(0.0f);
-
-    Scene& scene = _runtime.GetScene();
-    const bool rewarded = what == Showing::Rewarded;
     _overlay = std::make_unique<Overlay>();
+    GameObject& canvas = BuildFullScreen(what == Showing::Rewarded);
+    what == Showing::Rewarded ? AddVideoControls(canvas) : AddCloseButton(canvas);
+    _overlay->canvas = canvas.Handle();
+    TickFullScreen(0.0f);
+}
+
+// The house ad's face, the same for both formats but for its colours and lines.
+GameObject& InGameAds::BuildFullScreen(bool rewarded) {
+    Scene& scene = _runtime.GetScene();
     GameObject& canvas = AdCanvas(scene, rewarded ? "AdRewarded" : "AdInterstitial", FULL_SCREEN_SORT_ORDER);
     overlay::Picture(scene, canvas, "Backdrop", "",
                      rewarded ? glm::vec4(0.11f, 0.07f, 0.2f, 1.0f) : glm::vec4(0.06f, 0.09f, 0.17f, 1.0f), {}, {}, true);
@@ -274,37 +285,44 @@ void InGameAds::OpenFullScreen(Showing what) {
                                                                                    : glm::vec2(440.0f, 870.0f),
                                            rewarded ? glm::vec2(460.0f, 80.0f) : glm::vec2(120.0f, 120.0f));
     _overlay->countdown = countdown.GetGameObject().Handle();
-    if (rewarded) {
-        Button& skip = overlay::PictureButton(scene, canvas, "Skip", "rounded_30px", glm::vec4(1.0f, 1.0f, 1.0f, 0.18f),
-                                              {400.0f, 870.0f}, {220.0f, 96.0f}, true);
-        overlay::Text(scene, skip.GetGameObject(), "SKIP", 44.0f, WHITE, {0.0f, 0.0f}, {220.0f, 96.0f});
-        skip.AddListener([this] {
-            if (_showing == Showing::Rewarded) EndRewarded(RewardedAdResult::Skipped);
-        });
-        _overlay->skip = skip.GetGameObject().Handle();
-        overlay::Text(scene, canvas, "Watch to the end to get your reward", 44.0f, WHITE, {0.0f, -620.0f},
-                      {1000.0f, 70.0f});
-        overlay::Picture(scene, canvas, "ProgressBack", "rounded_16px", glm::vec4(1.0f, 1.0f, 1.0f, 0.2f),
-                         {0.0f, -720.0f}, {PROGRESS_WIDTH, 34.0f});
-        Image& fill = overlay::Picture(scene, canvas, "Progress", "rounded_16px", GOLD,
-                                       {-PROGRESS_WIDTH * 0.5f, -720.0f}, {0.0f, 34.0f});
-        RectTransform::Of(fill.GetGameObject()).SetPivot({0.0f, 0.5f});
-        _overlay->progress = fill.GetGameObject().Handle();
-    } else {
+    if (!rewarded) {
         overlay::Picture(scene, canvas, "FreeToPlay", "rounded_30px", GREEN, {0.0f, -520.0f}, {600.0f, 140.0f});
         overlay::Text(scene, canvas, "FREE TO PLAY", 60.0f, WHITE, {0.0f, -520.0f}, {600.0f, 140.0f});
-        Button& close = overlay::PictureButton(scene, canvas, "Close", "close", WHITE, {440.0f, 870.0f},
-                                               {96.0f, 96.0f});
-        close.AddListener([this] {
-            if (_showing == Showing::Interstitial) CloseInterstitial();
-        });
-        close.GetGameObject().SetActive(false);
-        _overlay->close = close.GetGameObject().Handle();
     }
     overlay::Text(scene, canvas, rewarded ? "Rewarded video - Dribblon" : "House ad - Dribblon", 34.0f, GREY,
                   {0.0f, -880.0f}, {1000.0f, 50.0f});
-    _overlay->canvas = canvas.Handle();
-    TickFullScreen(0.0f);
+    return canvas;
+}
+
+// Skip, the line asking to watch to the end, and the progress bar.
+void InGameAds::AddVideoControls(GameObject& canvas) {
+    Scene& scene = _runtime.GetScene();
+    Button& skip = overlay::PictureButton(scene, canvas, "Skip", "rounded_30px", glm::vec4(1.0f, 1.0f, 1.0f, 0.18f),
+                                          {400.0f, 870.0f}, {220.0f, 96.0f}, true);
+    overlay::Text(scene, skip.GetGameObject(), "SKIP", 44.0f, WHITE, {0.0f, 0.0f}, {220.0f, 96.0f});
+    skip.AddListener([this] {
+        if (_showing == Showing::Rewarded) EndRewarded(RewardedAdResult::Skipped);
+    });
+    _overlay->skip = skip.GetGameObject().Handle();
+    overlay::Text(scene, canvas, "Watch to the end to get your reward", 44.0f, WHITE, {0.0f, -620.0f},
+                  {1000.0f, 70.0f});
+    overlay::Picture(scene, canvas, "ProgressBack", "rounded_16px", glm::vec4(1.0f, 1.0f, 1.0f, 0.2f),
+                     {0.0f, -720.0f}, {PROGRESS_WIDTH, 34.0f});
+    Image& fill = overlay::Picture(scene, canvas, "Progress", "rounded_16px", GOLD, {-PROGRESS_WIDTH * 0.5f, -720.0f},
+                                   {0.0f, 34.0f});
+    RectTransform::Of(fill.GetGameObject()).SetPivot({0.0f, 0.5f});
+    _overlay->progress = fill.GetGameObject().Handle();
+}
+
+// Hidden until the countdown ends.
+void InGameAds::AddCloseButton(GameObject& canvas) {
+    Button& close =
+        overlay::PictureButton(_runtime.GetScene(), canvas, "Close", "close", WHITE, {440.0f, 870.0f}, {96.0f, 96.0f});
+    close.AddListener([this] {
+        if (_showing == Showing::Interstitial) CloseInterstitial();
+    });
+    close.GetGameObject().SetActive(false);
+    _overlay->close = close.GetGameObject().Handle();
 }
 
 void InGameAds::TickFullScreen(float seconds) {

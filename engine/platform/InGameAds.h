@@ -83,6 +83,9 @@ private:
     // True when a load finished this tick; `loaded` tells how.
     bool Advance(Load& load, float seconds, bool& loaded);
     void OpenFullScreen(Showing what);
+    GameObject& BuildFullScreen(bool rewarded);
+    void AddVideoControls(GameObject& canvas);
+    void AddCloseButton(GameObject& canvas);
     void TickFullScreen(float seconds);
     void CloseInterstitial();
     void EndRewarded(RewardedAdResult result);

@@ -37,6 +37,7 @@ void MatchIntroState::OnStateEnter(StateMachine& machine) {
 }
 
 void MatchIntroState::SetUpMatch(StateMachine& machine) {
+    if (machine.CurrentState() != this) return; // left within the delay (a remote match whose server went away)
     if (auto* currency = CurrencyCanvasController::Instance()) {
         currency->Show();
         currency->UpdateMoneyUI();

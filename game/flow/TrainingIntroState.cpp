@@ -35,6 +35,7 @@ void TrainingIntroState::OnStateEnter(StateMachine& machine) {
 
 engine::Routine TrainingIntroState::GetInputToStartGame(StateMachine& machine) {
     co_await engine::WaitSeconds{_getInputDelay};
+    if (machine.CurrentState() != this) co_return; // left before the prompt was due
     _holdToPlay.Start(machine, machine.TrainingState.get());
 }
 

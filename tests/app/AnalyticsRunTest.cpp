@@ -30,8 +30,13 @@ std::set<std::string> Keys(const nlohmann::json& params) {
 
 TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     engine::test::TempFolder folder;
+    // The bot watches a booster video every half minute or so; by default each one would
+    // restart the interstitials' spacing, and none would come.
+    const auto remote = folder.Path() / "remote.json";
+    std::ofstream(remote) << R"({"reset_rewarded_interstitial_counter": "true"})";
     const std::string command = std::string(DRIBBLON_GAME_EXE) + " --headless --autoplay --frames 36000 --seed 11" +
-                                " --data-dir " + folder.Path().string() + " >/dev/null 2>&1";
+                                " --remote-config " + remote.string() + " --data-dir " + folder.Path().string() +
+                                " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const auto file = folder.Path() / "analytics.jsonl";
@@ -49,7 +54,8 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     // bot rests between shots, and once it has bought stamina it recovers faster than it tires.)
     for (const char* name : {"social/activate_app", "attribution/start", "analytics/PUSH_TOKEN",
                              "analytics/level_started", "analytics/level_completed", "analytics/transaction",
-                             "analytics/upgrade_button_pressed"})
+                             "analytics/upgrade_button_pressed", "analytics/int_ad_impression",
+                             "social/int_ad_impression", "analytics/ad_impression", "attribution/ad_revenue"})
         EXPECT_FALSE(byName[name].empty()) << name << " is missing";
 
     // Level numbers climb one by one with the completed levels.
@@ -77,9 +83,20 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
         {"analytics/matchTime_button_pressed", {}},
         {"analytics/transaction", {"type", "amount", "final_amount", "source"}},
         {"analytics/PUSH_TOKEN", {"token"}},
+        {"analytics/int_ad_impression", {}},
+        {"analytics/ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
+        {"analytics/custom_ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
     };
     for (const auto& [name, expected] : params)
         for (const auto& line : byName[name]) EXPECT_EQ(Keys(line["params"]), expected) << name;
+
+    // Each interstitial and each rewarded video shown is one impression, and each impression one
+    // revenue report.
+    EXPECT_EQ(byName["analytics/ad_impression"].size(),
+              byName["analytics/int_ad_impression"].size() + byName["analytics/rw_ad_impression"].size());
+    EXPECT_EQ(byName["attribution/ad_revenue"].size(), byName["analytics/ad_impression"].size());
+    for (const auto& line : byName["analytics/ad_impression"])
+        EXPECT_TRUE(line["params"]["ad_format"] == "Fullscreen" || line["params"]["ad_format"] == "Rewarded Video") << line;
 
     // The per-install push token is the only secret the run handles; it never reaches the file.
     EXPECT_EQ(byName["analytics/PUSH_TOKEN"].at(0)["params"]["token"], "[redacted]");

@@ -1,7 +1,8 @@
 // The desktop's house ads on a headless runtime with the UI system: loads that take time and
 // can fail, the three formats' outcomes in the order the service reports them, the game's time
 // standing still behind a full-screen ad, and the settings text.
-#include "engine/core/Runtime.h"
+#include "OverlayFixture.h"
+
 #include "engine/platform/InGameAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -16,13 +17,8 @@
 namespace engine::test {
 namespace {
 
-class InGameAdsTest : public ::testing::Test {
+class InGameAdsTest : public OverlayFixture {
 protected:
-    InGameAdsTest() {
-        runtime.GetScreen().width = 540;
-        runtime.GetScreen().height = 960;
-        ui = &runtime.AddSystem<UiSystem>(runtime);
-    }
     // The service started and recording what it reports, one line per event.
     InGameAds& Start(AdSettings settings) {
         ads = std::make_unique<InGameAds>(runtime, settings);
@@ -40,24 +36,7 @@ protected:
         return *ads;
     }
     void Seconds(float seconds) { driver.RunFrames(static_cast<long long>(seconds * 60.0f + 0.5f)); }
-    glm::vec2 CentreOf(GameObject& object) {
-        ui->UpdateLayout();
-        const auto corners = RectTransform::Of(object).WorldCorners();
-        return glm::vec2(corners[0] + corners[2]) * 0.5f;
-    }
-    void Click(GameObject& object) { ClickAt(CentreOf(object)); }
-    void ClickAt(glm::vec2 at) {
-        runtime.GetInput().BeginFrame();
-        runtime.GetInput().OnPointerDown(at);
-        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
-        runtime.GetInput().BeginFrame();
-        runtime.GetInput().OnPointerUp(at);
-        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
-    }
 
-    Runtime runtime;
-    HeadlessDriver driver{runtime};
-    UiSystem* ui = nullptr;
     std::unique_ptr<InGameAds> ads;
     std::vector<std::string> events;
     std::vector<Connection> connections;

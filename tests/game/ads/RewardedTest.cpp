@@ -104,6 +104,19 @@ TEST(Rewarded, AResultReportedTwiceStillPaysOnce) {
     EXPECT_EQ(o, (Outcomes{.start = 1, .success = 1}));
 }
 
+TEST(Rewarded, ASecondAdUtilityInTheSceneNeitherAnswersNorPays) {
+    AdsGame game;
+    AdUtility* first = AdUtility::Instance;
+    game.runtime->GetScene().CreateGameObject("AdUtility (2)").AddComponent<AdUtility>();
+    game.Seconds(1.0f);
+    ASSERT_EQ(AdUtility::Instance.Get(), first) << "the first one stays the front door";
+    Outcomes o;
+    Request(o);
+    game.Seconds(6.0f);
+    EXPECT_EQ(o, (Outcomes{.start = 1, .success = 1}));
+    EXPECT_EQ(game.Named("rw_DynamicBar_success").size(), 1u);
+}
+
 TEST(Rewarded, FreeRewardedSucceedsAtOnceWithoutAVideo) {
     AdsGame game({.saved = {{AdUtility::FREE_REWARDED_PREF, 1}}});
     game.Seconds(1.0f);

@@ -8,6 +8,8 @@
 #include "game/shooting/AIRestTimingController.h"
 #include "game/shooting/AIShootTimingController.h"
 #include "game/ui/GameplayCanvas.h"
+#include "game/network/RemoteLobbyCanvasController.h"
+#include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/MatchProgressBarUiController.h"
 #include "game/economy/FailCanvasController.h"
 #include "game/economy/SuccessCanvasController.h"
@@ -270,6 +272,69 @@ TEST(MatchResult, AWinIsOnDiskWhenTheProcessIsKilledRightAfterTheBuzzer) {
     engine::Preferences prefs(folder.Path());
     EXPECT_EQ(prefs.GetInt("Defeated_OpponentId_11"), 1);
     EXPECT_EQ(prefs.GetInt(LeaderboardData::DefeatedOpponentCounterKey), 1);
+}
+
+// An intro left before its hold (a shared link during the training intro, a server lost during
+// the remote match's intro) takes its prompt away, and the next hold belongs to the new state
+// only: the old intro's hold must not switch states behind its back.
+TEST(IntroLeftBeforeItsHold, PromptGoesAndTheNextHoldBelongsToTheNewState) {
+    struct Case {
+        const char* what;
+        bool fromTraining; // else from the remote match's intro
+    };
+    for (const Case c : {Case{"link during the training intro", true}, Case{"server lost in the remote intro", false}}) {
+        SCOPED_TRACE(c.what);
+        MatchGame game;
+        StateMachine& machine = *game.machine;
+        State* expected = nullptr;
+        if (c.fromTraining) {
+            ASSERT_TRUE(game.Until([&] { return game.In(machine.TrainingIntroState.get()); }));
+            game.Seconds(0.3f);
+            machine.SetRemoteVersusState();
+            expected = machine.RemoteVersusState.get();
+        } else {
+            game.StartTraining();
+            machine.SetRemoteMatchIntroState();
+            game.Seconds(0.5f);
+            machine.SetTrainIntroState(); // the end screen's TRAINING
+            game.Seconds(0.3f);
+            expected = machine.TrainingState.get();
+        }
+        game.Seconds(0.5f);
+        if (c.fromTraining) EXPECT_FALSE(HoldToPlayCanvasController::Instance()->IsShown());
+        game.Hold();
+        game.Seconds(0.2f);
+        game.Let();
+        EXPECT_EQ(machine.CurrentState(), expected) << machine.CurrentState()->Name();
+    }
+}
+
+// The online end screen when the server goes away: over a match it says so, with only the
+// way back to training; over a result already shown it keeps the result and drops the rematch.
+TEST(OnlineEndScreen, ServerLostShowsWhyOrKeepsTheResultWithoutReplay) {
+    struct Case {
+        const char* what;
+        bool resultUp;
+        const char* title;
+    };
+    for (const Case c : {Case{"during the match", false, "CONNECTION LOST"}, Case{"over the result", true, "MATCH OVER"}}) {
+        SCOPED_TRACE(c.what);
+        MatchGame game;
+        game.StartTraining();
+        auto* end = RemoteGameEndCanvasController::Instance();
+        if (c.resultUp) {
+            end->Show(*game.machine);
+            game.Seconds(0.4f);
+        }
+        end->ShowConnectionLost(*game.machine, "the game server went away");
+        game.Seconds(0.4f);
+        EXPECT_TRUE(end->IsShown());
+        EXPECT_EQ(end->m_titleLabel->Text(), c.title);
+        if (!c.resultUp) EXPECT_EQ(end->m_resultLabel->Text(), "The game server went away");
+        EXPECT_FALSE(end->_replayButton->GetGameObject().ActiveInHierarchy()) << "no rematch without a server";
+        game.Tap(*end->m_trainButton);
+        EXPECT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 2.0f));
+    }
 }
 
 } // namespace
