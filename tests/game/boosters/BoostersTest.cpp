@@ -39,6 +39,17 @@ void OffersMade(MatchGame& game) {
     game.preferences->SetInt(Boosts().m_drinkingBooster.BoosterLockPrefKey, 1);
 }
 
+// Training on a device past both free offers, until the first booster button (accuracy) comes
+// up, and a tap on it; null when it never came.
+BoosterButtonCanvasController* TapTheFirstBoosterButton(MatchGame& game) {
+    game.StartTraining();
+    OffersMade(game);
+    auto* buttons = BoosterButtonCanvasController::Instance();
+    if (!game.Until([&] { return buttons->IsButtonShown(buttons->m_accButton); }, 12.0f)) return nullptr;
+    game.Tap(*buttons->m_accButton);
+    return buttons;
+}
+
 TEST(BoostOffers, TheThresholdsAndTheButtonTimesComeFromTheRemoteValuesWithFallbacksPerItem) {
     struct Case {
         const char* counts;   // ACCURACY_AND_STAMINA_SHOOT_COUNT; null: not set
@@ -149,11 +160,8 @@ TEST(BoosterButton, OnlyAFinishedVideoStartsTheBoostAndHidesTheButton) {
         ScriptedAds ads;
         c.Script(ads);
         MatchGame game({.ads = &ads});
-        game.StartTraining();
-        OffersMade(game);
-        auto* buttons = BoosterButtonCanvasController::Instance();
-        ASSERT_TRUE(game.Until([&] { return buttons->IsButtonShown(buttons->m_accButton); }, 12.0f));
-        game.Tap(*buttons->m_accButton);
+        BoosterButtonCanvasController* buttons = TapTheFirstBoosterButton(game);
+        ASSERT_NE(buttons, nullptr);
         game.Seconds(0.3f);
         EXPECT_EQ(Boosts().AccuracyBooster()->TimesStarted(), c.finished ? 1 : 0);
         EXPECT_EQ(buttons->IsButtonShown(buttons->m_accButton), !c.finished);
@@ -164,11 +172,8 @@ TEST(BoosterButton, AVideoPaysTheBoostOfTheButtonTappedAndNoButtonComesWhileItPl
     ScriptedAds ads;
     ads.nextResult = std::nullopt; // held open
     MatchGame game({.ads = &ads});
-    game.StartTraining();
-    OffersMade(game);
-    auto* buttons = BoosterButtonCanvasController::Instance();
-    ASSERT_TRUE(game.Until([&] { return buttons->IsButtonShown(buttons->m_accButton); }, 12.0f));
-    game.Tap(*buttons->m_accButton);
+    BoosterButtonCanvasController* buttons = TapTheFirstBoosterButton(game);
+    ASSERT_NE(buttons, nullptr);
     ASSERT_EQ(ads.shown, 1);
     game.Seconds(Boosts().m_buttonCooldown + 1.0f);
     EXPECT_FALSE(buttons->IsButtonShown(buttons->m_staminaButton)) << "the schedule waits for the video";
