@@ -12,9 +12,12 @@
 #include "game/economy/FreeBoostCanvasController.h"
 #include "game/economy/HalftimeCanvasController.h"
 #include "game/economy/SuccessCanvasController.h"
+#include "game/economy/ChallengeCanvases.h"
 #include "game/economy/UpgradeCanvasController.h"
 #include "game/economy/UpgradeLines.h"
 #include "game/flow/GameFlowStates.h"
+#include "game/flow/KorvanChallengeState.h"
+#include "game/players/TeamSelectionUiController.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/ShootBarInteractor.h"
@@ -49,6 +52,10 @@ bool Ready(const T* canvas) {
     const auto* group = canvas ? canvas->GetCanvasGroup() : nullptr;
     return canvas && canvas->IsShown() && group && group->Interactable() && group->BlocksRaycasts() &&
            group->Alpha() >= canvas->TargetAlpha - 0.01f;
+}
+
+bool InChallenge(const game::StateMachine& machine) {
+    return dynamic_cast<const game::KorvanChallengeState*>(machine.CurrentState()) != nullptr;
 }
 
 } // namespace
@@ -126,8 +133,34 @@ bool AutoplayBot::PressRewardButtons(engine::Runtime& runtime) {
     return false;
 }
 
+bool AutoplayBot::AnswerOffers(engine::Runtime& runtime) {
+    auto* offer = game::TeamSelectionUiController::Instance();
+    const bool open = offer && offer->IsShown();
+    if (open && !_offerOpen) {
+        _takeOffer = _random.Value() < 0.5f;
+        _takeRight = _random.Value() < 0.5f;
+        _offerTaps = 0;
+    }
+    _offerOpen = open;
+    if (open && Ready(offer)) {
+        engine::Button* card = _takeRight ? offer->RightButton : offer->LeftButton;
+        // Two taps cover the legend card's two videos; a card that got none gives up.
+        if (_takeOffer && _offerTaps < 2 && card && card->IsInteractable()) {
+            ++_offerTaps;
+            return Tap(runtime, card);
+        }
+        if (offer->SkipButton && offer->SkipButton->IsInteractable()) return Tap(runtime, offer->SkipButton);
+    }
+    if (open) return true; // fading in, a video playing, or skip not there yet: wait
+    if (auto* intro = game::ChallengeIntroCanvasController::Instance(); Ready(intro))
+        return Tap(runtime, intro->m_rewardedButton);
+    if (auto* over = game::ChallengeOverCanvasController::Instance(); Ready(over)) return Tap(runtime, over->m_skipButton);
+    return false;
+}
+
 // The buttons a player presses to get from training into a match and back.
 bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
+    if (AnswerOffers(runtime)) return true;
     auto* machine = game::StateMachine::Instance();
     if (PressRewardButtons(runtime)) return true;
     if (auto* versus = game::VersusCanvasController::Instance(); machine && machine->IsShowingVersus() && Ready(versus))
@@ -229,7 +262,7 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     if (_phase == Phase::Waiting && (PressLobbyButtons(runtime, dt) || PressButtonsOnScreen(runtime))) return;
 
     if (machine->IsCurrentTrainingState() || machine->IsCurrentMatchState() ||
-        machine->CurrentState() == machine->RemoteMatchState.get()) {
+        machine->CurrentState() == machine->RemoteMatchState.get() || InChallenge(*machine)) {
         Shoot(runtime, dt);
         return;
     }

@@ -6,9 +6,11 @@
 // private match is made), plays the match the same way and taps its way back to training; a
 // lobby that fails or keeps it waiting too long it leaves for training. It watches rewarded
 // videos to their end and closes interstitials once they let it. Between shots in training it
-// taps an upgrade button when it can pay for a level, the cheapest line first. It takes every
-// boost offered (free, the booster button, half time), asks for the multiplier video on a win
-// (the plain reward when that fails) and a second chance once after a loss.
+// taps an upgrade button when it can pay for a level, the cheapest line first. It takes about
+// every other transfer offer (the left or the right card at random), plays the zone challenge
+// whenever it is offered and collects its money. It takes every boost offered (free, the booster
+// button, half time), asks for the multiplier video on a win (the plain reward when that fails)
+// and a second chance once after a loss.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
@@ -49,6 +51,7 @@ private:
     bool PressRewardButtons(engine::Runtime& runtime);
     bool PressLobbyButtons(engine::Runtime& runtime, float dt);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
+    bool AnswerOffers(engine::Runtime& runtime);
     bool WatchAd(engine::Runtime& runtime);
 
     engine::Random _random;
@@ -68,6 +71,12 @@ private:
     Online _online = Online::Off;
     float _lobbySeconds = 0.0f;
     bool _invited = false; // this lobby visit's invite is shared
+    // The transfer offer on screen: decided once, then the card tapped until its videos are
+    // watched, or skip once the card gave up (no video) or the bot passed.
+    bool _offerOpen = false;
+    bool _takeOffer = false;
+    bool _takeRight = false;
+    int _offerTaps = 0;
 };
 
 } // namespace app

@@ -35,7 +35,11 @@
 #include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/UpgradeLines.h"
+#include "game/economy/ChallengeManager.h"
+#include "game/flow/KorvanChallengeState.h"
 #include "game/players/DifficultyManager.h"
+#include "game/players/ScrollerController.h"
+#include "game/players/TeamSelectionManager.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
@@ -311,6 +315,21 @@ int SecondChances() {
     return fail ? fail->SecondChancesTaken() : 0;
 }
 
+// The user's team: its id and name.
+nlohmann::json TeamSummary() {
+    const game::TeamSelectionManager* teams = game::TeamSelectionManager::Instance;
+    if (!teams) return {{"id", 0}, {"name", ""}};
+    return {{"id", teams->TeamInfo().teamId}, {"name", teams->TeamInfo().name}};
+}
+
+// This run's zone challenges: started, and the most zones one of them passed.
+nlohmann::json ChallengeSummary(engine::Scene& scene) {
+    auto* challenges = scene.FindFirstObjectOfType<game::ChallengeManager>();
+    game::Challenge* next = challenges ? challenges->GetNextChallenge() : nullptr;
+    const auto* state = next ? dynamic_cast<const game::KorvanChallengeState*>(next->m_challengeState) : nullptr;
+    return {{"played", state ? state->Played() : 0}, {"best_zone", state ? state->BestZone() : 0}};
+}
+
 // What the ads showed, by format, and how the rewarded videos ended.
 nlohmann::json AdCounts() {
     const game::AdCounts counts = game::AdManager::Counts();
@@ -323,6 +342,7 @@ nlohmann::json AdCounts() {
               {"failed", counts.rewardedFailed},
               {"not_ready", counts.rewardedNotReady}}}};
 }
+
 } // namespace
 
 void GameApp::PrintSummary() const {
@@ -335,6 +355,7 @@ void GameApp::PrintSummary() const {
     auto* match = game::MatchManager::Instance();
     auto* league = game::OpponentTeamManager::Instance();
     auto* difficulty = game::DifficultyManager::Instance();
+    auto* leaderboard = runtime.GetScene().FindFirstObjectOfType<game::ScrollerController>();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -353,6 +374,9 @@ void GameApp::PrintSummary() const {
         {"upgrades", UpgradeLevels()},
         {"boosts", BoostCounts()},
         {"second_chances", SecondChances()},
+        {"team", TeamSummary()},
+        {"leaderboard_rank", leaderboard ? leaderboard->PlayerNextIndex() : 0}, // the saved rank, also mid-climb
+        {"challenges", ChallengeSummary(runtime.GetScene())},
         {"ads", AdCounts()},
     };
     if (_parts->network) {

@@ -3,7 +3,7 @@
 // whose load changes compares them fairly, and the video alone over an empty runtime for the
 // cost of its own UI. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 540x960x24" bench_ads [rounds]
-#include "bench/support/FrameTiming.h"
+#include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/InGameAds.h"
@@ -99,17 +99,8 @@ struct Drawn {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    std::string error;
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    auto window = engine::Window::Create(options, &error);
-    if (!window) {
-        std::fprintf(stderr, "bench_ads: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("renderer: %s\n", window->RendererName().c_str());
+    auto window = bench::OpenWindow("bench_ads", kWidth, kHeight);
+    if (!window) return 1;
 
     const auto folder = std::filesystem::temp_directory_path() / "dribblon-bench-ads";
     std::filesystem::remove_all(folder);

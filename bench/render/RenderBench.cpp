@@ -8,7 +8,7 @@
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes.
-#include "bench/support/FrameTiming.h"
+#include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screenshot.h"
@@ -58,17 +58,8 @@ int main(int argc, char** argv) {
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    std::string error;
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    auto window = engine::Window::Create(options, &error);
-    if (!window) {
-        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("renderer: %s\n", window->RendererName().c_str());
+    auto window = bench::OpenWindow("bench_render", kWidth, kHeight);
+    if (!window) return 1;
 
     const auto folder = std::filesystem::temp_directory_path() / "dribblon-bench-render";
     std::filesystem::remove_all(folder);

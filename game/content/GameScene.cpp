@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "game/content/BasketContent.h"
+#include "game/content/ChallengeContent.h"
 #include "game/content/LooksContent.h"
 #include "game/content/OnlineContent.h"
 #include "game/content/MatchContent.h"
@@ -78,6 +79,7 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildMatchScene(runtime, data, *machine);
     BuildRewardsScene(runtime, data);
     BuildOnlineScene(runtime, data, *machine);
+    BuildChallengeScene(runtime, data, *machine);
     // The upgrade lines' match limit counts the opponents beaten in the league.
     DefeatedOpponents::Count = [] {
         const OpponentTeamManager* league = OpponentTeamManager::Instance();

@@ -1,5 +1,7 @@
 #include "game/content/MatchContent.h"
 
+#include "game/content/TeamsContent.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
@@ -190,6 +192,7 @@ void BuildVersusCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     auto* controller = screen.Canvas().AddComponent<VersusCanvasController>();
     controller->m_teamLogo = &screen.ImageAt("Team/Logo");
     controller->m_teamName = screen.Text("Team/TeamName");
+    controller->m_leagueName = screen.Text("LeagueName");
     controller->m_userInfo = PlayerCard(screen, "UserCard");
     controller->m_opponentInfo = PlayerCard(screen, "OpponentCard");
     controller->m_accuracyHolder = StatRow(screen, "Accuracy");
@@ -250,6 +253,7 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
     if (auto* training = scene.FindFirstObjectOfType<TrainingCanvasController>())
         training->m_leagueProgress = CurrentLeagueProgress;
 
+    BuildTeamsScene(runtime, data, League().teams);
     BuildLogoAtlas(runtime, scene, League().teams);
     BuildVersusCanvas(scene, data.screens);
     BuildProgressCanvas(scene, data.screens);

@@ -83,7 +83,7 @@ void FailCanvasController::OnSecondChanceButton() {
 void FailCanvasController::OpenLeaderboardStage() {
     _leaderboardStage = true;
     if (OnLeaderboardStage) OnLeaderboardStage();
-    if (ShowLeaderboard) ShowLeaderboard(false);
+    if (ShowLeaderboard) ShowLeaderboard();
     if (m_leaderboardStage) m_leaderboardStage->SetActive(true);
     if (!m_backToTraining) return;
     m_backToTraining->GetGameObject().SetActive(true);

@@ -33,7 +33,7 @@ public:
 
     // Hooks: the leaderboard, the second chance's replay (match intro, flag set), the
     // leaderboard stage opening (flag cleared).
-    std::function<void(bool rankUp)> ShowLeaderboard;
+    std::function<void()> ShowLeaderboard;
     std::function<void()> HideLeaderboard;
     std::function<void()> OnSecondChanceTaken;
     std::function<void()> OnLeaderboardStage;

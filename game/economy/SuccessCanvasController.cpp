@@ -82,12 +82,7 @@ void SuccessCanvasController::Show(std::function<void()> onAction, int leftScore
     _onAction = std::move(onAction);
     _resourceAmount = NextBaseReward();
 
-    if (ShowLeaderboard) {
-        ShowLeaderboard(false);
-        Later(0.5f, [this] {
-            if (ShowLeaderboard) ShowLeaderboard(true);
-        });
-    }
+    if (ShowLeaderboard) ShowLeaderboard();
     m_scores.Fill(leftScore, rightScore, leftFg, rightFg);
     if (m_getButtonText) m_getButtonText->SetText("GET " + CashText(_resourceAmount));
 

@@ -38,9 +38,9 @@ public:
     engine::TextElement* m_getButtonText = nullptr;
     ResultScoreTexts m_scores;
 
-    // Hooks of the league screens: the leaderboard (shown with the screen, rank-up 0.5 s later)
-    // and the team selection's OnTeamDefeated (run once the reward is paid).
-    std::function<void(bool rankUp)> ShowLeaderboard;
+    // Hooks of the league screens: the leaderboard (shown with the screen; it climbs 0.5 s
+    // later by itself) and the team selection's OnTeamDefeated (run once the reward is paid).
+    std::function<void()> ShowLeaderboard;
     std::function<void()> HideLeaderboard;
     std::function<void()> OnTeamDefeated;
     // The user's league category: with league rewards the base reward grows with it.

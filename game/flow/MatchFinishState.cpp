@@ -8,6 +8,7 @@
 #include "game/core/StateMachine.h"
 #include "game/economy/FailCanvasController.h"
 #include "game/economy/SuccessCanvasController.h"
+#include "game/flow/AfterMatch.h"
 #include "game/flow/TrainingState.h"
 #include "game/players/LeaderboardData.h"
 #include "game/players/MatchScore.h"
@@ -107,6 +108,8 @@ void MatchFinishState::ShowFailCanvas(int userPoints, int opponentPoints) {
         IsSecondChance = true;
     };
     canvas->OnLeaderboardStage = [this] { IsSecondChance = false; };
+    canvas->ShowLeaderboard = [] { ShowLeaderboardAfterMatch(false); };
+    canvas->HideLeaderboard = [] { HideLeaderboard(); };
     canvas->Show(restart, IsSecondChance, userPoints, opponentPoints, FieldGoals(machine ? machine->UserPlayer : nullptr),
                  FieldGoals(machine ? machine->OpponentPlayer : nullptr));
 }
@@ -119,6 +122,9 @@ void MatchFinishState::ShowWinCanvas(int userPoints, int opponentPoints) {
     SuccessCanvasController* canvas = SuccessCanvasController::Instance();
     if (!canvas) return next();
     StateMachine* machine = StateMachine::Instance();
+    canvas->ShowLeaderboard = [] { ShowLeaderboardAfterMatch(true); }; // the climb follows by itself
+    canvas->HideLeaderboard = [] { HideLeaderboard(); };
+    canvas->OnTeamDefeated = [] { OnWinRewardTaken(); };
     canvas->Show(next, userPoints, opponentPoints, FieldGoals(machine ? machine->UserPlayer : nullptr),
                  FieldGoals(machine ? machine->OpponentPlayer : nullptr));
 }

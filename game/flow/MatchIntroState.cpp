@@ -11,7 +11,7 @@
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/flow/GameFlowStates.h"
-#include "game/flow/TeamCourt.h"
+#include "game/players/TeamCourt.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/shooting/OpponentAccuracyController.h"
 #include "game/shooting/OpponentPlayer.h"

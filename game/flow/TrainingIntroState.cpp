@@ -4,7 +4,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
-#include "game/flow/TeamCourt.h"
+#include "game/players/TeamCourt.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"

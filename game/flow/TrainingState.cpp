@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
+#include "game/economy/ChallengeManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/economy/UpgradeCanvasController.h"
@@ -43,7 +44,9 @@ void TrainingState::OnStateEnter(StateMachine& machine) {
     ShowUI();
     _lastInterTime = 0.0f;
     if (auto* boosters = BoosterButtonCanvasController::Instance()) boosters->Show();
-    // The zone challenge offer (ChallengeTime) arrives with the challenge itself.
+    if (ChallengeTime)
+        if (auto* challenges = ChallengeManager::Instance())
+            if (Challenge* next = challenges->GetNextChallenge()) next->Popup();
     if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::AudioType::ParkAmbiance);
     if (auto* canvas = TrainingCanvasController::Instance()) canvas->ShowIfNotFirstTime(machine);
 

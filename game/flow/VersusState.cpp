@@ -76,6 +76,8 @@ void VersusState::SetPlayerInfos(StateMachine& machine) {
     };
     const auto [userCategory, userName] = info(machine.UserPlayer);
     canvas->m_userInfo.SetTexts(userCategory, userName);
+    const PlayerStats* userStats = machine.UserPlayer ? machine.UserPlayer->PlayerStats : nullptr;
+    canvas->SetLeagueName(GetLeagueName(userStats ? userStats->PlayerCategory : 0));
     const auto [opponentCategory, opponentName] = info(machine.OpponentPlayer);
     canvas->m_opponentInfo.SetTexts(opponentCategory, opponentName);
     if (OpponentTeamManager* league = OpponentTeamManager::Instance()) {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct MatchOptions {
     float frameSeconds = 1.0f / 60.0f;
     std::filesystem::path folder; // the preference store's; a fresh temporary one when empty
     engine::AdService* ads = nullptr; // none: every video reads as not ready
+    // Services the scene must find when it starts (an ad service), set before the build.
+    std::function<void(engine::Runtime&)> services;
 };
 
 struct MatchGame {
@@ -56,6 +59,7 @@ struct MatchGame {
         RemoteConfigUtility::Install(remote, "1.0");
         if (options.ads) runtime->SetService<engine::AdService>(options.ads);
         GameScene::AddSystems(*runtime);
+        if (options.services) options.services(*runtime);
         GameScene::Build(*runtime, data);
         driver.Step();
         if (options.ads) options.ads->SdkInitialized.Invoke(); // the ad manager listens from its start
