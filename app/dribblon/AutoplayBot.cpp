@@ -6,6 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/StateMachine.h"
+#include "game/boosters/BoostManager.h"
+#include "game/economy/BoosterButtonCanvasController.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/FreeBoostCanvasController.h"
+#include "game/economy/HalftimeCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
 #include "game/economy/ChallengeCanvases.h"
 #include "game/economy/UpgradeCanvasController.h"
 #include "game/economy/UpgradeLines.h"
@@ -17,7 +23,6 @@
 #include "game/shooting/ShootBarInteractor.h"
 #include "game/shooting/UserPlayer.h"
 #include "game/network/RemoteLobbyCanvasController.h"
-#include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/VersusCanvasController.h"
 
@@ -79,6 +84,7 @@ void AutoplayBot::Release(engine::Runtime& runtime) {
     _phase = Phase::Waiting;
     _waitSeconds = _random.Range(0.6f, 1.4f);
     ++_shots;
+    ++_shotsSinceBoosterTap;
 }
 
 bool AutoplayBot::Tap(engine::Runtime& runtime, engine::Button* button) {
@@ -87,6 +93,44 @@ bool AutoplayBot::Tap(engine::Runtime& runtime, engine::Button* button) {
     runtime.GetInput().OnPointerDown(glm::vec2((corners[0] + corners[2]) * 0.5f));
     _phase = Phase::Tapping;
     return true;
+}
+
+bool AutoplayBot::TapIfUsable(engine::Runtime& runtime, engine::Button* button) {
+    return button && button->IsInteractable() && Tap(runtime, button);
+}
+
+// Boosts, the half-time offer and the result screens: take what is offered, once per showing.
+bool AutoplayBot::PressRewardButtons(engine::Runtime& runtime) {
+    if (auto* boosts = game::BoostManager::Instance()) {
+        for (const game::FreeBoosterPackage* offer : {&boosts->m_cheerleaderBooster, &boosts->m_drinkingBooster})
+            if (Ready(offer->m_boosterCanvas)) return TapIfUsable(runtime, offer->m_boosterCanvas->m_rewardedButton);
+    }
+    if (auto* buttons = game::BoosterButtonCanvasController::Instance(); buttons && _shotsSinceBoosterTap > 0) {
+        for (engine::Button* button : {buttons->m_staminaButton, buttons->m_accButton})
+            if (buttons->IsButtonShown(button) && TapIfUsable(runtime, button)) {
+                _shotsSinceBoosterTap = 0; // one try per show: a video that is not ready leaves it up
+                return true;
+            }
+    }
+    if (auto* halftime = game::HalftimeCanvasController::Instance(); Ready(halftime)) {
+        // The offer once; when the video does not come, play on.
+        if (!_halftimeClaimed) return (_halftimeClaimed = TapIfUsable(runtime, halftime->ClaimBoosterButton));
+        return TapIfUsable(runtime, halftime->SkipButton);
+    }
+    _halftimeClaimed = false;
+    if (auto* win = game::SuccessCanvasController::Instance(); Ready(win)) {
+        if (!_multiplierTried) return (_multiplierTried = TapIfUsable(runtime, win->m_rewardedButton));
+        return TapIfUsable(runtime, win->m_getButton);
+    }
+    if (auto* loss = game::FailCanvasController::Instance(); Ready(loss)) {
+        if (loss->IsSecondChanceStage() && !_secondChanceTried)
+            return (_secondChanceTried = TapIfUsable(runtime, loss->m_secondChanceButton));
+        if (loss->IsLeaderboardStage()) return TapIfUsable(runtime, loss->m_backToTraining);
+        return false;
+    }
+    _multiplierTried = false;
+    if (auto* machine = game::StateMachine::Instance(); machine && machine->IsCurrentTrainingState()) _secondChanceTried = false;
+    return false;
 }
 
 bool AutoplayBot::AnswerOffers(engine::Runtime& runtime) {
@@ -118,10 +162,9 @@ bool AutoplayBot::AnswerOffers(engine::Runtime& runtime) {
 bool AutoplayBot::PressButtonsOnScreen(engine::Runtime& runtime) {
     if (AnswerOffers(runtime)) return true;
     auto* machine = game::StateMachine::Instance();
+    if (PressRewardButtons(runtime)) return true;
     if (auto* versus = game::VersusCanvasController::Instance(); machine && machine->IsShowingVersus() && Ready(versus))
         return Tap(runtime, versus->m_matchButton);
-    if (auto* result = game::MatchResultCanvasController::Instance(); Ready(result))
-        return Tap(runtime, result->m_continueButton);
     if (auto* end = game::RemoteGameEndCanvasController::Instance(); Ready(end)) return Tap(runtime, end->m_trainButton);
     auto* training = game::TrainingCanvasController::Instance();
     if (!machine || !machine->IsCurrentTrainingState() || _trainingSeconds < TRAINING_STRETCH || !training) return false;
@@ -225,6 +268,7 @@ void AutoplayBot::OnFrameStart(engine::Runtime& runtime) {
     }
     if (machine->IsShowingVersus() || machine->CurrentState() == machine->MatchFinishState.get() ||
         machine->CurrentState() == machine->HalfTimeState.get()) {
+        if (_phase == Phase::Waiting && PressRewardButtons(runtime)) return;
         // Nothing to shoot at: let go and wait for the screen.
         if (_phase != Phase::Waiting) Release(runtime);
         return;

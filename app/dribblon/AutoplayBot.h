@@ -8,7 +8,9 @@
 // videos to their end and closes interstitials once they let it. Between shots in training it
 // taps an upgrade button when it can pay for a level, the cheapest line first. It takes about
 // every other transfer offer (the left or the right card at random), plays the zone challenge
-// whenever it is offered and collects its money.
+// whenever it is offered and collects its money. It takes every boost offered (free, the booster
+// button, half time), asks for the multiplier video on a win (the plain reward when that fails)
+// and a second chance once after a loss.
 // It drives the same pointer a player does, from the runtime's frame-start hook.
 #include "engine/core/Random.h"
 
@@ -44,7 +46,9 @@ private:
     void Shoot(engine::Runtime& runtime, float dt);
     // Presses a shown button (released on the next frame); false when it is not tappable.
     bool Tap(engine::Runtime& runtime, engine::Button* button);
+    bool TapIfUsable(engine::Runtime& runtime, engine::Button* button);
     bool PressButtonsOnScreen(engine::Runtime& runtime);
+    bool PressRewardButtons(engine::Runtime& runtime);
     bool PressLobbyButtons(engine::Runtime& runtime, float dt);
     bool BuyUpgrade(engine::Runtime& runtime, float dt);
     bool AnswerOffers(engine::Runtime& runtime);
@@ -60,6 +64,10 @@ private:
     bool _aimPerfect = true;
     bool _resting = false;
     int _shots = 0;
+    int _shotsSinceBoosterTap = 1;
+    bool _halftimeClaimed = false;   // this half-time's offer was tapped
+    bool _multiplierTried = false;   // this win's multiplier video was asked for
+    bool _secondChanceTried = false; // since the last training
     Online _online = Online::Off;
     float _lobbySeconds = 0.0f;
     bool _invited = false; // this lobby visit's invite is shared

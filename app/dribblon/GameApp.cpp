@@ -26,7 +26,10 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/content/GameScene.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
+#include "game/economy/Booster.h"
+#include "game/economy/FailCanvasController.h"
 #include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigCheck.h"
@@ -299,6 +302,19 @@ nlohmann::json UpgradeLevels() {
             {"income", level(game::IncomeUpgrader::Instance)}};
 }
 
+// Boosts started in this run, by kind, and the second chances taken.
+nlohmann::json BoostCounts() {
+    const game::BoostManager* boosts = game::BoostManager::Instance();
+    auto times = [](const game::Booster* booster) { return booster ? booster->TimesStarted() : 0; };
+    return {{"stamina", times(boosts ? boosts->StaminaBooster() : nullptr)},
+            {"accuracy", times(boosts ? boosts->AccuracyBooster() : nullptr)}};
+}
+
+int SecondChances() {
+    const game::FailCanvasController* fail = game::FailCanvasController::Instance();
+    return fail ? fail->SecondChancesTaken() : 0;
+}
+
 // The user's team: its id and name.
 nlohmann::json TeamSummary() {
     const game::TeamSelectionManager* teams = game::TeamSelectionManager::Instance;
@@ -356,6 +372,8 @@ void GameApp::PrintSummary() const {
           {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
           {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
         {"upgrades", UpgradeLevels()},
+        {"boosts", BoostCounts()},
+        {"second_chances", SecondChances()},
         {"team", TeamSummary()},
         {"leaderboard_rank", leaderboard ? leaderboard->PlayerNextIndex() : 0}, // the saved rank, also mid-climb
         {"challenges", ChallengeSummary(runtime.GetScene())},

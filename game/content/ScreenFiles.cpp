@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/economy/LevelEndMiniGameManager.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/MatchButtonAnimator.h"
 #include "game/ui/ButtonAnimator.h"
@@ -66,6 +67,20 @@ engine::ScreenComponents GameComponents() {
                 text->m_screenOffset = look.offset;
             };
         });
+    // A multiplier label of the won-match needle: the needle angles it holds (y < angle <= x).
+    components.Register("WinUiMultiplier", [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
+        WinUiMultiplierController settings;
+        engine::Field(entry, "multiplier", settings.m_multiplier);
+        engine::Field(entry, "activeSpace", settings.ActiveSpace);
+        if (settings.m_multiplier < 1) entry.Member("multiplier").Fail("expected 1 or more");
+        if (!(settings.ActiveSpace.y < settings.ActiveSpace.x)) entry.Member("activeSpace").Fail("expected [upper, lower]");
+        return [multiplier = settings.m_multiplier, space = settings.ActiveSpace](engine::GameObject& o) {
+            auto* label = o.AddComponent<WinUiMultiplierController>();
+            label->Tmp = o.GetComponent<engine::TextElement>();
+            label->m_multiplier = multiplier;
+            label->ActiveSpace = space;
+        };
+    });
     components.Register("SlowDownText", [](engine::GameObject& o) {
         o.AddComponent<SlowDownText>()->m_text = o.GetComponent<engine::TextElement>();
     });
@@ -108,17 +123,31 @@ const Screen SCREENS[] = {
       {"SafeArea/StaminaUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/StaminaUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/StaminaUpgrade/Rewarded", UiNodeKind::Rect},
+      {"SafeArea/StaminaUpgrade/BoosterTime/Cover", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Stat", UiNodeKind::Text},
       {"SafeArea/AccuracyUpgrade/Price/MoneyField", UiNodeKind::Text},
       {"SafeArea/AccuracyUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Rewarded", UiNodeKind::Rect},
+      {"SafeArea/AccuracyUpgrade/BoosterTime/Cover", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Stat", UiNodeKind::Text},
       {"SafeArea/IncomeUpgrade/Price/MoneyField", UiNodeKind::Text},
       {"SafeArea/IncomeUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Rewarded", UiNodeKind::Rect}}},
-    {"booster", {{"SafeArea/BoosterButton", UiNodeKind::Button}}},
+    {"booster",
+     {{"SafeArea/StaminaButton", UiNodeKind::Button},
+      {"SafeArea/StaminaButton/Glow", UiNodeKind::Image},
+      {"SafeArea/AccuracyButton", UiNodeKind::Button},
+      {"SafeArea/AccuracyButton/Glow", UiNodeKind::Image}}},
+    {"freeboost",
+     {{"Panel/Shine", UiNodeKind::Image},
+      {"Panel/Icon", UiNodeKind::Image},
+      {"Panel/BoostName", UiNodeKind::Text},
+      {"Panel/Info", UiNodeKind::Text},
+      {"Panel/TakeButton", UiNodeKind::Button},
+      {"Panel/TakeButton/Shine", UiNodeKind::Image},
+      {"SkipButton", UiNodeKind::Button}}},
     {"gameplay",
      {{"ScoreBoard/LeftPoint", UiNodeKind::Text},
       {"ScoreBoard/RightPoint", UiNodeKind::Text},
@@ -147,13 +176,37 @@ const Screen SCREENS[] = {
       {"Progress/Opponent3/Bar", UiNodeKind::Image}, {"Progress/Opponent4/Beaten", UiNodeKind::Image},
       {"Progress/Opponent4/Current", UiNodeKind::Image}, {"Progress/Opponent4/Bar", UiNodeKind::Image},
       {"Progress/Opponent5/Beaten", UiNodeKind::Image}, {"Progress/Opponent5/Current", UiNodeKind::Image}}},
-    {"halftime", {{"Panel/Offer", UiNodeKind::Text}}},
+    {"halftime",
+     {{"Panel/Shine", UiNodeKind::Image},
+      {"Panel/StaminaUI", UiNodeKind::Rect},
+      {"Panel/AccuracyUI", UiNodeKind::Rect},
+      {"Panel/ClaimButton", UiNodeKind::Button},
+      {"SkipButton", UiNodeKind::Button}}},
     {"lobby",
      {{"Panel/Status", UiNodeKind::Text}, {"InviteButton", UiNodeKind::Button}, {"KeepTrainingButton", UiNodeKind::Button}}},
     {"onlineend",
      {{"Panel/Result", UiNodeKind::Text}, {"ReplayButton", UiNodeKind::Button}, {"TrainButton", UiNodeKind::Button}}},
-    {"matchresult",
-     {{"Panel/Title", UiNodeKind::Text}, {"Panel/Score", UiNodeKind::Text}, {"ContinueButton", UiNodeKind::Button}}},
+    {"success",
+     {{"SafeArea/Score/Left", UiNodeKind::Text},
+      {"SafeArea/Score/Right", UiNodeKind::Text},
+      {"SafeArea/Score/LeftFG", UiNodeKind::Text},
+      {"SafeArea/Score/RightFG", UiNodeKind::Text},
+      {"SafeArea/Dial", UiNodeKind::Rect},
+      {"SafeArea/Dial/Needle", UiNodeKind::Image},
+      {"SafeArea/Multiplier", UiNodeKind::Text},
+      {"SafeArea/Amount", UiNodeKind::Text},
+      {"SafeArea/RewardedButton", UiNodeKind::Button},
+      {"SafeArea/GetButton", UiNodeKind::Button}}},
+    {"fail",
+     {{"SafeArea/Score/Left", UiNodeKind::Text},
+      {"SafeArea/Score/Right", UiNodeKind::Text},
+      {"SafeArea/Score/LeftFG", UiNodeKind::Text},
+      {"SafeArea/Score/RightFG", UiNodeKind::Text},
+      {"SafeArea/SecondChance", UiNodeKind::Rect},
+      {"SafeArea/Timer", UiNodeKind::Image},
+      {"SafeArea/SecondChanceButton", UiNodeKind::Button},
+      {"SafeArea/LeaderboardStage", UiNodeKind::Rect},
+      {"SafeArea/LeaderboardStage/BackToTraining", UiNodeKind::Button}}},
     {"settings",
      {{"Backdrop", UiNodeKind::Image},
       {"Panel/SoundToggle", UiNodeKind::Button},

@@ -51,6 +51,9 @@ public:
     engine::GameObject* m_rewardedText = nullptr;
     engine::Image* m_moneyIcon = nullptr;
     engine::Image* m_matchLimitBacground = nullptr;
+    // Stamina and accuracy: shown while their boost runs, the cover's fill its time left.
+    engine::GameObject* m_boosterTime = nullptr;
+    engine::Image* BoosterCover = nullptr;
 
     virtual std::string_view UPGRADE_PREF_KEY() const = 0;
 

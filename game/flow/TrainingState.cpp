@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "game/ads/AdManager.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
@@ -77,7 +78,7 @@ void TrainingState::OnStateUpdate(StateMachine& machine) {
     const bool held = machine.GetRuntime().GetInput().PointerHeld();
     const bool shotInput = user->ShootInputController && user->ShootInputController->IsInputActivated();
     if ((!held || !shotInput) && user->PlayerExhaustController) user->PlayerExhaustController->DecreaseExhaustion();
-    // The booster button's rules join here with the boosters.
+    if (BoostManager* boosts = BoostManager::Instance()) boosts->ProgressButtonBoosterLogic();
 }
 
 void TrainingState::OnStateExit(StateMachine& machine) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/network/RemoteLobbyCanvasController.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
@@ -62,7 +63,7 @@ void VersusState::OnStateEnter(StateMachine& machine) {
         });
     else
         OnInnerStateEnter(machine);
-    // The free-booster rules join here with the boosters.
+    if (BoostManager* boosts = BoostManager::Instance()) boosts->DisableFreeUI();
     if (auto* boosters = BoosterButtonCanvasController::Instance()) boosters->Hide();
 }
 

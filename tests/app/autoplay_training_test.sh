@@ -8,7 +8,9 @@ trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 field() { echo "$1" | sed -n "s/.*\"$2\":\([-0-9.]*\).*/\1/p"; }
 
-first="$("$GAME" --headless --autoplay --frames 36000 --seed 11 --data-dir "$WORK/d" --summary 2>/dev/null)"
+# The bot's booster videos would each restart the interstitials' spacing; here they do not.
+echo '{"reset_rewarded_interstitial_counter": "true"}' >"$WORK/remote.json"
+first="$("$GAME" --headless --autoplay --frames 36000 --seed 11 --data-dir "$WORK/d" --remote-config "$WORK/remote.json" --summary 2>/dev/null)"
 echo "first:  $first"
 money="$(field "$first" money)"; baskets="$(field "$first" baskets)"
 zone="$(field "$first" zone_index)"; loop="$(field "$first" zone_loop_index)"; level="$(field "$first" level)"

@@ -36,13 +36,14 @@ start_server() {
   [ -n "$PORT" ] || { echo "the server did not start:"; cat "$WORK/$name.err"; exit 1; }
 }
 
-# 150 s of training, then the online button; a 6 s match at real time fits in 15000 frames.
+# 150 s of training (with the booster videos the bot watches in it), then the online button; a
+# 6 s match at real time fits in 18000 frames.
 # run SEED DIR FLAGS...
 run() {
   local seed="$1" dir="$2"
   shift 2
   mkdir -p "$WORK/$dir"
-  "$GAME" --headless --autoplay --frames 15000 --seed "$seed" --summary --data-dir "$WORK/$dir" \
+  "$GAME" --headless --autoplay --frames 18000 --seed "$seed" --summary --data-dir "$WORK/$dir" \
     --server "http://127.0.0.1:$PORT" "$@" >"$WORK/$dir.json" 2>"$WORK/$dir.err"
 }
 

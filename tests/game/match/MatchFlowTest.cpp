@@ -11,7 +11,8 @@
 #include "game/network/RemoteLobbyCanvasController.h"
 #include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/MatchProgressBarUiController.h"
-#include "game/ui/MatchResultCanvasController.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/ZentoTMP.h"
 #include "tests/game/match/MatchFixture.h"
@@ -176,10 +177,11 @@ Result Finish(MatchGame& game, int userPoints, int opponentPoints) {
         return game.Clock().RealMatchTimer() < 30.0f;
     }, 40.0f));
     EXPECT_TRUE(game.Until([&] { return game.In(game.machine->MatchFinishState.get()); }, 5.0f));
-    auto* result = MatchResultCanvasController::Instance();
-    EXPECT_TRUE(game.Until([&] { return result->IsShown(); }, 5.0f));
-    const std::string title = result->m_title->Text();
-    return {title == MatchResultCanvasController::WIN_TEXT, title,
+    auto* win = SuccessCanvasController::Instance();
+    auto* loss = FailCanvasController::Instance();
+    EXPECT_TRUE(game.Until([&] { return win->IsShown() || loss->IsShown(); }, 5.0f));
+    const std::string title = win->IsShown() ? "won" : "lost";
+    return {win->IsShown(), title,
             game.preferences->GetInt("Defeated_OpponentId_" + std::to_string(opponentId)),
             game.preferences->GetInt(LeaderboardData::DefeatedOpponentCounterKey),
             DifficultyManager::Instance()->CurrentDifficulty(), OpponentTeamManager::Instance()->GetCurrentOpponent().id};
@@ -208,9 +210,14 @@ TEST(MatchResult, TheUserWinsUnlessBehindAndAWinMovesTheLeagueAndDifficultyOn) {
         EXPECT_EQ(result.nextOpponent, c.nextOpponent);
         EXPECT_EQ(c.win ? game.Clock().MatchesWon : game.Clock().MatchesLost, 1);
 
-        // Continue leads back to training, where the league box shows the beaten opponent.
-        game.Tap(*MatchResultCanvasController::Instance()->m_continueButton);
-        ASSERT_TRUE(game.In(game.machine->TrainingIntroState.get()));
+        // The plain reward or, after the second chance ran out, the back button leads to
+        // training, where the league box shows the beaten opponent.
+        engine::Button* leave = c.win ? SuccessCanvasController::Instance()->m_getButton
+                                      : FailCanvasController::Instance()->m_backToTraining;
+        ASSERT_TRUE(game.Until([&] { return leave->GetGameObject().ActiveInHierarchy() && leave->IsInteractable(); }, 8.0f));
+        game.Seconds(0.3f);
+        game.Tap(*leave);
+        ASSERT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 3.0f));
         auto* training = TrainingCanvasController::Instance();
         training->SetProgress();
         EXPECT_EQ(training->m_progressList[0]->ActiveSelf(), c.win);
@@ -235,12 +242,12 @@ TEST(MatchResult, AScoringBallInTheAirAtTheBuzzerDelaysTheResultAndStillCounts) 
     }, 40.0f));
     game.machine->UserPlayer->ShootController->InternalShoot(*game.machine, false, true);
     ASSERT_TRUE(game.Until([&] { return game.In(game.machine->MatchFinishState.get()); }, 2.0f));
-    auto* result = MatchResultCanvasController::Instance();
+    auto* result = SuccessCanvasController::Instance();
     game.Seconds(1.5f);
     EXPECT_FALSE(result->IsShown()) << "the result waits for the ball";
     ASSERT_TRUE(game.Until([&] { return result->IsShown(); }, 3.0f));
     EXPECT_EQ(game.UserStats().MatchPoint, 10);
-    EXPECT_EQ(std::string(result->m_title->Text()), MatchResultCanvasController::WIN_TEXT);
+    EXPECT_FALSE(FailCanvasController::Instance()->IsShown());
 }
 
 TEST(MatchResult, AWinIsOnDiskWhenTheProcessIsKilledRightAfterTheBuzzer) {

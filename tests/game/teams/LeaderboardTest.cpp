@@ -12,7 +12,8 @@
 #include "game/players/LeaderboardData.h"
 #include "game/players/ScrollerController.h"
 #include "game/players/TeamSelectionManager.h"
-#include "game/ui/MatchResultCanvasController.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
 
 #include <gtest/gtest.h>
 
@@ -173,14 +174,21 @@ TEST(LeaderboardAfterMatch, AWinClimbsAndCountsTowardsAnOfferALossDoesNeither) {
             }
             return game.In(game.machine->MatchFinishState.get());
         }, 40.0f));
-        auto* result = MatchResultCanvasController::Instance();
-        ASSERT_TRUE(game.Until([&] { return result->IsShown() && result->GetCanvasGroup()->Interactable(); }, 6.0f));
+        // A win shows the board with its screen, a loss once its second chance has run out.
+        auto* success = SuccessCanvasController::Instance();
+        auto* fail = FailCanvasController::Instance();
+        engine::Button* leave = win ? success->m_getButton : fail->m_backToTraining;
+        ASSERT_TRUE(game.Until([&] {
+            return (win ? success->IsShown() : fail->IsLeaderboardStage()) && leave->GetGameObject().ActiveInHierarchy() &&
+                   leave->IsInteractable();
+        }, 12.0f));
+        game.Seconds(0.4f); // the board's fade
         EXPECT_TRUE(LeaderboardCanvasController::Instance()->IsShown());
         game.Seconds(3.0f);
         EXPECT_EQ(board.SavedRank(), win ? 19320 : 20000);
         EXPECT_EQ(Board().PlayerLastIndex(), win ? 19320 : 20000);
-        game.Tap(*result->m_continueButton);
-        game.Seconds(0.5f);
+        game.Tap(*leave);
+        game.Seconds(2.0f); // a win pays and leaves 1.5 s after the tap
         EXPECT_FALSE(LeaderboardCanvasController::Instance()->IsShown());
         EXPECT_EQ(game.preferences->GetInt(TeamSelectionManager::TransferOfferCounterPrefKey, 0), win ? 1 : 0);
     }
