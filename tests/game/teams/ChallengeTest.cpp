@@ -174,7 +174,7 @@ TEST(ZoneChallenge, TryingAgainStartsFromZoneOneAndPaysNothingForTheAttemptThatE
 TEST(ZoneChallenge, IsOfferedInTrainingAfterABossAndStartsOnlyOnAFinishedVideo) {
     for (const auto result : {engine::RewardedAdResult::Skipped, engine::RewardedAdResult::Finished}) {
         AdGame ad;
-        ad.ads.next = result;
+        ad.ads.nextResult = result;
         MatchGame& game = ad.game;
         game.machine->TrainingState->ChallengeTime = true; // what the boss's defeat sets
         game.StartTraining();

@@ -170,7 +170,7 @@ TEST(TransferOffer, AVideoThatIsNotReadyFailsOrIsSkippedGivesTheButtonsBackAndCo
         SCOPED_TRACE(c.what);
         AdGame ad;
         ad.ads.available = c.available;
-        ad.ads.next = c.result;
+        ad.ads.nextResult = c.result;
         ad.game.StartTraining();
         const int team = Teams().TeamInfo().teamId;
         const int money = CurrencyManager::Instance()->GetMoneyAmount();

@@ -8,6 +8,7 @@
 #include "game/core/Court.h"
 #include "game/core/LevelManager.h"
 #include "tests/game/match/MatchFixture.h"
+#include "tests/game/match/ScriptedAds.h"
 
 #include <csignal>
 #include <functional>
@@ -22,29 +23,7 @@ using namespace game;
 using matchtest::MatchGame;
 using matchtest::MatchOptions;
 
-class ScriptedAds : public engine::AdService {
-public:
-    engine::RewardedAdResult next = engine::RewardedAdResult::Finished;
-    bool available = true;
-    int shown = 0;
-
-    void Initialize(const engine::AdPlacements&) override {}
-    bool IsInitialized() const override { return true; }
-    void LoadBanner() override { BannerFailed.Invoke(); }
-    void ShowBanner() override {}
-    void HideBanner() override {}
-    bool IsInterstitialReady() const override { return false; }
-    void ShowInterstitial() override {}
-    bool IsRewardedAvailable() const override { return available; }
-    void ShowRewarded() override {
-        ++shown;
-        RewardedOpened.Invoke();
-        RewardedResult.Invoke(next);
-        RewardedClosed.Invoke();
-    }
-    const char* RevenueSource() const override { return "test"; }
-    const char* AdPlatform() const override { return "test"; }
-};
+using matchtest::ScriptedAds;
 
 // The analytics events the game sends, in order.
 struct RecordedEvents : engine::Analytics {
