@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (unit, integration, interop, e2e).
+# Builds everything and runs the whole test suite (unit, integration, interop, e2e), then
+# the short fuzz run (fuzz/run_short.sh: every parser over its corpus and a few seconds more).
 # usage: test.sh [release|asan] [ctest arguments...]
 #   asan: AddressSanitizer, LeakSanitizer and UBSan; the first report fails the run.
+#   With ctest arguments (a part of the suite) the fuzz run is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PRESET=release
 case "${1:-}" in release | asan) PRESET="$1"; shift ;; esac
 bash scripts/build.sh "$PRESET"
 ctest --preset "$PRESET" -j "$(nproc)" "$@"
+if [ "$#" -eq 0 ]; then
+  bash fuzz/run_short.sh
+fi
