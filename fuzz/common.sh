@@ -23,7 +23,13 @@ harness_names() {
 harness_flags() {
   local name="$1"
   local flags=(-timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 -print_final_stats=1)
-  [ -f "$FUZZ_DIR/dict/$name.dict" ] && flags+=("-dict=$FUZZ_DIR/dict/$name.dict")
+  if [ -f "$FUZZ_DIR/dict/$name.dict" ]; then
+    flags+=("-dict=$FUZZ_DIR/dict/$name.dict")
+  else
+    case "$name" in
+      data_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
+    esac
+  fi
   case "$name" in
     realtime_envelope) flags+=(-max_len=4096) ;;   # the server's maxMessageBytes
     http_request | data_assets) flags+=(-max_len=16384) ;;
