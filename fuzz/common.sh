@@ -30,6 +30,12 @@ harness_flags() {
       data_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
     esac
   fi
+  # The server harnesses keep a server between inputs, so an input's allocation count rarely
+  # balances and libFuzzer would scan for leaks after almost every one; leaks are still
+  # reported at exit.
+  case "$name" in
+    http_request | realtime_envelope) flags+=(-detect_leaks=0) ;;
+  esac
   case "$name" in
     realtime_envelope) flags+=(-max_len=4096) ;;   # the server's maxMessageBytes
     http_request | data_assets) flags+=(-max_len=16384) ;;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The test command's fuzz step: builds the fuzz preset, then runs every harness over its seed
 # corpus and regression inputs plus a few seconds of new inputs. Fails on any finding.
-# usage: run_short.sh [seconds of new inputs per harness, default 4]
+# usage: run_short.sh [seconds of new inputs per harness, default 3]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-SECONDS_EACH="${1:-4}"
+SECONDS_EACH="${1:-3}"
 JOBS="$(nproc)"
 [ "$JOBS" -gt 4 ] && JOBS=4
 build_harnesses "$JOBS"

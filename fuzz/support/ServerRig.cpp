@@ -11,20 +11,6 @@ namespace fuzzrig {
 
 namespace {
 
-server::MatchConfig MatchConfigOf(const server::ServerSettings& s) {
-    server::MatchConfig c;
-    c.tickRate = s.tickRate;
-    c.matchSeconds = s.matchSeconds;
-    c.startingSeconds = s.startingSeconds;
-    c.resultSeconds = s.resultSeconds;
-    c.lobbyBotSeconds = s.lobbyBotSeconds;
-    c.shotsPerSecond = s.shotsPerSecond;
-    c.shotBurst = s.shotBurst;
-    c.botMinInterval = s.botMinInterval;
-    c.botMaxInterval = s.botMaxInterval;
-    return c;
-}
-
 std::filesystem::path TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dribblon-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
@@ -43,7 +29,7 @@ ServerRig::ServerRig() : _folder(TemporaryFolder()), _signer("fuzz-secret-012345
     auto clock = [this] { return _now; };
     auto here = [this](std::function<void()> task) { Post(0, std::move(task)); };
     _hub = std::make_unique<server::RealtimeHub>(0, *this, _limiter, clock, [](const std::string&, int32_t) {});
-    _matches = std::make_unique<server::MatchRegistry>(MatchConfigOf(_settings), _settings.nodeName, *_hub, 0, 1,
+    _matches = std::make_unique<server::MatchRegistry>(server::MatchConfigOf(_settings), _settings.nodeName, *_hub, 0, 1,
                                                        _liveMatches);
     _rpcs = std::make_unique<server::RpcHandlers>(*_storage, *this, 0, _settings, clock,
                                                   [this](const server::NotificationRecord& n) { _hub->DeliverEverywhere(n); });
