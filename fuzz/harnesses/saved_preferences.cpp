@@ -17,19 +17,29 @@ namespace {
 
 const char* const KEYS[] = {"Money", "nakama.matchInfo", "zone_index", "zone_loop_index", "last_difficulty", ""};
 
-std::filesystem::path Folder() {
-    // Memory-backed when the machine has it: the store syncs every commit to disk.
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "dribblon-prefs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    { engine::Preferences create(pattern); } // the store's own schema
-    return pattern;
-}
+// A store made by the store itself once, removed at exit.
+struct Folder {
+    Folder() {
+        // Memory-backed when the machine has it: the store syncs every commit to disk.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "dribblon-prefs-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+        engine::Preferences create(path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path folder = Folder();
+    static const Folder store;
+    const std::filesystem::path& folder = store.path;
     FuzzedDataProvider input(data, size);
     const std::string key = input.PickValueInArray(KEYS);
     const int type = input.ConsumeIntegral<int>();
