@@ -1,7 +1,7 @@
 #pragma once
 // How the game reads what the server answers: each decoder takes the answer as it arrived and
 // gives the game's record, or nothing when the answer is malformed (the caller logs one line).
-// The connection, the socket and the social state manager decode through these, and so does
+// The connection and the social state manager decode through these, and so does
 // the fuzz harness of the server's messages.
 #include "game/network/NakamaSession.h"
 #include "game/network/NakamaTypes.h"
