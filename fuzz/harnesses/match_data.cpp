@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const protocol::Presence b{"00000000-0000-4000-8000-00000000000b", "session-b", "bob"};
     for (const auto& who : {a, b})
         if (match.Join(who, now, [](const std::vector<protocol::Presence>&) {})) std::abort();
-    for (now = 0; match.State() != protocol::SocialMatchState::Match && now < 60; now += 0.5) match.Update(now);
+    now = config.startingSeconds + 0.1;
+    match.Update(now);
     if (match.State() != protocol::SocialMatchState::Match) std::abort();
 
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -51,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         match.Update(now);
     }
     // Play the match out: the result and the scores.
-    for (double end = now + config.matchSeconds + 1; now < end; now += 5) match.Update(now);
+    match.Update(now + config.matchSeconds + 1);
     return 0;
 }
