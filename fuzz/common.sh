@@ -1,7 +1,9 @@
 # Shared by run_short.sh and run_campaign.sh: where things are and how a harness is run.
 FUZZ_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$FUZZ_DIR")"
-BIN_DIR="$ROOT/build/fuzz/fuzz"
+# FUZZ_BUILD_DIR: another build folder for the fuzz preset (a clean build beside a campaign).
+BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+BIN_DIR="$BUILD_DIR/fuzz"
 # A quarantine smaller than ASan's 256 MB default keeps the process well under the RSS limit;
 # the per-input limit is -malloc_limit_mb.
 export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=0"
@@ -10,8 +12,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 build_harnesses() {
   local jobs="$1"
   bash "$ROOT/scripts/install-deps.sh"
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --preset fuzz -B "$BUILD_DIR" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$jobs"
 }
 
 harness_names() {

@@ -10,7 +10,7 @@ PARALLEL="${2:-2}"
 WORKERS="${3:-2}"
 shift $(( $# < 3 ? $# : 3 ))
 build_harnesses 4
-CAMPAIGN="$ROOT/build/fuzz/campaign"
+CAMPAIGN="$BUILD_DIR/campaign"
 
 campaign_one() {
   local name="$1" seconds="$2" workers="$3" dir="$CAMPAIGN/$1"

@@ -25,13 +25,13 @@ run_one() {
     printf 'fuzz %-20s FAILED (log below)\n' "$name"
     grep -v '^#[0-9]' "$work/$name.log" | tail -40
     # Kept for the fix: the input goes into fuzz/regressions/<harness>/ with it.
-    mkdir -p "$ROOT/build/fuzz/findings/$name"
+    mkdir -p "$BUILD_DIR/findings/$name"
     find "$work/$name" -maxdepth 1 -type f -regex '.*/\(crash\|leak\|timeout\|oom\)-.*' \
-      -exec cp {} "$ROOT/build/fuzz/findings/$name/" \; -exec echo "  finding: build/fuzz/findings/$name/" \;
+      -exec cp {} "$BUILD_DIR/findings/$name/" \; -exec echo "  finding: $BUILD_DIR/findings/$name/" \;
     return 1
   fi
 }
 export -f run_one harness_flags harness_inputs harness_figures
-export BIN_DIR FUZZ_DIR ROOT
+export BIN_DIR BUILD_DIR FUZZ_DIR
 
 harness_names | xargs -P "$JOBS" -I{} bash -c 'run_one "$@"' _ {} "$SECONDS_EACH" "$WORK"
