@@ -20,7 +20,7 @@ harness_names() {
   for bin in "$BIN_DIR"/fuzz-*; do basename "$bin" | sed 's/^fuzz-//'; done
 }
 
-# libFuzzer flags of one harness: the figures of the issue (1 s, 256 MB per input), its
+# libFuzzer flags of one harness: the limits per input (1 s, 256 MB), its
 # dictionary, and the size the program itself lets through.
 harness_flags() {
   local name="$1"
