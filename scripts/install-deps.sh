@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git lld
+  clang llvm libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libglm-dev
   libbullet-dev libbullet-extras-dev
   nlohmann-json3-dev libsqlite3-dev libssl-dev

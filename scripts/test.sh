@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (unit, integration, interop, e2e).
+# Builds everything and runs the whole test suite (unit, integration, interop, e2e), then
+# the short fuzz run (fuzz/run_short.sh: every parser over its corpus and a few seconds more).
 # usage: test.sh [release|asan] [ctest arguments...]
 #   asan: AddressSanitizer, LeakSanitizer and UBSan; the first report fails the run.
+#   With ctest arguments (a part of the suite) the fuzz run is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PRESET=release
@@ -12,3 +14,6 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$PRESET" -j "$(nproc)" "$@"
 fi
 ctest --preset "$PRESET" -j "$(nproc)" "$@"
+if [ "$#" -eq 0 ]; then
+  bash fuzz/run_short.sh
+fi

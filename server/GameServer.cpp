@@ -211,20 +211,6 @@ struct GameServer::Impl final : Shards {
                                                               here});
     }
 
-    static MatchConfig MatchConfigOf(const ServerSettings& s) {
-        MatchConfig c;
-        c.tickRate = s.tickRate;
-        c.matchSeconds = s.matchSeconds;
-        c.startingSeconds = s.startingSeconds;
-        c.resultSeconds = s.resultSeconds;
-        c.lobbyBotSeconds = s.lobbyBotSeconds;
-        c.shotsPerSecond = s.shotsPerSecond;
-        c.shotBurst = s.shotBurst;
-        c.botMinInterval = s.botMinInterval;
-        c.botMaxInterval = s.botMaxInterval;
-        return c;
-    }
-
     size_t Count() const override { return shardCount; }
     void Post(size_t index, std::function<void()> task) override {
         if (!tearingDown)

@@ -7,6 +7,20 @@
 
 namespace server {
 
+MatchConfig MatchConfigOf(const ServerSettings& s) {
+    MatchConfig c;
+    c.tickRate = s.tickRate;
+    c.matchSeconds = s.matchSeconds;
+    c.startingSeconds = s.startingSeconds;
+    c.resultSeconds = s.resultSeconds;
+    c.lobbyBotSeconds = s.lobbyBotSeconds;
+    c.shotsPerSecond = s.shotsPerSecond;
+    c.shotBurst = s.shotBurst;
+    c.botMinInterval = s.botMinInterval;
+    c.botMaxInterval = s.botMaxInterval;
+    return c;
+}
+
 MatchRegistry::~MatchRegistry() {
     _live -= _matches.size();
 }

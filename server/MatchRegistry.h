@@ -2,6 +2,7 @@
 // The live social matches of one shard, by id. Finds an open public match for a searching
 // player or makes one, creates private matches, and advances its matches once per tick.
 // Only its shard's thread touches it; the count of matches is shared by all shards.
+#include "server/ServerSettings.h"
 #include "server/SocialMatch.h"
 
 #include <atomic>
@@ -11,6 +12,9 @@
 #include <unordered_map>
 
 namespace server {
+
+// The match rules a server runs with, from its settings.
+MatchConfig MatchConfigOf(const ServerSettings& settings);
 
 class MatchRegistry {
   public:

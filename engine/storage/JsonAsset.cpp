@@ -163,6 +163,11 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& fileName)
         auto at = reason.find(" at line ");
         reason = at == std::string::npos ? reason : reason.substr(at + 4);
         throw DataError(fileName + ": invalid JSON at " + OneLine(reason));
+    } catch (const nlohmann::json::out_of_range& error) {
+        // A number too large for a double ("1e999") is reported as out of range, not as a parse error.
+        std::string reason = error.what();
+        auto at = reason.find("] ");
+        throw DataError(fileName + ": invalid JSON: " + OneLine(at == std::string::npos ? reason : reason.substr(at + 2)));
     }
 }
 

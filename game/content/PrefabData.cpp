@@ -85,7 +85,8 @@ engine::GameObject& BuildPart(engine::Scene& scene, const PartDef& part, engine:
 
 void RegisterPrefabs(engine::Runtime& runtime, const PrefabsAsset& asset) {
     for (const auto& [name, part] : asset.prefabs) {
-        runtime.GetTemplates().Register({name, [&runtime, part](engine::GameObject& root) {
+        // An init-capture: clang before 16 cannot capture a structured binding.
+        runtime.GetTemplates().Register({name, [&runtime, part = part](engine::GameObject& root) {
                                              for (const PartDef& child : part.children)
                                                  BuildPart(runtime.GetScene(), child, root);
                                          }});

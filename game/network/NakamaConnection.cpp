@@ -5,6 +5,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/services/CredentialStore.h"
+#include "game/network/ServerAnswers.h"
 #include "server/protocol/Base64.h"
 
 #include <algorithm>
@@ -26,13 +27,6 @@ std::string ErrorText(const NakamaConnection::HttpAnswer& answer) {
     if (answer.body.is_object() && answer.body.contains("message") && answer.body["message"].is_string())
         return answer.body["message"].get<std::string>() + " (" + std::to_string(answer.status) + ")";
     return answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error;
-}
-
-std::optional<NakamaSession> SessionFrom(const json& body) {
-    if (!body.is_object() || !body.contains("token") || !body["token"].is_string()) return std::nullopt;
-    std::string refresh;
-    if (const json* r = protocol::FindField(body, "refresh_token"); r && r->is_string()) refresh = r->get<std::string>();
-    return NakamaSession::Restore(body["token"].get<std::string>(), refresh);
 }
 
 } // namespace
@@ -100,7 +94,7 @@ void NakamaConnection::AuthenticateDevice(std::function<void(NetResult<NakamaSes
     const json body = {{"id", _deviceId}, {"vars", json::object()}};
     Http("POST", "/v2/account/authenticate/device?create=true", body.dump(), true, [done](HttpAnswer answer) {
         if (!answer.error.empty()) return done(NetResult<NakamaSession>::Fail(ErrorText(answer)));
-        auto session = SessionFrom(answer.body);
+        auto session = SessionFromAnswer(answer.body);
         if (!session) return done(NetResult<NakamaSession>::Fail("the server's session token is not readable"));
         done(NetResult<NakamaSession>{std::move(session), ""});
     });
@@ -114,7 +108,7 @@ void NakamaConnection::RefreshOrReauthenticate(const NakamaSession& session,
     auto weak = WeakSelf();
     Http("POST", "/v2/account/session/refresh", body.dump(), true, [this, weak, done](HttpAnswer answer) {
         if (weak.expired()) return;
-        std::optional<NakamaSession> fresh = answer.error.empty() ? SessionFrom(answer.body) : std::nullopt;
+        std::optional<NakamaSession> fresh = answer.error.empty() ? SessionFromAnswer(answer.body) : std::nullopt;
         if (fresh) return done(NetResult<NakamaSession>{std::move(fresh), ""});
         if (answer.status == 0) return done(NetResult<NakamaSession>::Fail(ErrorText(answer)));
         engine::Log::Warning("Refresh token expired re-authentication :" + ErrorText(answer));
@@ -275,10 +269,8 @@ void NakamaConnection::SendRpcTextAsync(const std::string& rpc, const std::strin
 void NakamaConnection::SendRpcAsync(const std::string& rpc, const std::string& payload, NetCompletion<StringMap> done) {
     SendRpcTextAsync(rpc, payload, [done](NetResult<std::string> text) {
         if (!text.Ok() || !text.value) return done(NetResult<StringMap>{std::nullopt, text.error});
-        const json object = json::parse(*text.value, nullptr, false);
-        if (!object.is_object()) return done(NetResult<StringMap>::Fail("the RPC answer is not a JSON object"));
-        StringMap map;
-        for (const auto& [key, value] : object.items()) map[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        auto map = RpcAnswerObject(*text.value);
+        if (!map) return done(NetResult<StringMap>::Fail("the RPC answer is not a JSON object"));
         done(NetResult<StringMap>{std::move(map), ""});
     });
 }
@@ -294,22 +286,9 @@ void NakamaConnection::JoinMatchAsync(const std::string& matchId, const StringMa
         _socket->Request({{"match_join", {{"match_id", matchId}, {"metadata", metaData}}}},
                          [done](NetResult<json> reply) {
                              if (!reply.Ok()) return done(NetResult<JoinedMatch>::Fail(reply.error));
-                             const json* match = protocol::FindField(*reply.value, "match");
-                             if (!match || !match->is_object())
-                                 return done(NetResult<JoinedMatch>::Fail("the join answer holds no match"));
-                             JoinedMatch joined;
-                             if (const json* id = protocol::FindField(*match, "match_id"); id && id->is_string())
-                                 joined.Id = id->get<std::string>();
-                             if (const json* list = protocol::FindField(*match, "presences"); list && list->is_array())
-                                 for (const json& p : *list) {
-                                     protocol::Presence presence;
-                                     if (protocol::FromWire(p, presence)) joined.Presences.push_back(presence);
-                                 }
-                             if (const json* self = protocol::FindField(*match, "self")) {
-                                 protocol::Presence presence;
-                                 if (protocol::FromWire(*self, presence)) joined.Self = presence;
-                             }
-                             if (joined.Id.empty()) return done(NetResult<JoinedMatch>::Fail("the join answer has no id"));
+                             std::string why;
+                             auto joined = JoinedMatchFromReply(*reply.value, why);
+                             if (!joined) return done(NetResult<JoinedMatch>::Fail(why));
                              done(NetResult<JoinedMatch>{std::move(joined), ""});
                          });
     };

@@ -4,6 +4,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Preferences.h"
+#include "game/network/ServerAnswers.h"
 #include "game/network/ZentoNetworkManager.h"
 #include "game/network/ZentoRPC.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
-// The server's record, only when it carries the fields that give it a meaning: a message that
-// defaults them all (any unrelated object) is as malformed as one that does not parse.
-template <typename T>
-std::optional<T> ParseStrict(const std::string& text, std::initializer_list<const char*> required) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    for (const char* key : required)
-        if (!json.contains(key)) return std::nullopt;
-    T out;
-    if (!protocol::FromJson(json, out)) return std::nullopt;
-    return out;
 }
 
 // Every failure of an online call ends here: one log line, and the caller goes on without.
@@ -208,8 +196,8 @@ void SocialStateManager::OnReceivedMatchState(const ReceivedMatchState& message)
     case static_cast<int64_t>(ZentoOpCode::S_StateUpdate): HandleSocialStateUpdate(message); break;
     case static_cast<int64_t>(ZentoOpCode::S_PlayerJoined):
     case static_cast<int64_t>(ZentoOpCode::S_PlayerLeft): {
-        auto update = ParseStrict<SocialPlayerUpdateMessage>(message.State, {"userId"});
-        if (!update || update->userId.empty()) {
+        auto update = ReadPlayerUpdate(message.State);
+        if (!update) {
             engine::Log::Warning("network: dropped a malformed player message");
             return;
         }
@@ -223,7 +211,7 @@ void SocialStateManager::OnReceivedMatchState(const ReceivedMatchState& message)
         break;
     }
     case static_cast<int64_t>(ZentoOpCode::S_MatchTick): {
-        auto tick = ParseStrict<SocialTickMessage>(message.State, {"homeScore", "awayScore"});
+        auto tick = ReadMatchTick(message.State);
         if (!tick) {
             engine::Log::Warning("network: dropped a malformed match tick");
             return;
@@ -237,7 +225,7 @@ void SocialStateManager::OnReceivedMatchState(const ReceivedMatchState& message)
 }
 
 void SocialStateManager::HandleSocialStateUpdate(const ReceivedMatchState& message) {
-    auto state = ParseStrict<SocialMatchStateMessage>(message.State, {"matchState"});
+    auto state = ReadMatchState(message.State);
     if (!state) {
         engine::Log::Warning("network: dropped a malformed match state message");
         return;

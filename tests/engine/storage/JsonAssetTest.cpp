@@ -114,6 +114,7 @@ TEST(JsonAsset, MalformedFilesNameFileAndField) {
         {"{\n  \"zones\": [\n    {\"name\": \"a\",}\n  ]\n}",
          "data/zones.json: invalid JSON at line 3, column 18: syntax error while parsing object key - unexpected '}'; "
          "expected string literal"},
+        {R"({"zones": [], "scale": 1e999})", "data/zones.json: invalid JSON: number overflow parsing '1e999'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

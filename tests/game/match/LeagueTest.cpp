@@ -117,6 +117,7 @@ TEST(League, RemoteTeamDataReplacesTheLeagueOnlyWhenItIsWholeWithOneLineOtherwis
         {"negative accuracy", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":70,"stats":{"accuracy":-5,"stamina":9}}]}]})", 1, 1},
         {"an id twice", R"({"_opponentTeams":[{"teamId":3,"players":[{"id":7,"stats":{"accuracy":1,"stamina":1}},{"id":7,"stats":{"accuracy":1,"stamina":1}}]}]})", 1, 1},
         {"wrong shape", "[1,2,3]", 1, 1},
+        {"a number beyond a double", R"({"_opponentTeams":[{"teamId":3e999,"players":[]}]})", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
