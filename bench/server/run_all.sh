@@ -59,8 +59,10 @@ r1() { if [ -n "$1" ]; then printf '%.1f' "$1"; else printf 'failed'; fi; }
 run_backend() { # NAME [server flags...]
   local name="$1"; shift
   start_server "$name" "$@"
-  local new repeat rpc event
+  local new many repeat rpc event
   new="$(load --mode logins --http-workers 256 --threads 6)"; echo "$name $new"
+  # Each client waits for its answer: 256 of them cap the rate at 256 per flush-and-answer time.
+  many="$(load --mode logins --http-workers 1024 --threads 6)"; echo "$name $many"
   repeat="$(load --mode logins --repeat 1 --http-workers 64 --threads 6)"; echo "$name $repeat"
   rpc="$(load --mode rpc --http-workers 64 --threads 6)"; echo "$name $rpc"
   event="$(load --mode rpc --rpc get_active_event --http-workers 64 --threads 6)"; echo "$name $event"
@@ -70,6 +72,7 @@ run_backend() { # NAME [server flags...]
   beside="$(load --mode relay --matches 50 --login-workers 64 --threads 4)"; echo "$name $beside"
   stop_server
   row "new-device logins/s ($name, durable before reply)" "1,300-4,300" "$(r0 "$(field "$new" per_second)")"
+  row "new-device logins/s ($name, 1,024 clients)" "-" "$(r0 "$(field "$many" per_second)")"
   row "repeat logins/s ($name)" "~8,000" "$(r0 "$(field "$repeat" per_second)")"
   row "RPCs/s ($name, get_my_fashion_point, store read)" "~22,000" "$(r0 "$(field "$rpc" per_second)")"
   row "RPCs/s ($name, get_active_event, no store)" "~22,000" "$(r0 "$(field "$event" per_second)")"
