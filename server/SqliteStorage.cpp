@@ -219,10 +219,12 @@ bool SqliteStorage::SyncCommitted() {
 }
 
 bool SqliteStorage::BeginBatch() {
+    _changesBefore = sqlite3_total_changes64(_db);
     return Exec("BEGIN IMMEDIATE");
 }
 
 bool SqliteStorage::CommitBatch() {
+    _batchWrote = sqlite3_total_changes64(_db) != _changesBefore;
     if (Exec("COMMIT"))
         return true;
     Exec("ROLLBACK");

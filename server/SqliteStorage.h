@@ -19,6 +19,7 @@ class SqliteStorage final : public Storage {
     bool CommitBatch() override;
     bool SyncCommitted() override;
     bool DefersSync() const override { return _walFd >= 0; }
+    bool BatchWrote() const override { return _batchWrote; }
     void Tidy() override;
 
     std::optional<UserRecord> FindUser(const std::string& userId) override;
@@ -46,6 +47,8 @@ class SqliteStorage final : public Storage {
     sqlite3* _db = nullptr;
     sqlite3* _checkpointer = nullptr; // used only by the thread that flushes
     int _walFd = -1; // the write-ahead log, flushed by SyncCommitted; -1: every commit syncs
+    int64_t _changesBefore = 0; // rows changed by this connection before the open batch
+    bool _batchWrote = true;
     std::unique_ptr<StatementCache> _statements;
 };
 

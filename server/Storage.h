@@ -54,6 +54,8 @@ class Storage {
     // CommitBatch has nothing left to do.
     virtual bool SyncCommitted() { return true; }
     virtual bool DefersSync() const { return false; }
+    // The last committed batch changed rows (a batch of reads leaves nothing to flush).
+    virtual bool BatchWrote() const { return true; }
     // Work nobody waits for, on the flushing thread after a flush (SQLite copies its log into
     // the database file).
     virtual void Tidy() {}

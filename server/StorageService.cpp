@@ -81,15 +81,19 @@ void StorageService::Loop(Storage& storage) {
         }
         if (!durable)
             engine::Log::Error("storage: a batch of " + std::to_string(batch.size()) + " operations failed");
+        bool queued = false;
         if (durable && _deferredSync) {
-            {
-                std::lock_guard lock(_syncMutex);
+            std::lock_guard lock(_syncMutex);
+            // Reads answer at once unless they may have seen a write that is not flushed yet.
+            if (storage.BatchWrote() || _flushing || !_unsynced.empty()) {
                 std::move(batch.begin(), batch.end(), std::back_inserter(_unsynced));
+                queued = true;
             }
-            _syncWake.notify_one();
-        } else {
-            Finish(batch, durable && storage.SyncCommitted());
         }
+        if (queued)
+            _syncWake.notify_one();
+        else
+            Finish(batch, durable && storage.SyncCommitted());
         batch.clear();
     }
 }
@@ -103,12 +107,17 @@ void StorageService::SyncLoop(Storage& storage) {
             if (_unsynced.empty())
                 return; // the batch threads are gone and every batch is flushed
             flushing.swap(_unsynced);
+            _flushing = true;
         }
         bool durable = storage.SyncCommitted();
         if (!durable)
             engine::Log::Error("storage: " + std::to_string(flushing.size()) + " committed operations not flushed");
         Finish(flushing, durable);
         flushing.clear();
+        {
+            std::lock_guard lock(_syncMutex);
+            _flushing = false;
+        }
         storage.Tidy();
     }
 }

@@ -88,6 +88,7 @@ class StorageService {
     std::condition_variable _syncWake;
     std::vector<Job> _unsynced;
     bool _batchesDone = false;
+    bool _flushing = false; // the flush thread holds batches whose flush has not returned
     bool _deferredSync = false;
     mutable std::shared_mutex _revokedMutex;
     std::unordered_set<std::string> _revoked;
