@@ -92,8 +92,8 @@ void StorageService::Loop(Storage& storage) {
         }
         if (queued)
             _syncWake.notify_one();
-        else
-            Finish(batch, durable && storage.SyncCommitted());
+        else // a store that does not defer flushed in CommitBatch; reads left nothing to flush
+            Finish(batch, durable);
         batch.clear();
     }
 }
