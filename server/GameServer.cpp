@@ -255,13 +255,12 @@ class WsSession : public Connection,
     ~WsSession() override {
         NotifyClosed("connection dropped");
         error_code ignored;
-        beast::get_lowest_layer(_ws).socket().close(ignored);
+        _ws.next_layer().close(ignored);
         _server.Untrack(_shard, this, true, false);
     }
 
     void Start(http::request<http::string_body> request) {
-        _peer = PeerOf(beast::get_lowest_layer(_ws).socket());
-        beast::get_lowest_layer(_ws).expires_never();
+        _peer = PeerOf(_ws.next_layer());
         // The transport pings when idle and drops a peer that stays silent.
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = std::chrono::seconds(10);
@@ -305,7 +304,7 @@ class WsSession : public Connection,
             Disconnect("server shutting down");
         } else {
             error_code ec;
-            beast::get_lowest_layer(_ws).socket().close(ec);
+            _ws.next_layer().close(ec);
         }
     }
 
@@ -353,7 +352,7 @@ class WsSession : public Connection,
             _closing = true;
             _queue.clear();
             error_code ignored;
-            beast::get_lowest_layer(_ws).socket().close(ignored);
+            _ws.next_layer().close(ignored);
             NotifyClosed("write failed: " + ec.message());
             return;
         }
@@ -369,7 +368,7 @@ class WsSession : public Connection,
         _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
                         [self = shared_from_this()](error_code) {
                             error_code ignored;
-                            beast::get_lowest_layer(self->_ws).socket().close(ignored);
+                            self->_ws.next_layer().close(ignored);
                             self->NotifyClosed(self->_closeReason);
                         });
     }
@@ -385,7 +384,9 @@ class WsSession : public Connection,
     GameServer::Impl& _server;
     size_t _shard;
     RealtimeHub& _hub;
-    websocket::stream<beast::tcp_stream> _ws;
+    // A plain socket: the stream's own timeouts bound handshakes and idle peers, and a tick's
+    // writes skip the timed stream's layer.
+    websocket::stream<tcp::socket> _ws;
     TokenClaims _user;
     beast::flat_buffer _buffer;
     std::deque<std::string> _queue;

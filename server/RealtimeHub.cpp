@@ -130,15 +130,17 @@ void RealtimeHub::SendHere(const std::string& sessionId, std::string envelope) {
         it->second.connection->SendText(std::move(envelope));
 }
 
-void RealtimeHub::SendToSession(const std::string& sessionId, const std::string& envelope) {
+void RealtimeHub::SendToSession(const std::string& sessionId, std::string envelope) {
     size_t owner = ShardOfId(sessionId, _shards.Count());
     if (owner == _shard)
-        return SendHere(sessionId, envelope);
+        return SendHere(sessionId, std::move(envelope));
     if (_holding) {
-        _held[owner].emplace_back(sessionId, envelope);
+        _held[owner].emplace_back(sessionId, std::move(envelope));
         return;
     }
-    _shards.Post(owner, [&hub = _shards.HubOf(owner), sessionId, envelope] { hub.SendHere(sessionId, envelope); });
+    _shards.Post(owner, [&hub = _shards.HubOf(owner), sessionId, envelope = std::move(envelope)]() mutable {
+        hub.SendHere(sessionId, std::move(envelope));
+    });
 }
 
 void RealtimeHub::FlushSends() {

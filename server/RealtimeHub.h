@@ -53,7 +53,7 @@ class RealtimeHub : public MatchSink {
     size_t SessionCount() const { return _sessions.size(); }
 
     // Routed to the session's shard; held until FlushSends while a tick runs.
-    void SendToSession(const std::string& sessionId, const std::string& envelope) override;
+    void SendToSession(const std::string& sessionId, std::string envelope) override;
     void HoldSends() { _holding = true; }
     void FlushSends();
     void MatchScored(const std::string& userId, int32_t points) override { _scored(userId, points); }

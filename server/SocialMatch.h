@@ -36,7 +36,7 @@ struct MatchConfig {
 class MatchSink {
   public:
     virtual ~MatchSink() = default;
-    virtual void SendToSession(const std::string& sessionId, const std::string& envelope) = 0;
+    virtual void SendToSession(const std::string& sessionId, std::string envelope) = 0;
     // A human's points at the end of a match cycle.
     virtual void MatchScored(const std::string& userId, int32_t points) = 0;
     // A warning a player can repeat at will: the sink rate-limits it.

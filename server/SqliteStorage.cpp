@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace server {
@@ -174,6 +178,20 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
     }
     if (!storage->Migrate(error))
         return nullptr;
+    // The log exists once the migrations wrote to it; without it every commit keeps syncing.
+    // Its pages are copied into the database by a second connection beside the writer; the
+    // writer's own copying only bounds the log if that falls behind.
+    storage->_walFd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (storage->_walFd >= 0 &&
+        (sqlite3_open_v2(path.c_str(), &storage->_checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                         nullptr) != SQLITE_OK ||
+         !storage->Exec("PRAGMA synchronous=NORMAL") || !storage->Exec("PRAGMA wal_autocheckpoint=16000"))) {
+        storage->Exec("PRAGMA synchronous=FULL");
+        sqlite3_close_v2(storage->_checkpointer);
+        storage->_checkpointer = nullptr;
+        ::close(storage->_walFd);
+        storage->_walFd = -1;
+    }
     return storage;
 }
 
@@ -181,14 +199,32 @@ SqliteStorage::SqliteStorage(sqlite3* db) : _db(db), _statements(std::make_uniqu
 
 SqliteStorage::~SqliteStorage() {
     _statements.reset();
+    sqlite3_close_v2(_checkpointer);
     sqlite3_close_v2(_db);
+    if (_walFd >= 0)
+        ::close(_walFd);
+}
+
+void SqliteStorage::Tidy() {
+    if (_checkpointer)
+        sqlite3_wal_checkpoint_v2(_checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool SqliteStorage::SyncCommitted() {
+    // The log file stays the same file while this connection holds the database open.
+    if (_walFd < 0 || ::fdatasync(_walFd) == 0)
+        return true;
+    engine::Log::Error(std::string("storage: cannot flush the database log: ") + std::strerror(errno));
+    return false;
 }
 
 bool SqliteStorage::BeginBatch() {
+    _changesBefore = sqlite3_total_changes64(_db);
     return Exec("BEGIN IMMEDIATE");
 }
 
 bool SqliteStorage::CommitBatch() {
+    _batchWrote = sqlite3_total_changes64(_db) != _changesBefore;
     if (Exec("COMMIT"))
         return true;
     Exec("ROLLBACK");

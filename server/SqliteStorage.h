@@ -1,6 +1,7 @@
 #pragma once
-// The embedded store: one SQLite file in WAL mode with full sync, so a committed batch is
-// durable once CommitBatch returns.
+// The embedded store: one SQLite file in WAL mode. A commit writes the log without waiting
+// for the disk; SyncCommitted flushes the log file (as full sync would at every commit), so the
+// storage thread can run the next batch during the flush.
 #include "server/Storage.h"
 
 struct sqlite3;
@@ -16,6 +17,10 @@ class SqliteStorage final : public Storage {
 
     bool BeginBatch() override;
     bool CommitBatch() override;
+    bool SyncCommitted() override;
+    bool DefersSync() const override { return _walFd >= 0; }
+    bool BatchWrote() const override { return _batchWrote; }
+    void Tidy() override;
 
     std::optional<UserRecord> FindUser(const std::string& userId) override;
     std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) override;
@@ -40,6 +45,10 @@ class SqliteStorage final : public Storage {
     bool Exec(const char* sql);
 
     sqlite3* _db = nullptr;
+    sqlite3* _checkpointer = nullptr; // used only by the thread that flushes
+    int _walFd = -1; // the write-ahead log, flushed by SyncCommitted; -1: every commit syncs
+    int64_t _changesBefore = 0; // rows changed by this connection before the open batch
+    bool _batchWrote = true;
     std::unique_ptr<StatementCache> _statements;
 };
 

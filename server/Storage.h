@@ -46,9 +46,19 @@ class Storage {
 
     // Group commit: many operations between BeginBatch and CommitBatch share one durable
     // write. Each operation stays atomic on its own (a failed one leaves the batch as it was);
-    // nothing of the batch is durable until CommitBatch returns true.
+    // nothing of the batch is durable until CommitBatch and then SyncCommitted return true.
     virtual bool BeginBatch() = 0;
     virtual bool CommitBatch() = 0; // false: the whole batch was rolled back
+    // Flushes what the commits so far wrote. Safe to call from another thread while the next
+    // batch runs, so one flush can cover several batches; a store that flushes inside
+    // CommitBatch has nothing left to do.
+    virtual bool SyncCommitted() { return true; }
+    virtual bool DefersSync() const { return false; }
+    // The last committed batch changed rows (a batch of reads leaves nothing to flush).
+    virtual bool BatchWrote() const { return true; }
+    // Work nobody waits for, on the flushing thread after a flush (SQLite copies its log into
+    // the database file).
+    virtual void Tidy() {}
 
     virtual std::optional<UserRecord> FindUser(const std::string& userId) = 0;
     virtual std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) = 0;

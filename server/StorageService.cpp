@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 namespace server {
@@ -24,6 +25,10 @@ StorageService::StorageService(std::unique_ptr<Storage> storage) : StorageServic
 StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections) : _stores(std::move(connections)) {
     for (auto& id : _stores[0]->LiveRevokedTokens(int64_t(std::time(nullptr))))
         _revoked.insert(std::move(id));
+    // One writer (SQLite) is the only store that defers its flush.
+    _deferredSync = _stores.size() == 1 && _stores[0]->DefersSync();
+    if (_deferredSync)
+        _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
     for (auto& store : _stores)
         _threads.emplace_back([this, s = store.get()] { Loop(*s); });
 }
@@ -36,6 +41,13 @@ StorageService::~StorageService() {
     _wake.notify_all();
     for (auto& t : _threads)
         t.join();
+    {
+        std::lock_guard lock(_syncMutex);
+        _batchesDone = true;
+    }
+    _syncWake.notify_all();
+    if (_syncThread.joinable())
+        _syncThread.join();
 }
 
 void StorageService::Enqueue(Job job) {
@@ -69,11 +81,51 @@ void StorageService::Loop(Storage& storage) {
         }
         if (!durable)
             engine::Log::Error("storage: a batch of " + std::to_string(batch.size()) + " operations failed");
-        for (auto& job : batch) {
-            if (job.finish)
-                job.finish(durable);
+        bool queued = false;
+        if (durable && _deferredSync) {
+            std::lock_guard lock(_syncMutex);
+            // Reads answer at once unless they may have seen a write that is not flushed yet.
+            if (storage.BatchWrote() || _flushing || !_unsynced.empty()) {
+                std::move(batch.begin(), batch.end(), std::back_inserter(_unsynced));
+                queued = true;
+            }
         }
+        if (queued)
+            _syncWake.notify_one();
+        else // a store that does not defer flushed in CommitBatch; reads left nothing to flush
+            Finish(batch, durable);
         batch.clear();
+    }
+}
+
+void StorageService::SyncLoop(Storage& storage) {
+    std::vector<Job> flushing;
+    for (;;) {
+        {
+            std::unique_lock lock(_syncMutex);
+            _syncWake.wait(lock, [&] { return _batchesDone || !_unsynced.empty(); });
+            if (_unsynced.empty())
+                return; // the batch threads are gone and every batch is flushed
+            flushing.swap(_unsynced);
+            _flushing = true;
+        }
+        bool durable = storage.SyncCommitted();
+        if (!durable)
+            engine::Log::Error("storage: " + std::to_string(flushing.size()) + " committed operations not flushed");
+        Finish(flushing, durable);
+        flushing.clear();
+        {
+            std::lock_guard lock(_syncMutex);
+            _flushing = false;
+        }
+        storage.Tidy();
+    }
+}
+
+void StorageService::Finish(std::vector<Job>& jobs, bool durable) {
+    for (auto& job : jobs) {
+        if (job.finish)
+            job.finish(durable);
     }
 }
 

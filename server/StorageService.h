@@ -6,7 +6,9 @@
 // it is durable. Revoked token ids are mirrored in memory for any thread to check.
 //
 // A database server can take several connections: then each has a thread of its own taking
-// batches from the one queue (SQLite has one writer, so one connection).
+// batches from the one queue (SQLite has one writer, so one connection). A store that defers
+// its flush (SQLite) gets a second thread that flushes the committed batches while the next
+// batch runs; their answers go out after that flush.
 #include "server/Storage.h"
 
 #include <condition_variable>
@@ -72,6 +74,8 @@ class StorageService {
     };
     void Enqueue(Job job);
     void Loop(Storage& storage);
+    void SyncLoop(Storage& storage);
+    static void Finish(std::vector<Job>& jobs, bool durable);
 
     std::vector<std::unique_ptr<Storage>> _stores;
     mutable std::mutex _mutex;
@@ -79,9 +83,17 @@ class StorageService {
     std::deque<Job> _queue;
     bool _stopping = false;
     Stats _stats;
+    // Committed batches waiting for their flush, and the flush thread's wake-up.
+    std::mutex _syncMutex;
+    std::condition_variable _syncWake;
+    std::vector<Job> _unsynced;
+    bool _batchesDone = false;
+    bool _flushing = false; // the flush thread holds batches whose flush has not returned
+    bool _deferredSync = false;
     mutable std::shared_mutex _revokedMutex;
     std::unordered_set<std::string> _revoked;
     std::vector<std::thread> _threads; // last: start once everything above exists
+    std::thread _syncThread;
 };
 
 } // namespace server

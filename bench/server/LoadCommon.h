@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -56,11 +57,13 @@ struct ProcSample {
     long peakKb = 0;
 };
 
-inline ProcSample SampleProcess(int pid) {
+// The whole process, or one of its threads.
+inline ProcSample SampleProcess(int pid, int tid = 0) {
     ProcSample s;
     if (pid <= 0)
         return s;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string base = "/proc/" + std::to_string(pid) + (tid ? "/task/" + std::to_string(tid) : std::string());
+    std::ifstream stat(base + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     size_t close = text.rfind(')');
     if (close != std::string::npos) {
@@ -73,7 +76,7 @@ inline ProcSample SampleProcess(int pid) {
         if (v.size() > 13)
             s.cpuSeconds = (std::stod(v[11]) + std::stod(v[12])) / double(sysconf(_SC_CLK_TCK));
     }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(base + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0)
@@ -82,6 +85,19 @@ inline ProcSample SampleProcess(int pid) {
             s.peakKb = std::stol(line.substr(6));
     }
     return s;
+}
+
+// CPU seconds of each of the process's threads, by thread id.
+inline std::vector<std::pair<int, double>> SampleThreads(int pid) {
+    std::vector<std::pair<int, double>> out;
+    if (pid <= 0)
+        return out;
+    std::error_code ec; // a server that is gone has no threads
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        int tid = std::atoi(entry.path().filename().c_str());
+        out.emplace_back(tid, SampleProcess(pid, tid).cpuSeconds);
+    }
+    return out;
 }
 
 inline double Percentile(std::vector<double> v, double p) {

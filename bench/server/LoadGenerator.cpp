@@ -231,12 +231,14 @@ struct Window {
     double seconds = 0;
     long shots = 0;
     double serverCpu = 0; // percent of one core
+    double busiestThread = 0; // the server thread that used the most, percent of one core
 };
 
 Window MeasureWindow(Run& run, double seconds) {
     for (auto& shard : run.shards)
         asio::post(shard->io, [s = shard.get()] { s->latencies.clear(); });
     ProcSample before = SampleProcess(run.options.serverPid);
+    auto threadsBefore = SampleThreads(run.options.serverPid);
     long sentBefore = 0;
     for (auto& shard : run.shards)
         sentBefore += shard->shotsSent;
@@ -256,6 +258,12 @@ Window MeasureWindow(Run& run, double seconds) {
     }
     w.shots -= sentBefore;
     w.serverCpu = run.options.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / w.seconds : 0.0;
+    for (auto [tid, seconds] : SampleThreads(run.options.serverPid)) {
+        for (auto [earlier, start] : threadsBefore) {
+            if (earlier == tid)
+                w.busiestThread = std::max(w.busiestThread, 100.0 * (seconds - start) / w.seconds);
+        }
+    }
     return w;
 }
 
@@ -338,6 +346,7 @@ int RunRelay(Run& run) {
             {"latency_ms_p99", Percentile(idle.latencies, 0.99)},
             {"latency_ms_max", Percentile(idle.latencies, 1.0)},
             {"server_cpu_percent", idle.serverCpu},
+            {"server_busiest_thread_percent", idle.busiestThread},
             {"server_rss_mb", double(server.rssKb) / 1024.0},
             {"server_peak_rss_mb", double(server.peakKb) / 1024.0},
             {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / idle.seconds},
@@ -371,6 +380,7 @@ int RunRelay(Run& run) {
                 {"latency_ms_p50", Percentile(busy.latencies, 0.50)},
                 {"latency_ms_p99", Percentile(busy.latencies, 0.99)},
                 {"server_cpu_percent", busy.serverCpu},
+                {"server_busiest_thread_percent", busy.busiestThread},
             };
         }
         report["failures"] = run.failures.load();

@@ -3,8 +3,8 @@
 # server it replaced, for SQLite and for PostgreSQL: new-device and repeat logins, RPCs,
 # match relay latency alone and beside logins at full rate, relay at 1,000 / 2,000 / 5,000
 # matches, health checks while the descriptors are exhausted, memory per idle socket.
-# The server is pinned to SERVER_CPUS (default 0,1), the load generator to LOAD_CPUS
-# (default 2-9) and PostgreSQL to DB_CPUS (default 10-13). Takes about five minutes.
+# The server is pinned to SERVER_CPUS (default: the two idlest CPUs), the load generator to
+# LOAD_CPUS (the next eight) and PostgreSQL to DB_CPUS (the next four). Takes about five minutes.
 # usage: run_all.sh BUILD_DIR     (environment: SECONDS_PER_RUN, SERVER_CPUS, LOAD_CPUS, DB_CPUS)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -12,9 +12,29 @@ here="$(cd "$(dirname "$0")" && pwd)"
 server_exe="$build/app/dribblon-server/dribblon-server"
 load_exe="$build/bench/server/dribblon-server-load"
 window="${SECONDS_PER_RUN:-10}"
-server_cpus="${SERVER_CPUS:-0,1}"
-load_cpus="${LOAD_CPUS:-2-9}"
-db_cpus="${DB_CPUS:-10-13}"
+# CPUs by how idle they were over a second, idlest first: on a shared machine the low
+# numbers are where everyone else pins their work too.
+idlest_cpus() {
+  local a b
+  a="$(grep '^cpu[0-9]' /proc/stat)"; sleep 1; b="$(grep '^cpu[0-9]' /proc/stat)"
+  paste -d' ' <(echo "$a") <(echo "$b") | awk '{
+    n = NF / 2; t = 0
+    for (i = 2; i <= n; i++) t -= $i
+    for (i = n + 2; i <= NF; i++) t += $i
+    print (($(n + 5) + $(n + 6)) - ($5 + $6)) / (t > 0 ? t : 1), substr($1, 4) }' | sort -rn | awk '{print $2}'
+}
+mapfile -t order < <(idlest_cpus)
+if [ "${#order[@]}" -ge 14 ]; then
+  join_cpus() { local IFS=,; echo "$*"; }
+  server_cpus="${SERVER_CPUS:-$(join_cpus "${order[@]:0:2}")}"
+  load_cpus="${LOAD_CPUS:-$(join_cpus "${order[@]:2:8}")}"
+  db_cpus="${DB_CPUS:-$(join_cpus "${order[@]:10:4}")}"
+else
+  server_cpus="${SERVER_CPUS:-0,1}"
+  load_cpus="${LOAD_CPUS:-2-9}"
+  db_cpus="${DB_CPUS:-10-13}"
+fi
+echo "server on CPUs $server_cpus, load generator on $load_cpus, PostgreSQL on $db_cpus"
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 work="$(mktemp -d)"
 pid=""
@@ -59,8 +79,10 @@ r1() { if [ -n "$1" ]; then printf '%.1f' "$1"; else printf 'failed'; fi; }
 run_backend() { # NAME [server flags...]
   local name="$1"; shift
   start_server "$name" "$@"
-  local new repeat rpc event
+  local new many repeat rpc event
   new="$(load --mode logins --http-workers 256 --threads 6)"; echo "$name $new"
+  # Each client waits for its answer: 256 of them cap the rate at 256 per flush-and-answer time.
+  many="$(load --mode logins --http-workers 1024 --threads 6)"; echo "$name $many"
   repeat="$(load --mode logins --repeat 1 --http-workers 64 --threads 6)"; echo "$name $repeat"
   rpc="$(load --mode rpc --http-workers 64 --threads 6)"; echo "$name $rpc"
   event="$(load --mode rpc --rpc get_active_event --http-workers 64 --threads 6)"; echo "$name $event"
@@ -70,6 +92,7 @@ run_backend() { # NAME [server flags...]
   beside="$(load --mode relay --matches 50 --login-workers 64 --threads 4)"; echo "$name $beside"
   stop_server
   row "new-device logins/s ($name, durable before reply)" "1,300-4,300" "$(r0 "$(field "$new" per_second)")"
+  row "new-device logins/s ($name, 1,024 clients)" "-" "$(r0 "$(field "$many" per_second)")"
   row "repeat logins/s ($name)" "~8,000" "$(r0 "$(field "$repeat" per_second)")"
   row "RPCs/s ($name, get_my_fashion_point, store read)" "~22,000" "$(r0 "$(field "$rpc" per_second)")"
   row "RPCs/s ($name, get_active_event, no store)" "~22,000" "$(r0 "$(field "$event" per_second)")"
@@ -97,7 +120,7 @@ for n in 1000 2000 5000; do
   stop_server
   today=$([ "$n" = 1000 ] && echo "101 (35 % of a core)" || { [ "$n" = 2000 ] && echo "110 (84 %)" || echo "-"; })
   row "$n matches at 10 Hz: p99 relay ms (server CPU)" "$today" \
-    "$(r1 "$(field "$out" latency_ms_p99)") ($(r0 "$(field "$out" server_cpu_percent)") % of a core)"
+    "$(r1 "$(field "$out" latency_ms_p99)") ($(r0 "$(field "$out" server_cpu_percent)") % of a core, busiest thread $(r0 "$(field "$out" server_busiest_thread_percent)") %)"
 done
 
 start_server exhaust --nofile 1024 -- --max-connections 100000

@@ -177,6 +177,20 @@ json ToJson(const FriendAddedContent& m) {
     return {{"userId", m.userId}, {"userName", m.userName}};
 }
 
+std::string WriteMessage(const SocialTickMessage& m) {
+    // Keys in the order a JSON object dumps them.
+    std::string out = R"({"awayScore":)";
+    out += std::to_string(m.awayScore);
+    out += R"(,"homeScore":)";
+    out += std::to_string(m.homeScore);
+    out += R"(,"remainingTime":)";
+    out += json(m.remainingTime).dump();
+    out += R"(,"shoots":)";
+    out += m.shoots.empty() ? "[]" : ListToJson(m.shoots).dump();
+    out += '}';
+    return out;
+}
+
 bool FromJson(const json& j, ShootEventArguments& out) {
     return j.is_object() && ReadEnum(j, "EventId", EVENT_ID_NAMES, 0, out.eventId) &&
            ReadEnum(j, "type", HIT_TYPE_NAMES, 0, out.type) &&

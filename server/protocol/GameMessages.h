@@ -146,5 +146,8 @@ template <class T> std::optional<T> ParseMessage(std::string_view text) {
 template <class T> std::string WriteMessage(const T& message) {
     return ToJson(message).dump();
 }
+// The same text as the template's, without building a JSON object: every player gets one
+// tick per tick period.
+std::string WriteMessage(const SocialTickMessage& message);
 
 } // namespace protocol

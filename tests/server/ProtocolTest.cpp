@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using nlohmann::json;
@@ -79,6 +81,24 @@ TEST(GameMessagesTest, MessagesRoundTripWithEveryFieldWritten) {
     EXPECT_EQ(
         protocol::ParseMessage<protocol::SocialEventInfoMessage>(protocol::WriteMessage(event))->rewards,
         event.rewards);
+}
+
+TEST(GameMessagesTest, TickTextIsTheJsonObjectsText) {
+    using protocol::HitType;
+    const protocol::ShootEventArguments perfect{};
+    const protocol::ShootEventArguments fail{protocol::EventId::ScoreBoardUpdate, HitType::FAIL, protocol::HitId(20)};
+    const protocol::SocialTickMessage cases[] = {
+        {0, 0, 0.0f, {}},
+        {3, 5, 41.5f, {perfect, fail}},
+        {-7, 2147483647, 59.9f, {fail}},
+        {-2147483647 - 1, 0, 0.1f, {}},
+        {1, 1, 1e-7f, {}},
+        {12, 9, 3.4e38f, {}},
+        {0, 0, std::numeric_limits<float>::quiet_NaN(), {}},
+        {0, 0, std::numeric_limits<float>::infinity(), {}},
+    };
+    for (const auto& tick : cases)
+        EXPECT_EQ(protocol::WriteMessage(tick), protocol::ToJson(tick).dump()) << tick.remainingTime;
 }
 
 TEST(WireJsonTest, EncodingRules) {

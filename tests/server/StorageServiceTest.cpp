@@ -55,6 +55,35 @@ TEST(StorageServiceTest, QueuedLoginsShareOneCommitAndAnswerOnlyOnceDurable) {
     EXPECT_LE(stats.batches, 2u) << "the queued logins share a commit";
 }
 
+// A fresh database and one a restarted server opens again both flush the log beside the
+// writer, and what was answered is there for the next process.
+TEST(StorageServiceTest, LoginsAnsweredBeforeARestartAreThereAfterIt) {
+    TempDir dir;
+    std::string path = (dir.Path() / "dribblon.db").string();
+    const int LOGINS = 50;
+    for (int run = 0; run < 2; ++run) {
+        std::string error;
+        auto store = server::SqliteStorage::Open(path, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_TRUE(store->DefersSync()) << "run " << run;
+        for (int i = 0; i < run * LOGINS; ++i)
+            EXPECT_TRUE(store->FindUserByDevice("device-restart-" + std::to_string(i))) << i;
+        std::atomic<int> ok{0};
+        {
+            server::StorageService service(std::move(store));
+            auto immediately = [](std::function<void()> task) { task(); };
+            for (int i = run * LOGINS; i < (run + 1) * LOGINS; ++i) {
+                service.Run<server::StoreResult>(
+                    [i](server::Storage& s) {
+                        return s.CreateUserWithDevice(NewUser(i), "device-restart-" + std::to_string(i));
+                    },
+                    immediately, [&](std::optional<server::StoreResult> r) { ok += r == server::StoreResult::Ok; });
+            }
+        } // the service answers everything queued before it goes
+        EXPECT_EQ(ok, LOGINS) << "run " << run;
+    }
+}
+
 // Another connection holds the database's write lock: logins wait, but matches keep
 // ticking and the socket keeps answering; once the lock goes the logins complete.
 TEST(StorageServiceTest, MatchesKeepTickingWhileTheStoreIsLocked) {
