@@ -16,6 +16,7 @@
 #include <string>
 
 namespace engine {
+using physics_internal::Finite;
 using physics_internal::ToBt;
 using physics_internal::ToGlm;
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int MAX_SIDE = 64;            // nodes per side; a net needs far fewer
 constexpr float TELEPORT_DISTANCE = 1.0f; // an anchor jump longer than this resets the net
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Clamps one setting, noting what was wrong for a single log line.
 template <typename T>
