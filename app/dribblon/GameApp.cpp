@@ -24,14 +24,22 @@
 #include "engine/storage/JsonAsset.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/content/GameScene.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
+#include "game/economy/Booster.h"
+#include "game/economy/FailCanvasController.h"
 #include "game/core/MatchManager.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/RemoteConfigCheck.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/UpgradeLines.h"
+#include "game/economy/ChallengeManager.h"
+#include "game/flow/KorvanChallengeState.h"
 #include "game/players/DifficultyManager.h"
+#include "game/players/ScrollerController.h"
+#include "game/players/TeamSelectionManager.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "engine/platform/ControllerHaptics.h"
@@ -112,7 +120,10 @@ int GameApp::Run() {
     p.runtime->SetService<engine::Preferences>(p.preferences.get());
     p.runtime->SetService<engine::RemoteConfig>(&p.remoteConfig);
     game::GameConstants::Load(dataFolder / "service-settings.json");
-    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime);
+    // A run with nobody at the screen closes interstitials itself; the bot closes its own.
+    engine::AdSettings ads{.autoclose = _options.headless && !_options.autoplay, .seed = seed};
+    if (_options.ads) ads = engine::ParseAdSettings(*_options.ads, ads); // checked with the command line
+    p.services = std::make_unique<DesktopServices>(dataFolder, *p.preferences, *p.runtime, ads);
     p.services->Install(*p.runtime);
     p.console.CaptureLog();
     p.console.Force(_options.debugConsole);
@@ -138,7 +149,10 @@ int GameApp::Run() {
         engine::ShowScreenNotice(p.runtime->GetScene(), "Progress cannot be saved in " + dataFolder.string() +
                                                              ": it will be lost when the game closes.");
     if (_options.autoplay) {
-        p.bot = std::make_unique<AutoplayBot>(seed, p.network != nullptr);
+        const AutoplayBot::Online online = !p.network                ? AutoplayBot::Online::Off
+                                           : _options.autoplayPrivate ? AutoplayBot::Online::Private
+                                                                      : AutoplayBot::Online::Public;
+        p.bot = std::make_unique<AutoplayBot>(seed, online);
         p.bot->Attach(*p.runtime);
     }
     const int code = _options.headless ? RunHeadless() : RunWindow();
@@ -287,6 +301,48 @@ nlohmann::json UpgradeLevels() {
             {"accuracy", level(game::AccuracyUpgrader::Instance)},
             {"income", level(game::IncomeUpgrader::Instance)}};
 }
+
+// Boosts started in this run, by kind, and the second chances taken.
+nlohmann::json BoostCounts() {
+    const game::BoostManager* boosts = game::BoostManager::Instance();
+    auto times = [](const game::Booster* booster) { return booster ? booster->TimesStarted() : 0; };
+    return {{"stamina", times(boosts ? boosts->StaminaBooster() : nullptr)},
+            {"accuracy", times(boosts ? boosts->AccuracyBooster() : nullptr)}};
+}
+
+int SecondChances() {
+    const game::FailCanvasController* fail = game::FailCanvasController::Instance();
+    return fail ? fail->SecondChancesTaken() : 0;
+}
+
+// The user's team: its id and name.
+nlohmann::json TeamSummary() {
+    const game::TeamSelectionManager* teams = game::TeamSelectionManager::Instance;
+    if (!teams) return {{"id", 0}, {"name", ""}};
+    return {{"id", teams->TeamInfo().teamId}, {"name", teams->TeamInfo().name}};
+}
+
+// This run's zone challenges: started, and the most zones one of them passed.
+nlohmann::json ChallengeSummary(engine::Scene& scene) {
+    auto* challenges = scene.FindFirstObjectOfType<game::ChallengeManager>();
+    game::Challenge* next = challenges ? challenges->GetNextChallenge() : nullptr;
+    const auto* state = next ? dynamic_cast<const game::KorvanChallengeState*>(next->m_challengeState) : nullptr;
+    return {{"played", state ? state->Played() : 0}, {"best_zone", state ? state->BestZone() : 0}};
+}
+
+// What the ads showed, by format, and how the rewarded videos ended.
+nlohmann::json AdCounts() {
+    const game::AdCounts counts = game::AdManager::Counts();
+    return {{"banner", {{"shown", counts.bannerShown}}},
+            {"interstitial", {{"shown", counts.interstitialShown}}},
+            {"rewarded",
+             {{"shown", counts.rewardedShown},
+              {"finished", counts.rewardedFinished},
+              {"skipped", counts.rewardedSkipped},
+              {"failed", counts.rewardedFailed},
+              {"not_ready", counts.rewardedNotReady}}}};
+}
+
 } // namespace
 
 void GameApp::PrintSummary() const {
@@ -299,6 +355,7 @@ void GameApp::PrintSummary() const {
     auto* match = game::MatchManager::Instance();
     auto* league = game::OpponentTeamManager::Instance();
     auto* difficulty = game::DifficultyManager::Instance();
+    auto* leaderboard = runtime.GetScene().FindFirstObjectOfType<game::ScrollerController>();
     nlohmann::json summary = {
         {"state", state ? state->Name() : ""},
         {"frames", runtime.GetTime().FrameCount()},
@@ -315,16 +372,24 @@ void GameApp::PrintSummary() const {
           {"opponent_index", league ? league->CurrentOpponentIndex() : 0},
           {"difficulty", difficulty ? static_cast<int>(difficulty->CurrentDifficulty()) : 0}}},
         {"upgrades", UpgradeLevels()},
+        {"boosts", BoostCounts()},
+        {"second_chances", SecondChances()},
+        {"team", TeamSummary()},
+        {"leaderboard_rank", leaderboard ? leaderboard->PlayerNextIndex() : 0}, // the saved rank, also mid-climb
+        {"challenges", ChallengeSummary(runtime.GetScene())},
+        {"ads", AdCounts()},
     };
     if (_parts->network) {
         auto* network = runtime.GetScene().FindFirstObjectOfType<game::ZentoNetworkManager>();
         game::INakamaConnection* connection = network ? network->GetConnection() : nullptr;
         game::SocialStateManager* social = network ? network->GetSocialStateManager() : nullptr;
-        const auto record = social ? social->Record() : game::SocialStateManager::OnlineRecord{};
+        const game::SocialStateManager::OnlineRecord none;
+        const auto& record = social ? social->Record() : none;
         summary["online"] = {{"logged_in", connection && connection->GetUserInfo().has_value()},
                              {"matches_played", record.matchesPlayed},
                              {"won", record.won},
-                             {"lost", record.lost}};
+                             {"lost", record.lost},
+                             {"abandoned", record.abandoned}};
         if (record.lastTick) summary["online"]["last_score"] = {record.lastTick->homeScore, record.lastTick->awayScore};
     }
     std::printf("%s\n", summary.dump().c_str());

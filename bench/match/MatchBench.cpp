@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
+#include "engine/ui/Button.h"
+#include "game/economy/HalftimeCanvasController.h"
 #include "game/flow/GameFlowStates.h"
 
 #include <algorithm>
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             runtime.Frame(driver.FrameSeconds(), driver.FrameSeconds());
             if (inMatch) matchFrameMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            // Halftime waits for its offer to be taken or skipped; the bench skips it.
+            if (auto* halftime = game::HalftimeCanvasController::Instance();
+                halftime && halftime->IsShown() && halftime->GetCanvasGroup()->Alpha() > 0.99f &&
+                halftime->SkipButton->IsInteractable())
+                halftime->SkipButton->Click();
         };
         auto until = [&](auto condition) {
             for (int i = 0; i < 60 * 600 && !condition(); ++i) step();

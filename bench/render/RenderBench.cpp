@@ -8,6 +8,7 @@
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes.
+#include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screenshot.h"
@@ -37,20 +38,6 @@ constexpr int kWidth = 540, kHeight = 960;
 constexpr int kWarmUpFrames = 240;  // past the intro, shaders compiled, glyphs cached
 constexpr int kFramesPerRound = 50; // per level and round
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
-
-// CPU time of every thread of the process (the software renderer's workers included): the
-// work a frame costs, much steadier than wall time on a machine shared with other jobs.
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct LevelFigures {
     std::vector<double> ms;
     double cpuMs = 0; // summed over the level's frames
@@ -71,17 +58,8 @@ int main(int argc, char** argv) {
         else rounds = std::max(1, std::atoi(argv[i]));
     }
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    std::string error;
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    auto window = engine::Window::Create(options, &error);
-    if (!window) {
-        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("renderer: %s\n", window->RendererName().c_str());
+    auto window = bench::OpenWindow("bench_render", kWidth, kHeight);
+    if (!window) return 1;
 
     const auto folder = std::filesystem::temp_directory_path() / "dribblon-bench-render";
     std::filesystem::remove_all(folder);
@@ -147,9 +125,9 @@ int main(int argc, char** argv) {
                 LevelFigures& f = levels[static_cast<size_t>(level)];
                 for (int i = 0; i < kFramesPerRound; ++i) {
                     const auto start = std::chrono::steady_clock::now();
-                    const double cpuStart = ProcessCpuMs();
+                    const double cpuStart = bench::ProcessCpuMs();
                     step();
-                    f.cpuMs += ProcessCpuMs() - cpuStart;
+                    f.cpuMs += bench::ProcessCpuMs() - cpuStart;
                     f.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                     const engine::RenderStats& stats = renderer.Stats();
                     f.drawCalls.push_back(static_cast<double>(stats.drawCalls));
@@ -165,9 +143,9 @@ int main(int argc, char** argv) {
             const LevelFigures& f = levels[static_cast<size_t>(level)];
             std::printf("  %-11s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
                         "shadow triangles %6.0f\n",
-                        variants[static_cast<size_t>(level)].name.c_str(), Percentile(f.ms, 0.5), Percentile(f.ms, 0.95),
+                        variants[static_cast<size_t>(level)].name.c_str(), bench::Percentile(f.ms, 0.5), bench::Percentile(f.ms, 0.95),
                         f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),
-                        Percentile(f.drawCalls, 0.5), Percentile(f.triangles, 0.5), Percentile(f.shadowTriangles, 0.5));
+                        bench::Percentile(f.drawCalls, 0.5), bench::Percentile(f.triangles, 0.5), bench::Percentile(f.shadowTriangles, 0.5));
         }
         renderer.ReleaseGl();
     }

@@ -57,7 +57,11 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
 
 glm::quat Transform::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+    if (_rotationDirty) {
+        _worldRotation = _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+        _rotationDirty = false;
+    }
+    return _worldRotation;
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEulerDegrees(Rotation()); }
@@ -159,7 +163,10 @@ void Transform::AttachTo(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::MarkDirty() {
+    if (_dirty && _rotationDirty)
+        return; // so are all descendants
     _dirty = true;
+    _rotationDirty = true;
     for (Transform* child : _children) child->MarkDirty();
 }
 

@@ -24,6 +24,9 @@ namespace {
 
 constexpr int MAX_SIDE = 64;            // nodes per side; a net needs far fewer
 constexpr float TELEPORT_DISTANCE = 1.0f; // an anchor jump longer than this resets the net
+constexpr float STILL_MOVE = 2e-4f;       // metres a node may move in a step and count as still
+constexpr int STILL_STEPS = 15;           // still steps in a row before the net sleeps
+constexpr float WAKE_MARGIN = 0.25f;      // metres around the resting net a sphere wakes it from
 
 // Clamps one setting, noting what was wrong for a single log line.
 template <typename T>
@@ -82,6 +85,7 @@ void Cloth::Configure(const ClothSettings& settings) {
 void Cloth::PlaceAtRest() {
     const glm::mat4 anchor = AnchorMatrix();
     for (size_t i = 0; i < _rest.size(); ++i) _positions[i] = glm::vec3(anchor * glm::vec4(_rest[i], 1.0f));
+    ++_revision;
 }
 
 void Cloth::BuildRest() {
@@ -162,13 +166,59 @@ void Cloth::LeaveWorld(btSoftRigidDynamicsWorld& world) {
     _inWorld = false;
 }
 
+bool Cloth::StaysAsleep(const glm::mat4& anchor, float dt) const {
+    for (int i = 0; i < _anchoredCount; ++i) {
+        const glm::vec3 target = glm::vec3(anchor * glm::vec4(_rest[static_cast<size_t>(i)], 1.0f));
+        if (glm::distance(target, _anchorTargets[static_cast<size_t>(i)]) > STILL_MOVE) return false;
+    }
+    return !SphereNear(dt);
+}
+
+bool Cloth::SphereNear(float dt) const {
+    for (const ClothSphereColliderPair& pair : _spheres)
+        for (SphereCollider* s : {pair.first.Get(), pair.second.Get()}) {
+            if (!s || !s->IsActiveAndEnabled()) continue;
+            const Rigidbody* rb = s->AttachedRigidbody();
+            // Two steps of its motion: the sphere must not reach the nodes while they sleep.
+            const float reach = _boundsRadius + s->WorldRadius() + _settings.thickness + WAKE_MARGIN +
+                                (rb ? 2.0f * glm::length(rb->Velocity()) * dt : 0.0f);
+            if (glm::distance(s->WorldCenter(), _boundsCentre) < reach) return true;
+        }
+    return false;
+}
+
+void Cloth::UpdateSleep(float largestMove, float dt) {
+    _stillSteps = largestMove < STILL_MOVE ? _stillSteps + 1 : 0;
+    if (_stillSteps < STILL_STEPS) return;
+    _boundsCentre = glm::vec3(0.0f);
+    for (const glm::vec3& p : _positions) _boundsCentre += p;
+    _boundsCentre /= static_cast<float>(_positions.size());
+    _boundsRadius = 0.0f;
+    for (const glm::vec3& p : _positions) _boundsRadius = std::max(_boundsRadius, glm::distance(p, _boundsCentre));
+    if (SphereNear(dt)) return;
+    _sleeping = true; // leaves the world before the next step
+    for (int i = 0; i < _body->m_nodes.size(); ++i) _body->m_nodes[i].m_v = btVector3(0, 0, 0);
+}
+
 void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
     if (!IsActiveAndEnabled()) {
         LeaveWorld(world);
+        _sleeping = false; // re-enabled, it starts again from rest
+        _stillSteps = 0;
         return;
     }
     const glm::mat4 anchor = AnchorMatrix();
     const auto toWorld = [&](const glm::vec3& p) { return glm::vec3(anchor * glm::vec4(p, 1.0f)); };
+    bool waking = false;
+    if (_sleeping) {
+        if (!_rebuild && _body && StaysAsleep(anchor, dt)) {
+            LeaveWorld(world);
+            return;
+        }
+        _sleeping = false;
+        _stillSteps = 0;
+        waking = true;
+    }
     if (_rebuild || !_body) {
         LeaveWorld(world);
         const ClothSettings& s = _settings;
@@ -199,7 +249,7 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
         body->setUserPointer(nullptr);
         _body = std::move(body);
         _rebuild = false;
-    } else if (!_inWorld) {
+    } else if (!_inWorld && !waking) {
         // Re-enabled: start again from the rest pose under the anchor's current place.
         for (size_t i = 0; i < _rest.size(); ++i) {
             btSoftBody::Node& n = _body->m_nodes[static_cast<int>(i)];
@@ -226,7 +276,7 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
     }
 }
 
-void Cloth::AfterStep(float /*dt*/) {
+void Cloth::AfterStep(float dt) {
     if (!_inWorld || !_body) return;
     auto& nodes = _body->m_nodes;
     for (int i = 0; i < _anchoredCount; ++i) nodes[i].m_x = ToBt(_anchorTargets[static_cast<size_t>(i)]);
@@ -245,6 +295,7 @@ void Cloth::AfterStep(float /*dt*/) {
         }
 
     bool exploded = false;
+    float largestMove = 0.0f;
     _positions.resize(static_cast<size_t>(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
         btSoftBody::Node& n = nodes[i];
@@ -266,8 +317,10 @@ void Cloth::AfterStep(float /*dt*/) {
         }
         const glm::vec3 x = ToGlm(n.m_x);
         if (!Finite(x)) exploded = true;
+        largestMove = std::max(largestMove, glm::distance(x, _positions[static_cast<size_t>(i)]));
         _positions[static_cast<size_t>(i)] = x;
     }
+    ++_revision;
     if (exploded) {
         Log::Warning("cloth on '" + GetGameObject().Name() + "': simulation blew up; reset to rest");
         const glm::mat4 anchor = AnchorMatrix();
@@ -277,7 +330,10 @@ void Cloth::AfterStep(float /*dt*/) {
             nodes[i].m_v = btVector3(0, 0, 0);
             _positions[static_cast<size_t>(i)] = p;
         }
+        _stillSteps = 0;
+        return;
     }
+    UpdateSleep(largestMove, dt);
 }
 
 } // namespace engine

@@ -8,6 +8,11 @@
 // than through Bullet's soft-rigid contacts: those couple both ways (the net would brake the
 // ball, which the game does not expect) and sample a coarse distance field around a small
 // ball. Bullet still integrates the nodes and solves the links.
+//
+// A net that has come to rest sleeps: it leaves the Bullet world (its solver was most of a
+// headless frame) and keeps its pose until its anchor moves or a listed sphere comes near.
+// Resting means no node moved more than 0.2 mm a step for 15 steps: what swing is left is far
+// below a pixel, so the pose it keeps is the one it would have settled to.
 #include "engine/core/Component.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -74,6 +79,10 @@ public:
     const std::vector<uint32_t>& TriangleIndices() const { return _indices; }
     int NodeCount() const { return static_cast<int>(_rest.size()); }
     bool IsAnchored(int node) const;
+    // Resting, out of the solver (see the top of this file).
+    bool IsSleeping() const { return _sleeping; }
+    // Changes whenever NodePositions() do, so a mesh that follows them can skip still frames.
+    std::uint64_t PositionsRevision() const { return _revision; }
     // Rest position of a node in the anchor's local space.
     glm::vec3 RestPosition(int node) const { return _rest.at(static_cast<size_t>(node)); }
 
@@ -91,6 +100,10 @@ private:
     void SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt);
     void AfterStep(float dt);
     void LeaveWorld(btSoftRigidDynamicsWorld& world);
+    // Sleeping: true while nothing moves the anchor or comes near, else wakes the net.
+    bool StaysAsleep(const glm::mat4& anchor, float dt) const;
+    bool SphereNear(float dt) const; // a listed sphere within reach of the resting net
+    void UpdateSleep(float largestMove, float dt);
 
     ClothSettings _settings;
     std::weak_ptr<GameObject> _anchor; // empty: the own object
@@ -106,6 +119,11 @@ private:
     std::unique_ptr<btSoftBody> _body;
     bool _inWorld = false;
     bool _rebuild = true;
+    bool _sleeping = false;
+    int _stillSteps = 0;        // consecutive steps in which no node moved beyond the threshold
+    glm::vec3 _boundsCentre{0}; // around the nodes when the net fell asleep
+    float _boundsRadius = 0.0f;
+    std::uint64_t _revision = 0;
 };
 
 } // namespace engine

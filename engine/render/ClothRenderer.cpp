@@ -65,6 +65,7 @@ void ClothRenderer::Rebuild() {
     _def.wrap = s.shape == ClothShape::Cone;
     _nodeCount = cloth->NodeCount();
     SetMesh(MeshFactory::NetGrid(_def));
+    _drawnRevision = ~std::uint64_t(0);
 }
 
 void ClothRenderer::LateUpdate() {
@@ -74,9 +75,13 @@ void ClothRenderer::LateUpdate() {
     const ClothSettings& s = cloth->Settings();
     if (cloth->NodeCount() != _nodeCount || s.rows != _def.rows || s.columns != _def.columns || !GetMesh())
         Rebuild(); // reconfigured
-    const std::vector<glm::vec3> nodes = cloth->LocalNodePositions();
-    if (GetMesh())
-        MeshFactory::UpdateNetGrid(*GetMesh(), _def, nodes);
+    // A sleeping net under a still object keeps last frame's mesh.
+    const glm::mat4& place = GetTransform().LocalToWorldMatrix();
+    if (GetMesh() && (cloth->PositionsRevision() != _drawnRevision || place != _drawnPlace)) {
+        MeshFactory::UpdateNetGrid(*GetMesh(), _def, cloth->LocalNodePositions());
+        _drawnRevision = cloth->PositionsRevision();
+        _drawnPlace = place;
+    }
 }
 
 } // namespace engine

@@ -5,7 +5,10 @@
 //
 // The mesh lives in the object's local space (the cloth reports its nodes there), so the
 // renderer draws it with the object's transform like any other mesh.
+#include <cstdint>
 #include <memory>
+
+#include <glm/mat4x4.hpp>
 
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
@@ -29,6 +32,8 @@ class ClothRenderer : public MeshRenderer {
 
     NetGridDef _def;
     int _nodeCount = -1;
+    std::uint64_t _drawnRevision = ~std::uint64_t(0); // the cloth positions the mesh shows
+    glm::mat4 _drawnPlace{0.0f};                       // and the object's place they were taken in
 };
 
 } // namespace engine

@@ -31,6 +31,11 @@ void main() {
 }
 )";
 
+// Features are compiled in (the defines below) rather than chosen by uniforms: a software
+// renderer runs both sides of every branch under a mask, so an unused feature would still
+// cost every pixel its shadow taps, texture fetch and highlight.
+//   CUTOUT: discard below u_cutoff   TEXTURED: multiply by u_mainTex   LIT: ambient + sun
+//   SPECULAR: the highlight (LIT)    SHADOW_HARD / SHADOW_SOFT (LIT)   FOG
 inline constexpr const char* kSceneFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
@@ -40,9 +45,7 @@ in vec4 v_shadowPos;
 uniform vec4 u_color;
 uniform vec4 u_emission;
 uniform sampler2D u_mainTex;
-uniform int u_textured;     // 0: no texture (white); the software renderer skips the sampling
-uniform int u_lit;          // 0 unlit, 1 lit
-uniform float u_cutoff;     // CUTOUT variant: discard below it
+uniform float u_cutoff;
 uniform float u_smoothness;
 uniform vec3 u_lightDir;    // direction the light travels
 uniform vec3 u_lightColor;  // colour * intensity
@@ -51,66 +54,70 @@ uniform vec3 u_ambientEquator;
 uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPos;
 uniform highp sampler2DShadow u_shadowMap;
-uniform int u_shadowMode;   // 0 none, 1 hard, 2 soft
 uniform float u_shadowStrength;
 uniform vec2 u_shadowTexel;
-uniform int u_fog;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;    // start, end (distance from the camera)
 out vec4 o_colour;
 
+#if defined(SHADOW_HARD) || defined(SHADOW_SOFT)
 float ShadowFactor() {
-    if (u_shadowMode == 0) return 1.0;
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit;
-    if (u_shadowMode == 1) {
-        lit = texture(u_shadowMap, p);
-    } else {
-        // Four hardware-filtered compares a texel apart: a smooth 4x4-texel penumbra for the
-        // price of four taps (software renderers pay for every tap).
-        lit = texture(u_shadowMap, vec3(p.xy + vec2(-1.0, -1.0) * u_shadowTexel, p.z));
-        lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, -1.0) * u_shadowTexel, p.z));
-        lit += texture(u_shadowMap, vec3(p.xy + vec2(-1.0, 1.0) * u_shadowTexel, p.z));
-        lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, 1.0) * u_shadowTexel, p.z));
-        lit *= 0.25;
-    }
+#ifdef SHADOW_SOFT
+    // Four hardware-filtered compares a texel apart: a smooth 4x4-texel penumbra for the
+    // price of four taps (software renderers pay for every tap).
+    float lit = texture(u_shadowMap, vec3(p.xy + vec2(-1.0, -1.0) * u_shadowTexel, p.z));
+    lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, -1.0) * u_shadowTexel, p.z));
+    lit += texture(u_shadowMap, vec3(p.xy + vec2(-1.0, 1.0) * u_shadowTexel, p.z));
+    lit += texture(u_shadowMap, vec3(p.xy + vec2(1.0, 1.0) * u_shadowTexel, p.z));
+    lit *= 0.25;
+#else
+    float lit = texture(u_shadowMap, p);
+#endif
     return mix(1.0, lit, u_shadowStrength);
 }
+#endif
 
 void main() {
     vec4 albedo = u_color * v_colour;
-    if (u_textured == 1) albedo *= texture(u_mainTex, v_uv);
+#ifdef TEXTURED
+    albedo *= texture(u_mainTex, v_uv);
+#endif
 #ifdef CUTOUT
     // Only in its own variant: a shader that may discard loses early depth rejection.
     if (albedo.a < u_cutoff) discard;
 #endif
     vec3 colour = albedo.rgb;
-    if (u_lit == 1) {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
-        // Three-colour ambient: sky above, equator at the horizon, ground below.
-        float up = n.y;
-        vec3 ambient = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up)
-                                 : mix(u_ambientEquator, u_ambientGround, -up);
-        vec3 l = -u_lightDir;
-        float ndl = max(dot(n, l), 0.0);
-        float shadow = ndl > 0.0 ? ShadowFactor() : 1.0;
-        colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow);
-        if (u_smoothness > 0.0) { // matte materials skip the highlight (pow is dear per pixel)
-            vec3 v = normalize(u_cameraPos - v_worldPos);
-            vec3 h = normalize(l + v);
-            float shininess = mix(8.0, 160.0, u_smoothness);
-            float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
-            colour += u_lightColor * highlight * shadow;
-        }
-    }
+#ifdef LIT
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n; // double-sided materials light their back faces too
+    // Three-colour ambient: sky above, equator at the horizon, ground below.
+    float up = n.y;
+    vec3 ambient = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up)
+                             : mix(u_ambientEquator, u_ambientGround, -up);
+    vec3 l = -u_lightDir;
+    float ndl = max(dot(n, l), 0.0);
+#if defined(SHADOW_HARD) || defined(SHADOW_SOFT)
+    float shadow = ndl > 0.0 ? ShadowFactor() : 1.0;
+#else
+    float shadow = 1.0;
+#endif
+    colour = albedo.rgb * (ambient + u_lightColor * ndl * shadow);
+#ifdef SPECULAR
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    vec3 h = normalize(l + v);
+    float shininess = mix(8.0, 160.0, u_smoothness);
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * u_smoothness * 0.6 * step(0.0001, ndl);
+    colour += u_lightColor * highlight * shadow;
+#endif
+#endif
     colour += u_emission.rgb;
-    if (u_fog == 1) {
-        float d = length(u_cameraPos - v_worldPos);
-        float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-        colour = mix(colour, u_fogColor, f);
-    }
+#ifdef FOG
+    float d = length(u_cameraPos - v_worldPos);
+    float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    colour = mix(colour, u_fogColor, f);
+#endif
     o_colour = vec4(colour, albedo.a);
 }
 )";
@@ -152,6 +159,26 @@ void main() {
 }
 )";
 
+// The scaled scene onto the final target: a drawn triangle, since a software renderer's
+// scaling blit costs several times a sampled draw.
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+out vec4 o_colour;
+void main() {
+    o_colour = texture(u_source, v_uv);
+}
+)";
+
+// The scaled scene's depth onto the final target (nearest texel, as a blit would pick it).
+inline constexpr const char* kUpscaleDepthFragment = R"(
+in vec2 v_uv;
+uniform highp sampler2D u_depth;
+void main() {
+    gl_FragDepth = texture(u_depth, v_uv).r;
+}
+)";
+
 // Post-filter anti-aliasing in the manner of FXAA: where the luma contrast around a pixel says
 // "edge", blend along the edge's direction; flat areas (most of the picture) leave after five
 // taps. Runs on the scene alone, before the UI, so text and icons stay crisp.
@@ -162,11 +189,15 @@ uniform vec2 u_texel; // 1 / source size
 out vec4 o_colour;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(u_source, v_uv).rgb;
-    float lumaNW = Luma(texture(u_source, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-    float lumaNE = Luma(texture(u_source, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-    float lumaSW = Luma(texture(u_source, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-    float lumaSE = Luma(texture(u_source, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    // The neighbourhood lies on texel centres: plain fetches, far cheaper than filtered taps
+    // on a software renderer, read the same values.
+    ivec2 last = textureSize(u_source, 0) - 1;
+    ivec2 at = min(ivec2(v_uv * vec2(last + 1)), last);
+    vec3 m = texelFetch(u_source, at, 0).rgb;
+    float lumaNW = Luma(texelFetch(u_source, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lumaNE = Luma(texelFetch(u_source, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lumaSW = Luma(texelFetch(u_source, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lumaSE = Luma(texelFetch(u_source, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lumaM = Luma(m);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));

@@ -9,8 +9,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/RenderShaders.h"
+#include "engine/render/Shader.h"
 
 namespace engine::detail {
+
+struct RenderTargets::Upscale {
+    Shader colour{"upscale", shaders::kBlitVertex, shaders::kUpscaleFragment};
+    Shader depth{"upscale depth", shaders::kBlitVertex, shaders::kUpscaleDepthFragment};
+    unsigned vao = 0;
+    std::uint64_t context = GlContext::CurrentId();
+    Upscale() { glGenVertexArrays(1, &vao); }
+    ~Upscale() {
+        if (context == GlContext::CurrentId() && vao)
+            glDeleteVertexArrays(1, &vao);
+    }
+};
+
+RenderTargets::RenderTargets() = default;
 
 RenderTargets::~RenderTargets() {
     Release();
@@ -26,6 +42,8 @@ void RenderTargets::Free(Framebuffer& fb) {
             glDeleteTextures(1, &fb.colourTex);
         if (fb.depthRb && !fb.sharedDepth)
             glDeleteRenderbuffers(1, &fb.depthRb);
+        if (fb.depthTex)
+            glDeleteTextures(1, &fb.depthTex);
     }
     fb = {};
 }
@@ -42,9 +60,11 @@ void RenderTargets::Release() {
     }
     _shadowFbo = _shadowTex = 0;
     _shadowSize = 0;
+    _upscale.reset();
 }
 
-bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth) {
+bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth,
+                         bool depthTexture) {
     Free(fb);
     fb.size = size;
     fb.samples = samples;
@@ -68,13 +88,24 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
     if (sharedDepth) {
         fb.depthRb = sharedDepth;
         fb.sharedDepth = true;
+    } else if (depthTexture) {
+        glGenTextures(1, &fb.depthTex);
+        glBindTexture(GL_TEXTURE_2D, fb.depthTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, fb.depthTex, 0);
     } else {
         glGenRenderbuffers(1, &fb.depthRb);
         glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x,
                                          size.y);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
+    if (fb.depthRb)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -90,6 +121,7 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
     if (context != _context) {
         // A new context: the old names are meaningless.
         _scene = _resolve = _final = {};
+        _upscale.reset();
         _shadowFbo = _shadowTex = 0;
         _shadowSize = 0;
         _context = context;
@@ -107,8 +139,9 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
     const bool shareDepth = samples == 0 && !_scaled;
     bool ok = true;
     const bool sceneChanged = _scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples;
-    if (sceneChanged)
-        ok = Make(_scene, sceneSize, samples, samples == 0) && ok;
+    const bool sceneDepthTexture = samples == 0 && _scaled; // read by DrawSceneToFinal
+    if (sceneChanged || (_scene.depthTex != 0) != sceneDepthTexture)
+        ok = Make(_scene, sceneSize, samples, samples == 0, 0, sceneDepthTexture) && ok;
     if (sceneChanged || _final.fbo == 0 || _final.size != finalSize || _final.sharedDepth != shareDepth)
         ok = Make(_final, finalSize, 0, true, shareDepth ? _scene.depthRb : 0) && ok;
     if (_scaled && samples > 0) {
@@ -176,13 +209,50 @@ void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
     glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, buffers, _scaled ? scaledFilter : GL_NEAREST);
 }
 
+void RenderTargets::DrawSceneToFinal(bool depth) {
+    if (!_upscale)
+        _upscale = std::make_unique<Upscale>();
+    Shader& shader = depth ? _upscale->depth : _upscale->colour;
+    if (!shader.Valid())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);
+    glViewport(0, 0, _final.size.x, _final.size.y);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (depth) { // every pixel's depth replaced, colour kept
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    shader.Use();
+    shader.Set(depth ? "u_depth" : "u_source", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, depth ? _scene.depthTex : _scene.colourTex);
+    glBindVertexArray(_upscale->vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
+}
+
 void RenderTargets::ResolveColour() {
-    CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (_scaled && _scene.samples == 0)
+        DrawSceneToFinal(false);
+    else
+        CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 void RenderTargets::ResolveDepth() {
     if (!_depthResolved) {
-        CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        // Drawn, only depth: nothing draws with the stencil, which stays as it was.
+        if (_scaled && _scene.samples == 0)
+            DrawSceneToFinal(true);
+        else
+            CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         _depthResolved = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);

@@ -2,7 +2,7 @@
 // Internal to engine/render: the off-screen framebuffers of one frame.
 //
 //   scene   (render-scale size; MSAA colour + depth renderbuffers, or without MSAA a colour
-//            texture + depth renderbuffer)                         <- 3D scene
+//            texture + depth renderbuffer, a depth texture when scaled) <- 3D scene
 //   resolve (render-scale size, colour texture + depth)             only when scaled with MSAA
 //   final   (full size, colour texture + depth)                     <- resolved scene + UI
 //
@@ -13,9 +13,16 @@
 // Only world-space canvases read the scene's depth after the scene pass. Without MSAA at full
 // scale the final target shares the scene's depth buffer, so nothing is copied; otherwise
 // ResolveDepth() copies it, and the renderer calls that only when such a canvas draws.
+// A scaled scene without MSAA reaches the final target by drawn triangles that sample its
+// colour and depth textures; the driver's scaling blits cost several times as much.
 #include <cstdint>
+#include <memory>
 
 #include <glm/vec2.hpp>
+
+namespace engine {
+class Shader;
+}
 
 namespace engine::detail {
 
@@ -24,6 +31,7 @@ struct Framebuffer {
     unsigned colourRb = 0;  // MSAA colour (scene) or 0
     unsigned colourTex = 0; // texture colour (resolve, final) or 0
     unsigned depthRb = 0;
+    unsigned depthTex = 0;    // depth-stencil texture instead of depthRb (scaled scene)
     bool sharedDepth = false; // depthRb belongs to another framebuffer
     glm::ivec2 size{0};
     int samples = 0;
@@ -31,7 +39,7 @@ struct Framebuffer {
 
 class RenderTargets {
   public:
-    RenderTargets() = default;
+    RenderTargets();
     ~RenderTargets();
     RenderTargets(const RenderTargets&) = delete;
     RenderTargets& operator=(const RenderTargets&) = delete;
@@ -62,10 +70,15 @@ class RenderTargets {
 
   private:
     void Free(Framebuffer& fb);
-    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth = 0);
+    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth = 0,
+              bool depthTexture = false);
     // Blits the GL buffer bits from the scene into the final target.
     void CopySceneToFinal(unsigned buffers, unsigned scaledFilter);
+    // Draws the scaled scene's colour (or depth) texture over the final target.
+    void DrawSceneToFinal(bool depth);
 
+    struct Upscale;
+    std::unique_ptr<Upscale> _upscale; // made on first use
     Framebuffer _scene, _resolve, _final;
     bool _scaled = false;
     bool _depthResolved = false;

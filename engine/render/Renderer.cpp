@@ -75,10 +75,39 @@ struct Renderer::DrawItem {
     bool batched = false;       // false: the mesh draws on its own with the model matrix
 };
 
+namespace {
+
+// The scene shader's compiled-in features (see RenderShaders.h), one variant per set in use.
+enum SceneFeature : unsigned {
+    kCutout = 1u << 0,
+    kTextured = 1u << 1,
+    kLit = 1u << 2,
+    kSpecular = 1u << 3,
+    kShadowHard = 1u << 4,
+    kShadowSoft = 1u << 5,
+    kFog = 1u << 6,
+};
+
+std::string SceneDefines(unsigned features) {
+    static constexpr std::pair<SceneFeature, const char*> kNames[] = {
+        {kCutout, "CUTOUT"},         {kTextured, "TEXTURED"},       {kLit, "LIT"},   {kSpecular, "SPECULAR"},
+        {kShadowHard, "SHADOW_HARD"}, {kShadowSoft, "SHADOW_SOFT"}, {kFog, "FOG"},
+    };
+    std::string defines;
+    for (const auto& [bit, name] : kNames)
+        if (features & bit)
+            defines += std::string("#define ") + name + "\n";
+    return defines;
+}
+
+} // namespace
+
 struct Renderer::Gpu {
-    Shader scene{"scene", shaders::kSceneVertex, shaders::kSceneFragment};
-    Shader sceneCutout{"scene cutout", shaders::kSceneVertex,
-                       std::string(shaders::kCutoutDefine) + shaders::kSceneFragment};
+    struct SceneVariant {
+        Shader shader;
+        std::uint64_t frame = 0; // the frame its per-frame uniforms were set for
+    };
+    std::unordered_map<unsigned, SceneVariant> scene; // by SceneFeature set, made on first use
     Shader depth{"shadow", shaders::kDepthVertex, shaders::kDepthFragment};
     Shader depthCutout{"shadow cutout", shaders::kDepthVertex,
                        std::string(shaders::kCutoutDefine) + shaders::kDepthFragment};
@@ -141,8 +170,9 @@ void Renderer::Render(glm::ivec2 size) {
         _gpu = std::make_unique<Gpu>();
         _batch = std::make_unique<UiBatch>(true);
     }
-    if (!_gpu->scene.Valid() || !_gpu->sceneCutout.Valid())
+    if (!SceneShader(kLit).Valid())
         return; // compile error already logged
+    ++_frame;
     _stats = {};
     size = glm::max(size, glm::ivec2(1));
     const auto* quality = _runtime.GetSystem<QualitySettings>();
@@ -317,18 +347,41 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
     glDisable(GL_CULL_FACE);
 }
 
+Shader& Renderer::SceneShader(unsigned features) {
+    auto [it, added] = _gpu->scene.try_emplace(features);
+    if (added)
+        it->second.shader = Shader("scene", shaders::kSceneVertex, SceneDefines(features) + shaders::kSceneFragment);
+    if (!it->second.shader.Valid() && features != kLit)
+        return SceneShader(kLit); // the compile error is logged once
+    if (it->second.frame != _frame) {
+        SetFrameUniforms(it->second.shader, _viewProj);
+        it->second.frame = _frame;
+    }
+    return it->second.shader;
+}
+
 Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
-    Shader& s = material.Blend() == BlendMode::Cutout ? _gpu->sceneCutout : _gpu->scene;
+    const bool lit = material.Shader() == ShaderKind::Lit;
+    const float smoothness = std::clamp(material.GetFloat("_Smoothness"), 0.0f, 1.0f);
+    const auto tex = material.GetTexture("_MainTex");
+    unsigned features = 0;
+    if (material.Blend() == BlendMode::Cutout)
+        features |= kCutout;
+    if (tex)
+        features |= kTextured;
+    if (lit)
+        features |= kLit | (smoothness > 0.0f ? kSpecular : 0u);
+    if (lit && _shadowsThisFrame && receiveShadows)
+        features |= _shadowMode == 2 ? kShadowSoft : kShadowHard;
+    if (_settings.fog)
+        features |= kFog;
+    Shader& s = SceneShader(features);
     s.Use();
     s.Set("u_color", material.Color());
-    s.Set("u_emission", material.Shader() == ShaderKind::Lit ? material.Emission() : glm::vec4(0.0f));
-    s.Set("u_lit", material.Shader() == ShaderKind::Lit ? 1 : 0);
+    s.Set("u_emission", lit ? material.Emission() : glm::vec4(0.0f));
     s.Set("u_cutoff", material.GetFloat("_Cutoff"));
-    s.Set("u_smoothness", std::clamp(material.GetFloat("_Smoothness"), 0.0f, 1.0f));
-    s.Set("u_shadowMode", _shadowsThisFrame && receiveShadows ? _shadowMode : 0);
-    const auto tex = material.GetTexture("_MainTex");
+    s.Set("u_smoothness", smoothness);
     (tex ? *tex : _gpu->white).Bind(0);
-    s.Set("u_textured", tex ? 1 : 0);
     switch (material.Cull()) {
     case CullMode::Back:
         glEnable(GL_CULL_FACE);
@@ -498,8 +551,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, BindState&& bindSta
 }
 
 void Renderer::DrawScene(const glm::mat4& viewProj) {
-    for (Shader* s : {&_gpu->scene, &_gpu->sceneCutout})
-        SetFrameUniforms(*s, viewProj);
+    _viewProj = viewProj; // each variant takes the frame's uniforms when first bound
     glActiveTexture(GL_TEXTURE1);
     // The sampler must still be a depth texture with compare mode: bind the map if one exists.
     glBindTexture(GL_TEXTURE_2D, _gpu->targets.ShadowTexture());
@@ -535,7 +587,6 @@ void Renderer::SetFrameUniforms(Shader& s, const glm::mat4& viewProj) {
     s.Set("u_shadowStrength", _shadowStrength);
     const int res = std::max(1, _gpu->targets.ShadowResolution());
     s.Set("u_shadowTexel", glm::vec2(1.0f / res));
-    s.Set("u_fog", _settings.fog ? 1 : 0);
     s.Set("u_fogColor", _settings.fogColor);
     s.Set("u_fogRange", glm::vec2(_settings.fogStart, _settings.fogEnd));
 }

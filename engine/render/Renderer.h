@@ -10,7 +10,8 @@
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
 // (no depth writes), resolve (or anti-alias) into the final target, overlays at full
-// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h).
+// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
+// each material draws with a scene-shader variant holding only the features it uses.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -100,6 +101,8 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
                      const glm::vec3& up);
     Shader& BindMaterial(const Material& material, bool receiveShadows);
+    // The scene program with these features compiled in, its frame uniforms set for this frame.
+    Shader& SceneShader(unsigned features);
     void PostAntialias(); // the scene through the anti-aliasing filter into the final target
     void Present(glm::ivec2 size);
 
@@ -114,6 +117,8 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     bool _present = true;
     bool _hasFrame = false;
     glm::mat4 _lightViewProj{1.0f};
+    glm::mat4 _viewProj{1.0f};
+    std::uint64_t _frame = 0;
     bool _shadowsThisFrame = false;
     int _shadowMode = 0;
     float _shadowStrength = 0.0f;

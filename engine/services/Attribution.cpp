@@ -65,8 +65,11 @@ void FileAttribution::TrackEvent(const AttributionEvent& event) {
     _log.Append("attribution", event.name, -1, {{"configured", !event.token.empty()}});
 }
 
-void FileAttribution::TrackAdRevenue(std::string_view source, double revenue, std::string_view currency) {
-    _log.Append("attribution", "ad_revenue", -1, {{"source", source}, {"revenue", revenue}, {"currency", currency}});
+void FileAttribution::TrackAdRevenue(const AdRevenue& ad) {
+    _log.Append("attribution", "ad_revenue", -1,
+                {{"source", ad.source}, {"revenue", ad.revenue}, {"currency", ad.currency},
+                 {"network", ad.networkName}, {"ad_unit", ad.adUnitId}, {"placement", ad.placement},
+                 {"callback_params", ad.callbackParameters}});
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // "attribution" channel; the app token and the event tokens (account settings) are never
 // written there, only the event's readable name.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -41,13 +42,23 @@ struct AttributionEvent {
     std::string name;  // what the game calls it ("level_20"); the only part recorded on the desktop
 };
 
+// One paid ad impression, as the mediation service reports it.
+struct AdRevenue {
+    std::string source;   // the mediation service's identifier
+    double revenue = 0.0; // in currency units (e.g. 0.0123 USD)
+    std::string currency = "USD";
+    std::string networkName;
+    std::string adUnitId;
+    std::string placement;
+    std::map<std::string, std::string> callbackParameters; // ("ad_format", "Banner")
+};
+
 class Attribution {
 public:
     virtual ~Attribution() = default;
     virtual void Start(const AttributionConfig& config) = 0;
     virtual void TrackEvent(const AttributionEvent& event) = 0;
-    // revenue in currency units (e.g. 0.0123 USD).
-    virtual void TrackAdRevenue(std::string_view source, double revenue, std::string_view currency) = 0;
+    virtual void TrackAdRevenue(const AdRevenue& revenue) = 0;
 };
 
 class FileAttribution : public Attribution {
@@ -55,7 +66,7 @@ public:
     explicit FileAttribution(AnalyticsLog& log) : _log(log) {}
     void Start(const AttributionConfig& config) override;
     void TrackEvent(const AttributionEvent& event) override;
-    void TrackAdRevenue(std::string_view source, double revenue, std::string_view currency) override;
+    void TrackAdRevenue(const AdRevenue& revenue) override;
 
 private:
     AnalyticsLog& _log;

@@ -62,6 +62,14 @@ class ScreenBuilder {
         return std::move(_out);
     }
 
+    BuiltScreen BuildInto(const ScreenDef& def, GameObject& parent) {
+        _def = &def;
+        _out._canvas = &parent;
+        for (const UiNodeDef& child : def.children)
+            Node(parent, child, "");
+        return std::move(_out);
+    }
+
   private:
     GameObject& Rect(GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size) {
         GameObject& object = _scene.CreateGameObject(name, &parent);
@@ -186,6 +194,10 @@ class ScreenBuilder {
 
 BuiltScreen BuildScreen(Scene& scene, const ScreenDef& screen, const UiStyle& style) {
     return ScreenBuilder(scene, style, screen.layer).Build(screen);
+}
+
+BuiltScreen BuildScreenInto(Scene& scene, GameObject& parent, const ScreenDef& screen, const UiStyle& style) {
+    return ScreenBuilder(scene, style, parent.Layer()).BuildInto(screen, parent);
 }
 
 } // namespace engine

@@ -76,5 +76,8 @@ class BuiltScreen {
 };
 
 BuiltScreen BuildScreen(Scene& scene, const ScreenDef& screen, const UiStyle& style);
+// Builds only the screen's nodes, under `parent` and on its layer (a list's row views, built
+// again for each view); Canvas() is `parent`. The file's canvas settings are not used.
+BuiltScreen BuildScreenInto(Scene& scene, GameObject& parent, const ScreenDef& screen, const UiStyle& style);
 
 } // namespace engine

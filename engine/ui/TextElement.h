@@ -48,6 +48,8 @@ public:
     // Auto-size picks the largest size in [min, max] whose layout fits the rectangle.
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on, float minSize = 18.0f, float maxSize = 72.0f);
+    float AutoSizeMin() const { return m_fontSizeMin; }
+    float AutoSizeMax() const { return m_fontSizeMax; }
     bool RichTextEnabled() const { return m_richText; }
     void SetRichText(bool on) { m_richText = on; }
     float LineSpacing() const { return m_lineSpacing; }

@@ -152,6 +152,7 @@ struct BallData {
     glm::vec4 color{1.0f};
     glm::vec4 seamColor{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 opponentColor{1.0f};
+    glm::vec4 moneyColor{0.98f, 0.78f, 0.15f, 1.0f}; // the zone challenge's ball
     float smoothness = 0.25f;
     float rotatingSpeed = 540.0f;
     CurveData xCurve, zCurve, defaultYCurve;
@@ -168,6 +169,7 @@ void Read(const engine::JsonNode& node, BallData& out) {
     engine::ColorField(node, "color", out.color);
     engine::ColorField(node, "seamColor", out.seamColor);
     engine::ColorField(node, "opponentColor", out.opponentColor);
+    engine::ColorField(node, "moneyColor", out.moneyColor, out.moneyColor);
     engine::Field(node, "smoothness", out.smoothness);
     engine::Field(node, "rotatingSpeed", out.rotatingSpeed);
     engine::Field(node, "xCurve", out.xCurve);
@@ -458,6 +460,7 @@ void RegisterBasketTemplates(engine::Runtime& runtime, const GameData& data) {
     templates.Register({"UserBall", [asset](engine::GameObject& root) { BuildBall(root, asset->ball, asset->ball.color); }});
     templates.Register(
         {"OpponentBall", [asset](engine::GameObject& root) { BuildBall(root, asset->ball, asset->ball.opponentColor); }});
+    templates.Register({"MoneyBall", [asset](engine::GameObject& root) { BuildBall(root, asset->ball, asset->ball.moneyColor); }});
     templates.Register({"Basket", [asset](engine::GameObject& root) { BuildBasket(root, asset->basket); }});
     templates.Register({"CourtColliders", [asset](engine::GameObject& root) { BuildCourtColliders(root, asset->court); }});
 }

@@ -8,10 +8,12 @@
 #include "engine/ui/UiSystem.h"
 
 #include "game/content/BasketContent.h"
+#include "game/content/ChallengeContent.h"
 #include "game/content/LooksContent.h"
 #include "game/content/OnlineContent.h"
 #include "game/content/MatchContent.h"
 #include "game/content/PrefabData.h"
+#include "game/content/RewardsContent.h"
 #include "game/content/ScreensContent.h"
 #include "game/content/ServicesContent.h"
 #include "game/content/ShootingContent.h"
@@ -44,6 +46,7 @@ void GameScene::RegisterTemplates(engine::Runtime& runtime, const GameData& data
     RegisterZonesTemplates(runtime, data);
     RegisterScreensTemplates(runtime, data);
     RegisterMatchTemplates(runtime, data);
+    RegisterRewardsTemplates(runtime, data);
     runtime.GetTemplates().Register({"LevelManager", [](engine::GameObject& root) {
                                          auto* manager = root.AddComponent<LevelManager>();
                                          auto& spawners = root.GetScene().CreateGameObject("Spawners", &root);
@@ -74,7 +77,9 @@ void GameScene::Build(engine::Runtime& runtime, const GameData& data) {
     BuildZonesScene(runtime, data);
     BuildScreensScene(runtime, data);
     BuildMatchScene(runtime, data, *machine);
+    BuildRewardsScene(runtime, data);
     BuildOnlineScene(runtime, data, *machine);
+    BuildChallengeScene(runtime, data, *machine);
     // The upgrade lines' match limit counts the opponents beaten in the league.
     DefeatedOpponents::Count = [] {
         const OpponentTeamManager* league = OpponentTeamManager::Instance();

@@ -1,5 +1,7 @@
 #include "game/content/MatchContent.h"
 
+#include "game/content/TeamsContent.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
@@ -25,9 +27,7 @@
 #include "game/shooting/OpponentPlayer.h"
 #include "game/shooting/OpponentStatSetter.h"
 #include "game/shooting/ShootController.h"
-#include "game/ui/HalfTimeCanvasController.h"
 #include "game/ui/MatchProgressBarUiController.h"
-#include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/VersusCanvasController.h"
 
@@ -51,7 +51,6 @@ void Read(const engine::JsonNode& node, LeagueAsset& asset) {
 
 struct MatchAsset {
     float levelLength = 60.0f;
-    float halftimeSeconds = 2.5f;
     CameraSection versusCamera;
     DataHolder versusUser;
     DataHolder versusOpponent;
@@ -59,7 +58,6 @@ struct MatchAsset {
 
 void Read(const engine::JsonNode& node, MatchAsset& asset) {
     engine::Field(node, "m_levelLength", asset.levelLength);
-    engine::Field(node, "halftimeSeconds", asset.halftimeSeconds);
     if (asset.levelLength <= 0.0f) node.Member("m_levelLength").Fail("expected above 0");
     const engine::JsonNode versus = node.Member("versus");
     engine::Field(versus, "m_versusCamSection", asset.versusCamera);
@@ -177,7 +175,7 @@ void BuildOpponentPlayer(engine::GameObject& root) {
     if (figure) player->m_characterMesh = figure->body;
 }
 
-// ---- screens (data/ui/versus.json, matchprogress.json, halftime.json, matchresult.json)
+// ---- screens (data/ui/versus.json, matchprogress.json)
 
 constexpr int MATCH_PROGRESS_SLOTS = 5; // one per opponent of a team
 
@@ -194,6 +192,7 @@ void BuildVersusCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     auto* controller = screen.Canvas().AddComponent<VersusCanvasController>();
     controller->m_teamLogo = &screen.ImageAt("Team/Logo");
     controller->m_teamName = screen.Text("Team/TeamName");
+    controller->m_leagueName = screen.Text("LeagueName");
     controller->m_userInfo = PlayerCard(screen, "UserCard");
     controller->m_opponentInfo = PlayerCard(screen, "OpponentCard");
     controller->m_accuracyHolder = StatRow(screen, "Accuracy");
@@ -214,23 +213,6 @@ void BuildProgressCanvas(engine::Scene& scene, const ScreensAsset& screens) {
         if (j < MATCH_PROGRESS_SLOTS) component.ProgressBar = &screen.Object(slot + "/Bar");
         controller->ProgressComponents.push_back(component);
     }
-    controller->HideImmediate();
-}
-
-void BuildResultCanvas(engine::Scene& scene, const ScreensAsset& screens) {
-    engine::BuiltScreen screen = screens.Build(scene, "matchresult");
-    auto* controller = screen.Canvas().AddComponent<MatchResultCanvasController>();
-    controller->m_title = screen.Text("Panel/Title");
-    controller->m_score = screen.Text("Panel/Score");
-    controller->m_continueButton = &screen.ButtonAt("ContinueButton");
-    controller->HideImmediate();
-}
-
-void BuildHalfTimeCanvas(engine::Scene& scene, const ScreensAsset& screens, float showSeconds) {
-    engine::BuiltScreen screen = screens.Build(scene, "halftime");
-    auto* controller = screen.Canvas().AddComponent<HalfTimeCanvasController>();
-    controller->m_showSeconds = showSeconds;
-    controller->m_offerText = screen.Text("Panel/Offer");
     controller->HideImmediate();
 }
 
@@ -271,11 +253,10 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
     if (auto* training = scene.FindFirstObjectOfType<TrainingCanvasController>())
         training->m_leagueProgress = CurrentLeagueProgress;
 
+    BuildTeamsScene(runtime, data, League().teams);
     BuildLogoAtlas(runtime, scene, League().teams);
     BuildVersusCanvas(scene, data.screens);
     BuildProgressCanvas(scene, data.screens);
-    BuildHalfTimeCanvas(scene, data.screens, match.halftimeSeconds);
-    BuildResultCanvas(scene, data.screens);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/economy/LevelEndMiniGameManager.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/MatchButtonAnimator.h"
 #include "game/ui/ButtonAnimator.h"
@@ -66,6 +67,20 @@ engine::ScreenComponents GameComponents() {
                 text->m_screenOffset = look.offset;
             };
         });
+    // A multiplier label of the won-match needle: the needle angles it holds (y < angle <= x).
+    components.Register("WinUiMultiplier", [](const engine::JsonNode& entry) -> engine::ScreenComponents::Adder {
+        WinUiMultiplierController settings;
+        engine::Field(entry, "multiplier", settings.m_multiplier);
+        engine::Field(entry, "activeSpace", settings.ActiveSpace);
+        if (settings.m_multiplier < 1) entry.Member("multiplier").Fail("expected 1 or more");
+        if (!(settings.ActiveSpace.y < settings.ActiveSpace.x)) entry.Member("activeSpace").Fail("expected [upper, lower]");
+        return [multiplier = settings.m_multiplier, space = settings.ActiveSpace](engine::GameObject& o) {
+            auto* label = o.AddComponent<WinUiMultiplierController>();
+            label->Tmp = o.GetComponent<engine::TextElement>();
+            label->m_multiplier = multiplier;
+            label->ActiveSpace = space;
+        };
+    });
     components.Register("SlowDownText", [](engine::GameObject& o) {
         o.AddComponent<SlowDownText>()->m_text = o.GetComponent<engine::TextElement>();
     });
@@ -108,25 +123,41 @@ const Screen SCREENS[] = {
       {"SafeArea/StaminaUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/StaminaUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/StaminaUpgrade/Rewarded", UiNodeKind::Rect},
+      {"SafeArea/StaminaUpgrade/BoosterTime/Cover", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Stat", UiNodeKind::Text},
       {"SafeArea/AccuracyUpgrade/Price/MoneyField", UiNodeKind::Text},
       {"SafeArea/AccuracyUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/AccuracyUpgrade/Rewarded", UiNodeKind::Rect},
+      {"SafeArea/AccuracyUpgrade/BoosterTime/Cover", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Stat", UiNodeKind::Text},
       {"SafeArea/IncomeUpgrade/Price/MoneyField", UiNodeKind::Text},
       {"SafeArea/IncomeUpgrade/Price/MoneyIcon", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Price/MatchLimit", UiNodeKind::Image},
       {"SafeArea/IncomeUpgrade/Rewarded", UiNodeKind::Rect}}},
-    {"booster", {{"SafeArea/BoosterButton", UiNodeKind::Button}}},
+    {"booster",
+     {{"SafeArea/StaminaButton", UiNodeKind::Button},
+      {"SafeArea/StaminaButton/Glow", UiNodeKind::Image},
+      {"SafeArea/AccuracyButton", UiNodeKind::Button},
+      {"SafeArea/AccuracyButton/Glow", UiNodeKind::Image}}},
+    {"freeboost",
+     {{"Panel/Shine", UiNodeKind::Image},
+      {"Panel/Icon", UiNodeKind::Image},
+      {"Panel/BoostName", UiNodeKind::Text},
+      {"Panel/Info", UiNodeKind::Text},
+      {"Panel/TakeButton", UiNodeKind::Button},
+      {"Panel/TakeButton/Shine", UiNodeKind::Image},
+      {"SkipButton", UiNodeKind::Button}}},
     {"gameplay",
      {{"ScoreBoard/LeftPoint", UiNodeKind::Text},
       {"ScoreBoard/RightPoint", UiNodeKind::Text},
       {"ScoreBoard/Timer", UiNodeKind::Text}}},
     {"hoveringtext", {{"Message", UiNodeKind::Text}}},
+    {"banner", {{"Background", UiNodeKind::Image}}},
     {"versus",
      {{"Team/Logo", UiNodeKind::Image},
       {"Team/TeamName", UiNodeKind::Text},
+      {"LeagueName", UiNodeKind::Text},
       {"UserCard/Category", UiNodeKind::Text},
       {"UserCard/Name", UiNodeKind::Text},
       {"OpponentCard/Category", UiNodeKind::Text},
@@ -145,13 +176,37 @@ const Screen SCREENS[] = {
       {"Progress/Opponent3/Bar", UiNodeKind::Image}, {"Progress/Opponent4/Beaten", UiNodeKind::Image},
       {"Progress/Opponent4/Current", UiNodeKind::Image}, {"Progress/Opponent4/Bar", UiNodeKind::Image},
       {"Progress/Opponent5/Beaten", UiNodeKind::Image}, {"Progress/Opponent5/Current", UiNodeKind::Image}}},
-    {"halftime", {{"Panel/Offer", UiNodeKind::Text}}},
+    {"halftime",
+     {{"Panel/Shine", UiNodeKind::Image},
+      {"Panel/StaminaUI", UiNodeKind::Rect},
+      {"Panel/AccuracyUI", UiNodeKind::Rect},
+      {"Panel/ClaimButton", UiNodeKind::Button},
+      {"SkipButton", UiNodeKind::Button}}},
     {"lobby",
      {{"Panel/Status", UiNodeKind::Text}, {"InviteButton", UiNodeKind::Button}, {"KeepTrainingButton", UiNodeKind::Button}}},
     {"onlineend",
      {{"Panel/Result", UiNodeKind::Text}, {"ReplayButton", UiNodeKind::Button}, {"TrainButton", UiNodeKind::Button}}},
-    {"matchresult",
-     {{"Panel/Title", UiNodeKind::Text}, {"Panel/Score", UiNodeKind::Text}, {"ContinueButton", UiNodeKind::Button}}},
+    {"success",
+     {{"SafeArea/Score/Left", UiNodeKind::Text},
+      {"SafeArea/Score/Right", UiNodeKind::Text},
+      {"SafeArea/Score/LeftFG", UiNodeKind::Text},
+      {"SafeArea/Score/RightFG", UiNodeKind::Text},
+      {"SafeArea/Dial", UiNodeKind::Rect},
+      {"SafeArea/Dial/Needle", UiNodeKind::Image},
+      {"SafeArea/Multiplier", UiNodeKind::Text},
+      {"SafeArea/Amount", UiNodeKind::Text},
+      {"SafeArea/RewardedButton", UiNodeKind::Button},
+      {"SafeArea/GetButton", UiNodeKind::Button}}},
+    {"fail",
+     {{"SafeArea/Score/Left", UiNodeKind::Text},
+      {"SafeArea/Score/Right", UiNodeKind::Text},
+      {"SafeArea/Score/LeftFG", UiNodeKind::Text},
+      {"SafeArea/Score/RightFG", UiNodeKind::Text},
+      {"SafeArea/SecondChance", UiNodeKind::Rect},
+      {"SafeArea/Timer", UiNodeKind::Image},
+      {"SafeArea/SecondChanceButton", UiNodeKind::Button},
+      {"SafeArea/LeaderboardStage", UiNodeKind::Rect},
+      {"SafeArea/LeaderboardStage/BackToTraining", UiNodeKind::Button}}},
     {"settings",
      {{"Backdrop", UiNodeKind::Image},
       {"Panel/SoundToggle", UiNodeKind::Button},
@@ -165,6 +220,50 @@ const Screen SCREENS[] = {
       {"Panel/HapticToggle/Label", UiNodeKind::Text},
       {"Panel/CloseButton", UiNodeKind::Button},
       {"Panel/Version", UiNodeKind::Text}}},
+    {"teamselection",
+     {{"Shine", UiNodeKind::Image},
+      {"LeftCard/Background", UiNodeKind::Image},
+      {"LeftCard/Selected", UiNodeKind::Image},
+      {"LeftCard/Logo", UiNodeKind::Image},
+      {"LeftCard/Jersey", UiNodeKind::Image},
+      {"LeftCard/TeamName", UiNodeKind::Text},
+      {"LeftCard/Cash", UiNodeKind::Text},
+      {"LeftCard/TakeButton", UiNodeKind::Button},
+      {"LeftCard/TakeButton/AdText", UiNodeKind::Text},
+      {"RightCard/Background", UiNodeKind::Image},
+      {"RightCard/Selected", UiNodeKind::Image},
+      {"RightCard/Logo", UiNodeKind::Image},
+      {"RightCard/Jersey", UiNodeKind::Image},
+      {"RightCard/TeamName", UiNodeKind::Text},
+      {"RightCard/Cash", UiNodeKind::Text},
+      {"RightCard/TakeButton", UiNodeKind::Button},
+      {"RightCard/TakeButton/AdText", UiNodeKind::Text},
+      {"SkipButton", UiNodeKind::Button}}},
+    {"leaderboard",
+     {{"Panel/List", UiNodeKind::Rect},
+      {"Panel/PlayerCell", UiNodeKind::Rect},
+      {"Panel/PlayerCell/Index", UiNodeKind::Text},
+      {"Panel/PlayerCell/Name", UiNodeKind::Text}}},
+    {"leaderboardrow", {{"Row", UiNodeKind::Rect}, {"Row/Cell", UiNodeKind::Image}, {"Row/Index", UiNodeKind::Text}, {"Row/Name", UiNodeKind::Text}}},
+    {"challenge",
+     {{"Bar/Zone", UiNodeKind::Text},
+      {"Bar/Ball1", UiNodeKind::Image},
+      {"Bar/Ball2", UiNodeKind::Image},
+      {"Bar/Ball3", UiNodeKind::Image}}},
+    {"challengeintro",
+     {{"SkipButton", UiNodeKind::Button}, {"Panel/PlayButton", UiNodeKind::Button}, {"Panel/PlayButton/Shine", UiNodeKind::Image}}},
+    {"challengeover",
+     {{"CollectButton", UiNodeKind::Button},
+      {"Panel/TryAgainButton", UiNodeKind::Button},
+      {"Panel/Money", UiNodeKind::Text},
+      {"Panel/Multipliers/Cursor", UiNodeKind::Image},
+      {"Panel/Multipliers/X1", UiNodeKind::Text},
+      {"Panel/Multipliers/X2", UiNodeKind::Text},
+      {"Panel/Multipliers/X3", UiNodeKind::Text},
+      {"Panel/Multipliers/X4", UiNodeKind::Text},
+      {"Panel/Multipliers/X5", UiNodeKind::Text},
+      {"Panel/Multipliers/X6", UiNodeKind::Text},
+      {"Panel/Multipliers/X7", UiNodeKind::Text}}},
     {"animatedtext",
      {{"PerfectText", UiNodeKind::Text},
       {"MoneyText", UiNodeKind::Text},

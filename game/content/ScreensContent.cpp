@@ -17,8 +17,11 @@
 #include "game/economy/UpgradeLines.h"
 #include "game/ui/PropHolder.h"
 #include "game/services/TapticZento.h"
+#include "game/ui/ButtonAnimator.h"
 #include "game/ui/CanvasContainerResizer.h"
 #include "game/ui/ConfettiUiController.h"
+#include "game/ui/ShineEffect.h"
+#include "game/ui/TurningShineAnim.h"
 #include "game/ui/GameplayCanvas.h"
 #include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/HoveringTextCanvasController.h"
@@ -180,16 +183,31 @@ void BuildUpgradeCanvas(engine::Scene& scene, const ScreensAsset& screens) {
         line->m_matchLimitBacground->GetGameObject().SetActive(false);
         line->m_rewardedText = &screen.Object(button + "/Rewarded");
         line->m_rewardedText->SetActive(false);
+        if (std::string_view(name) != "Income") { // the lines that have a boost
+            line->m_boosterTime = &screen.Object(button + "/BoosterTime");
+            line->BoosterCover = &screen.ImageAt(button + "/BoosterTime/Cover");
+            line->BoosterCover->SetType(engine::ImageType::Filled);
+            line->BoosterCover->SetFillMethod(engine::FillMethod::Radial360);
+            line->m_boosterTime->SetActive(false);
+        }
         line->m_upgradeButton = &screen.ButtonAt(button);
         controller->m_upgradeButtons.push_back(line->m_upgradeButton);
     }
     controller->HideImmediate();
 }
 
+// The two booster buttons, one shown at a time; each has the attention loop (swell, shine
+// sweep, turning glow).
 void BuildBoosterCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     engine::BuiltScreen screen = screens.Build(scene, "booster");
+    for (const char* button : {"SafeArea/StaminaButton", "SafeArea/AccuracyButton"}) {
+        auto* animator = screen.Object(button).GetComponent<ButtonAnimator>();
+        animator->_shineEffect = screen.Object(button).GetComponentInChildren<ShineEffect>();
+        animator->_shineAnim = screen.Object(std::string(button) + "/Glow").GetComponent<TurningShineAnim>();
+    }
     auto* controller = screen.Canvas().AddComponent<BoosterButtonCanvasController>();
-    controller->m_boosterButtons.push_back(&screen.ButtonAt("SafeArea/BoosterButton"));
+    controller->m_staminaButton = &screen.ButtonAt("SafeArea/StaminaButton");
+    controller->m_accButton = &screen.ButtonAt("SafeArea/AccuracyButton");
     controller->HideImmediate();
 }
 

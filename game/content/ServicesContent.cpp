@@ -3,7 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdUtility.h"
+#include "game/ads/BannerController.h"
 #include "game/content/ScreenFiles.h"
+#include "game/economy/RemoteConfigUtility.h"
 #include "game/flow/App.h"
 #include "game/flow/ZentoLunarConsole.h"
 #include "game/services/DeviceQualityManager.h"
@@ -38,11 +43,33 @@ void BuildSettingsCanvas(engine::Scene& scene, const ScreensAsset& screens) {
     controller->HideImmediate();
 }
 
+// The ad policy and the rewarded front door; the versioned banner keys come from the remote
+// configuration, which sits above the ads folder.
+void BuildAds(engine::Scene& scene, const ScreensAsset& screens) {
+    engine::BuiltScreen banner = screens.Build(scene, "banner");
+    banner.Canvas().AddComponent<BannerController>()->BannerBackground =
+        &engine::RectTransform::Of(banner.Object("Background"));
+
+    auto& object = scene.CreateGameObject("AdManager");
+    auto* manager = object.AddComponent<AdManager>();
+    auto versioned = [](RemoteKey key) {
+        return [key] {
+            return RemoteConfigUtility::GetInstance().GetRemoteWithKey(key, GetRemoteKeyInfo(key).defaultValue == "true",
+                                                                       GetRemoteKeyInfo(key).versioned);
+        };
+    };
+    manager->m_bannerLoadOnOpen = versioned(RemoteKey::BANNER_LOAD_ON_OPEN);
+    manager->m_bannerIsActive = versioned(RemoteKey::BANNER_IS_ACTIVE);
+    manager->m_bannerLoadOnInit = versioned(RemoteKey::BANNER_LOAD_ON_INIT);
+    object.AddComponent<AdUtility>();
+}
+
 } // namespace
 
 void BuildServicesScene(engine::Runtime& runtime, const GameData& data) {
     engine::Scene& scene = runtime.GetScene();
     scene.CreateGameObject("App").AddComponent<App>();
+    BuildAds(scene, data.screens);
     scene.CreateGameObject("DeviceQualityManager").AddComponent<DeviceQualityManager>();
     auto& console = scene.CreateGameObject("LunarConsole");
     console.AddComponent<ZentoLunarConsole>();

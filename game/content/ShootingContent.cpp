@@ -16,6 +16,7 @@
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"
 #include "game/economy/UpgradeConfigSo.h"
+#include "game/players/PlayerUniformController.h"
 #include "game/players/PlayerVisuals.h"
 #include "game/players/UserStatSetter.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -216,7 +217,7 @@ void BuildUserPlayer(engine::GameObject& root, const UserPlayerLook& look) {
 
     engine::GameObject& figureRoot = BuildFigure(root.GetScene(), root, look.figure);
     auto* figure = figureRoot.GetComponent<CharacterFigure>();
-    if (figure) AddPlayerVisuals(root, *figure);
+    if (figure) AddPlayerVisuals(root, *figure).uniform->m_figure = figure; // the user wears the team's colours
 
     auto* setter = root.AddComponent<ShootBarSetter>();
     setter->m_exhaustEffectToShootBarSpeedStartTime = 0.2f;

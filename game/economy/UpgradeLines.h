@@ -16,6 +16,7 @@ protected:
     std::vector<Product<int32_t>> LoadProducts() const override;
     void SetProp() override;
     const char* RewardedPrefKey() const override;
+    RewardType RewardedType() const override { return RewardType::AccuracyUpgrade; }
 };
 
 class IncomeUpgrader : public Upgrader<int32_t, IncomeUpgrader> {
@@ -26,6 +27,7 @@ protected:
     std::vector<Product<int32_t>> LoadProducts() const override;
     void SetProp() override;
     const char* RewardedPrefKey() const override;
+    RewardType RewardedType() const override { return RewardType::IncomeUpgrade; }
 };
 
 class StaminaUpgrader : public Upgrader<float, StaminaUpgrader> {
@@ -41,6 +43,7 @@ protected:
     std::vector<Product<float>> LoadProducts() const override;
     void SetProp() override;
     const char* RewardedPrefKey() const override;
+    RewardType RewardedType() const override { return RewardType::StaminaUpgrade; }
 };
 
 // Per line, whether its next level may be paid by a rewarded ad (stored 1 = on).

@@ -5,6 +5,8 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdUtility.h"
 #include "game/core/GameManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/CurrencyManager.h"
@@ -80,9 +82,7 @@ void UpgraderBase::UpdateRewardedMode(int state) {
 
 void UpgraderBase::Upgrade(bool isRewarded) {
     if (isRewarded) {
-        // Paid by a rewarded ad once the advertising service exists; until then the rewarded
-        // view is never shown (SetRewardedView), so nothing can get here from a button.
-        engine::Log::Warning("upgrades: no rewarded ads; " + std::string(UPGRADE_PREF_KEY()) + " not upgraded");
+        UpgradeRewarded();
         return;
     }
     // Checked again here: the button may still show a price that a spend elsewhere made too high.
@@ -95,7 +95,34 @@ void UpgraderBase::Upgrade(bool isRewarded) {
     if (CurrencyCanvasController* display = CurrencyCanvasController::Instance()) display->UpdateMoneyUIWithAnim(before);
     if (ResourceAnimationController* coins = ResourceAnimationController::Instance())
         coins->PlaySpend(GetGameObject(), SPEND_COINS);
-    // INTER_UPGRADE asks for an interstitial here; there is no advertising service yet.
+    const RemoteKey inter = RemoteKey::INTER_UPGRADE;
+    if (RemoteConfigUtility::GetInstance().GetRemoteWithKey(inter, true, GetRemoteKeyInfo(inter).versioned))
+        AdManager::DisplayInterstitial();
+}
+
+// A level for a watched video: no money taken, no interstitial after it. The success callback
+// may run once per request only (AdUtility), so the level cannot be granted twice.
+void UpgraderBase::UpgradeRewarded() {
+    AdUtility* ads = AdUtility::Instance;
+    if (!ads) {
+        engine::Log::Warning("upgrades: no ad utility; " + std::string(UPGRADE_PREF_KEY()) + " not upgraded");
+        return;
+    }
+    auto interactable = [self = WeakSelf(), this](bool on) {
+        if (!self.expired() && m_upgradeButton) m_upgradeButton->SetInteractable(on);
+    };
+    auto again = [interactable] { interactable(true); };
+    ads->DisplayRewarded(
+        RewardedType(), [interactable] { interactable(false); }, again, again, again,
+        [self = WeakSelf(), this, interactable] {
+            if (self.expired()) return;
+            interactable(true);
+            UpdateRewardedMode(0);
+            SetButtonVisual(CanPlayerAffordNextPrice(), false);
+            const CurrencyManager* currency = CurrencyManager::Instance();
+            UpgradeInternal(currency ? currency->GetMoneyAmount() : 0);
+        },
+        nlohmann::json::object());
 }
 
 // The level change itself, after the new level (and its price) is stored.
@@ -174,10 +201,7 @@ void UpgraderBase::SetActiveView() {
 
 void UpgraderBase::SetRewardedView() {
     if (m_upgradeButton) m_upgradeButton->SetInteractable(false);
-    // The offer needs the advertising service, which the game does not have yet: until it
-    // does, a line the player cannot pay for keeps its inactive look rather than a fake reward.
-    constexpr bool rewardedAdsAvailable = false;
-    if (IsReachMax() || !IsUpgradeRewarded() || !_isRewardActive || !rewardedAdsAvailable) {
+    if (IsReachMax() || !IsUpgradeRewarded() || !_isRewardActive) {
         SetInactiveView();
         return;
     }

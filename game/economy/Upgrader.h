@@ -11,6 +11,7 @@
 // written with the payment on every purchase; a cleared store reads as nothing bought.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "game/ads/RewardType.h"
 #include "game/core/Singleton.h"
 #include "game/economy/Product.h"
 
@@ -50,6 +51,9 @@ public:
     engine::GameObject* m_rewardedText = nullptr;
     engine::Image* m_moneyIcon = nullptr;
     engine::Image* m_matchLimitBacground = nullptr;
+    // Stamina and accuracy: shown while their boost runs, the cover's fill its time left.
+    engine::GameObject* m_boosterTime = nullptr;
+    engine::Image* BoosterCover = nullptr;
 
     virtual std::string_view UPGRADE_PREF_KEY() const = 0;
 
@@ -84,8 +88,11 @@ protected:
     virtual int PriceAt(int index) const = 0;
     virtual void SetProp() = 0;
     virtual const char* RewardedPrefKey() const = 0;
+    // What a rewarded level of this line is reported as.
+    virtual RewardType RewardedType() const { return RewardType::Upgrader; }
 
 private:
+    void UpgradeRewarded();
     void UpgradeInternal(int moneyBefore);
     void SetMoneyField();
     void SetButtonEvent();

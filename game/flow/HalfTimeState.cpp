@@ -7,7 +7,7 @@
 #include "game/shooting/ShootBarCanvasController.h"
 #include "game/shooting/ShootInputController.h"
 #include "game/shooting/UserPlayer.h"
-#include "game/ui/HalfTimeCanvasController.h"
+#include "game/economy/HalftimeCanvasController.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ void HalfTimeState::OnStateEnter(StateMachine& machine) {
     if (UserPlayer* user = machine.UserPlayer; user && user->ShootBarCanvasController) user->ShootBarCanvasController->HideBar();
     const bool offer = NextBoosterOffer(machine.GetRuntime().GetService<engine::Preferences>());
     StateMachine* machinePtr = &machine;
-    if (HalfTimeCanvasController* canvas = HalfTimeCanvasController::Instance())
+    if (HalftimeCanvasController* canvas = HalftimeCanvasController::Instance())
         canvas->Show(offer, [this, machinePtr] { OnComplete(*machinePtr); }, [this, machinePtr] { OnHide(*machinePtr); });
     else
         OnHide(machine); // no screen: play straight on

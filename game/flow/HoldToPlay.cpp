@@ -20,4 +20,11 @@ void HoldToPlay::Start(StateMachine& machine, State* next) {
     _holdHandler->StartGettingInput();
 }
 
+void HoldToPlay::Stop() {
+    // Ended, not freed: this can run inside the handler's own report.
+    if (_holdHandler) _holdHandler->EndGettingInput();
+    // The level's start put the prompt up even when no hold was armed yet.
+    if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
+}
+
 } // namespace game

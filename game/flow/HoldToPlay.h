@@ -14,6 +14,9 @@ class StateMachine;
 class HoldToPlay {
 public:
     void Start(StateMachine& machine, State* next);
+    // The state is left some other way (a shared link, a lost server): the prompt goes and a
+    // later hold must not switch states behind the new one's back.
+    void Stop();
 
 private:
     std::unique_ptr<MouseHoldInputHandler> _holdHandler;

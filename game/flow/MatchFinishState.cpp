@@ -6,17 +6,20 @@
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
+#include "game/flow/AfterMatch.h"
 #include "game/flow/TrainingState.h"
 #include "game/players/LeaderboardData.h"
 #include "game/players/MatchScore.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/players/PlayerExhaustController.h"
+#include "game/players/PlayerStats.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/OpponentPlayer.h"
 #include "game/shooting/ShootController.h"
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/GameplayCanvas.h"
-#include "game/ui/MatchResultCanvasController.h"
 #include "game/ui/SoundManager.h"
 
 namespace game {
@@ -85,26 +88,45 @@ void MatchFinishState::ShowResult(StateMachine& machine) {
     ShowWinCanvas(userPoints, _opponentPointsAtBuzzer);
 }
 
-void MatchFinishState::ShowFailCanvas(int userPoints, int opponentPoints) { ShowResultScreen(false, userPoints, opponentPoints); }
+namespace {
 
-void MatchFinishState::ShowWinCanvas(int userPoints, int opponentPoints) { ShowResultScreen(true, userPoints, opponentPoints); }
+int FieldGoals(const Player* player) { return player && player->PlayerStats ? player->PlayerStats->GetPlayerFG() : 0; }
 
-// The hand-over point: the win and fail screens of the economy take the plain result's place.
-void MatchFinishState::ShowResultScreen(bool win, int userPoints, int opponentPoints) {
-    engine::Log::Info(std::string("[EVENT] ") + (win ? "match_success " : "match_fail ") + std::to_string(userPoints) +
-                      "-" + std::to_string(opponentPoints));
-    // Both continue actions lead to the training intro.
-    auto onContinue = [win] {
-        if (!GameManager::Instance) return;
-        if (win)
-            GameManager::Instance->SkipLevel();
-        else
-            GameManager::Instance->RestartLevel();
+} // namespace
+
+void MatchFinishState::ShowFailCanvas(int userPoints, int opponentPoints) {
+    engine::Log::Info("[EVENT] match_fail " + std::to_string(userPoints) + "-" + std::to_string(opponentPoints));
+    auto restart = [] {
+        if (GameManager::Instance) GameManager::Instance->RestartLevel();
     };
-    if (MatchResultCanvasController* canvas = MatchResultCanvasController::Instance())
-        canvas->Show(win, userPoints, opponentPoints, onContinue);
-    else
-        onContinue();
+    FailCanvasController* canvas = FailCanvasController::Instance();
+    if (!canvas) return restart();
+    StateMachine* machine = StateMachine::Instance();
+    canvas->OnSecondChanceTaken = [this, machine] {
+        if (!machine) return;
+        machine->SetMatchIntroState();
+        IsSecondChance = true;
+    };
+    canvas->OnLeaderboardStage = [this] { IsSecondChance = false; };
+    canvas->ShowLeaderboard = [] { ShowLeaderboardAfterMatch(false); };
+    canvas->HideLeaderboard = [] { HideLeaderboard(); };
+    canvas->Show(restart, IsSecondChance, userPoints, opponentPoints, FieldGoals(machine ? machine->UserPlayer : nullptr),
+                 FieldGoals(machine ? machine->OpponentPlayer : nullptr));
+}
+
+void MatchFinishState::ShowWinCanvas(int userPoints, int opponentPoints) {
+    engine::Log::Info("[EVENT] match_success " + std::to_string(userPoints) + "-" + std::to_string(opponentPoints));
+    auto next = [] {
+        if (GameManager::Instance) GameManager::Instance->SkipLevel();
+    };
+    SuccessCanvasController* canvas = SuccessCanvasController::Instance();
+    if (!canvas) return next();
+    StateMachine* machine = StateMachine::Instance();
+    canvas->ShowLeaderboard = [] { ShowLeaderboardAfterMatch(true); }; // the climb follows by itself
+    canvas->HideLeaderboard = [] { HideLeaderboard(); };
+    canvas->OnTeamDefeated = [] { OnWinRewardTaken(); };
+    canvas->Show(next, userPoints, opponentPoints, FieldGoals(machine ? machine->UserPlayer : nullptr),
+                 FieldGoals(machine ? machine->OpponentPlayer : nullptr));
 }
 
 } // namespace game

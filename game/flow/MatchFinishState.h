@@ -22,11 +22,12 @@ public:
     void ShowFailCanvas(int userPoints, int opponentPoints);
     void ShowWinCanvas(int userPoints, int opponentPoints);
 
-    bool IsSecondChance = false; // set and cleared by the fail screen's second chance
+    // This match is a second chance's replay: a loss goes straight to the leaderboard stage.
+    // Set by the fail screen's second chance, cleared only when a leaderboard stage opens.
+    bool IsSecondChance = false;
 
 private:
     void ShowResult(StateMachine& machine);
-    void ShowResultScreen(bool win, int userPoints, int opponentPoints);
     void SaveWin();
 
     int _opponentPointsAtBuzzer = 0;

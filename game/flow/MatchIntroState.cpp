@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
@@ -10,7 +11,7 @@
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/flow/GameFlowStates.h"
-#include "game/flow/TeamCourt.h"
+#include "game/players/TeamCourt.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/shooting/OpponentAccuracyController.h"
 #include "game/shooting/OpponentPlayer.h"
@@ -36,13 +37,14 @@ void MatchIntroState::OnStateEnter(StateMachine& machine) {
 }
 
 void MatchIntroState::SetUpMatch(StateMachine& machine) {
+    if (machine.CurrentState() != this) return; // left within the delay (a remote match whose server went away)
     if (auto* currency = CurrencyCanvasController::Instance()) {
         currency->Show();
         currency->UpdateMoneyUI();
     }
     const RemoteKey inter = RemoteKey::INTER_MATCH_START;
     if (RemoteConfigUtility::GetInstance().GetRemoteWithKey(inter, true, GetRemoteKeyInfo(inter).versioned))
-        engine::Log::Info("[AD]: interstitial due at match start"); // shown by the advertising service once it exists
+        AdManager::DisplayInterstitial();
     if (auto* zones = ShootZoneManager::Instance()) zones->LoadUnlockedRandomZone(true);
     if (UserPlayer* user = machine.UserPlayer; user && user->ShootBarSetter) {
         user->ShootBarSetter->SetCurveOfBallBasedOnZone();

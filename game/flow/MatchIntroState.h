@@ -15,6 +15,9 @@ public:
     explicit MatchIntroState(bool remote) : Remote(remote) {}
     const char* Name() const override { return Remote ? "RemoteMatchIntroState" : "MatchIntroState"; }
     void OnStateEnter(StateMachine& machine) override;
+    void OnStateExit(StateMachine&) override { _holdToPlay.Stop(); }
+    // The intro stays, but no hold may start the match any more.
+    void CancelHold() { _holdToPlay.Stop(); }
     void GetInputToStartGame(StateMachine& machine);
 
     Level m_matchLevel;

@@ -4,7 +4,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/flow/GameFlowStates.h"
-#include "game/flow/TeamCourt.h"
+#include "game/players/TeamCourt.h"
 #include "game/players/OpponentTeamManager.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/shooting/ShootBarSetter.h"
@@ -35,6 +35,7 @@ void TrainingIntroState::OnStateEnter(StateMachine& machine) {
 
 engine::Routine TrainingIntroState::GetInputToStartGame(StateMachine& machine) {
     co_await engine::WaitSeconds{_getInputDelay};
+    if (machine.CurrentState() != this) co_return; // left before the prompt was due
     _holdToPlay.Start(machine, machine.TrainingState.get());
 }
 

@@ -13,6 +13,7 @@ class TrainingIntroState : public State {
 public:
     const char* Name() const override { return "TrainingIntroState"; }
     void OnStateEnter(StateMachine& machine) override;
+    void OnStateExit(StateMachine&) override { _holdToPlay.Stop(); }
     engine::Routine GetInputToStartGame(StateMachine& machine);
 
     Level m_trainLevel;

@@ -2,9 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "game/ads/AdManager.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
+#include "game/economy/ChallengeManager.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
 #include "game/economy/UpgradeCanvasController.h"
@@ -41,7 +44,9 @@ void TrainingState::OnStateEnter(StateMachine& machine) {
     ShowUI();
     _lastInterTime = 0.0f;
     if (auto* boosters = BoosterButtonCanvasController::Instance()) boosters->Show();
-    // The zone challenge offer (ChallengeTime) arrives with the challenge itself.
+    if (ChallengeTime)
+        if (auto* challenges = ChallengeManager::Instance())
+            if (Challenge* next = challenges->GetNextChallenge()) next->Popup();
     if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::AudioType::ParkAmbiance);
     if (auto* canvas = TrainingCanvasController::Instance()) canvas->ShowIfNotFirstTime(machine);
 
@@ -73,7 +78,7 @@ void TrainingState::OnStateUpdate(StateMachine& machine) {
     const bool held = machine.GetRuntime().GetInput().PointerHeld();
     const bool shotInput = user->ShootInputController && user->ShootInputController->IsInputActivated();
     if ((!held || !shotInput) && user->PlayerExhaustController) user->PlayerExhaustController->DecreaseExhaustion();
-    // The booster button's rules join here with the boosters.
+    if (BoostManager* boosts = BoostManager::Instance()) boosts->ProgressButtonBoosterLogic();
 }
 
 void TrainingState::OnStateExit(StateMachine& machine) {
@@ -129,8 +134,7 @@ void TrainingState::DisplayInterstitialOnTraining() {
     engine::Runtime* runtime = engine::Runtime::Current();
     const float now = runtime ? static_cast<float>(runtime->GetTime().RealtimeSinceStartup()) : 0.0f;
     if (now - _lastInterTime > _trainingRemoteTime) {
-        // Interstitials are shown by the advertising service, which comes with the ads.
-        engine::Log::Info("[AD]: interstitial due in training");
+        AdManager::DisplayInterstitial();
         _lastInterTime = now;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/network/RemoteLobbyCanvasController.h"
+#include "game/boosters/BoostManager.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
@@ -62,7 +63,7 @@ void VersusState::OnStateEnter(StateMachine& machine) {
         });
     else
         OnInnerStateEnter(machine);
-    // The free-booster rules join here with the boosters.
+    if (BoostManager* boosts = BoostManager::Instance()) boosts->DisableFreeUI();
     if (auto* boosters = BoosterButtonCanvasController::Instance()) boosters->Hide();
 }
 
@@ -75,6 +76,8 @@ void VersusState::SetPlayerInfos(StateMachine& machine) {
     };
     const auto [userCategory, userName] = info(machine.UserPlayer);
     canvas->m_userInfo.SetTexts(userCategory, userName);
+    const PlayerStats* userStats = machine.UserPlayer ? machine.UserPlayer->PlayerStats : nullptr;
+    canvas->SetLeagueName(GetLeagueName(userStats ? userStats->PlayerCategory : 0));
     const auto [opponentCategory, opponentName] = info(machine.OpponentPlayer);
     canvas->m_opponentInfo.SetTexts(opponentCategory, opponentName);
     if (OpponentTeamManager* league = OpponentTeamManager::Instance()) {

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/Preferences.h"
+#include "game/ads/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/CurrencyCanvasController.h"
@@ -59,17 +60,19 @@ void ZentoLunarConsole::Awake() {
     }
 }
 
-// The advertising actions of the table ("Remove Ads", "Hide Banner", "Display Banner",
-// "Display Rewarded") join here with the ad manager.
 void ZentoLunarConsole::Start() {
     auto* console = GetRuntime().GetService<engine::DebugConsole>();
     if (!console || !console->Enabled()) return;
     const std::pair<const char*, void (ZentoLunarConsole::*)()> actions[] = {
+        {"Remove Ads", &ZentoLunarConsole::RemoveAds},
+        {"Hide Banner", &ZentoLunarConsole::HideBanner},
         {"Add Cash", &ZentoLunarConsole::AddMoney},
         {"Clear Pref", &ZentoLunarConsole::ClearPref},
         {"Skip Level", &ZentoLunarConsole::SkipLevel},
         {"Previous Level", &ZentoLunarConsole::PreviousLevel},
         {"Restart Level", &ZentoLunarConsole::RestartLevel},
+        {"Display Banner", &ZentoLunarConsole::DisplayBanner},
+        {"Display Rewarded", &ZentoLunarConsole::DisplayRewarded},
         {"Increase Train Shoot Count", &ZentoLunarConsole::IncreaseTrainShootCount},
         {"Win Match", &ZentoLunarConsole::WinMatch},
         {"Lose Match", &ZentoLunarConsole::LoseMatch},
@@ -87,6 +90,16 @@ void ZentoLunarConsole::OnDestroy() {
         for (unsigned long long id : _actions) console->UnregisterAction(id);
     _actions.clear();
 }
+
+void ZentoLunarConsole::RemoveAds() { AdManager::NoAdsActive = true; }
+
+void ZentoLunarConsole::HideBanner() { AdManager::HideBanner(); }
+
+void ZentoLunarConsole::DisplayBanner() { AdManager::DisplayBanner(); }
+
+void ZentoLunarConsole::DisplayRewarded() { AdManager::DisplayRewarded(RewardType::ExtraLife); }
+
+void ZentoLunarConsole::DisplayInter() { AdManager::DisplayInterstitial(); }
 
 void ZentoLunarConsole::AddMoney() {
     CurrencyManager* currency = CurrencyManager::Instance();

@@ -26,6 +26,11 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    void RemoveAds();
+    void HideBanner();
+    void DisplayBanner();
+    void DisplayRewarded();
+    void DisplayInter();
     void AddMoney();
     void ClearPref();
     void SkipLevel();

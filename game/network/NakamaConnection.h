@@ -58,6 +58,11 @@ public:
     NakamaNotificationManager* GetNotificationManager() { return _notificationManager.get(); }
     NakamaFriendManager* GetFriendManager() { return _friendManager.get(); }
     bool IsSocketConnected() const { return _isSocketConnected; }
+    // Closes the realtime socket as a dropped line would, close handlers and all (tests check
+    // the way back into a match with it).
+    void DropSocket() {
+        if (_socket) _socket->Close();
+    }
     const std::optional<NakamaSession>& Session() const { return _session; }
 
     // One HTTP call's outcome: the status (0 when none came) and the parsed JSON body.

@@ -1,11 +1,19 @@
 #include "game/network/NakamaMockConnection.h"
 
+#include "engine/core/MainThreadQueue.h"
 #include "game/network/ZentoRPC.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace game {
 
 namespace {
 constexpr const char* NOT_IMPLEMENTED = "not implemented offline";
+}
+
+NakamaMockConnection::~NakamaMockConnection() {
+    for (auto& worker : _workers) worker.wait();
 }
 
 void NakamaMockConnection::Init() {
@@ -17,8 +25,14 @@ void NakamaMockConnection::LoginAsync(const NakamaConnectionConfig&, const std::
 }
 
 void NakamaMockConnection::SendRpcAsync(const std::string& rpc, const std::string&, NetCompletion<StringMap> done) {
-    if (rpc == ZentoRPC::GET_MATCH) return done(NetResult<StringMap>{StringMap{{"matchId", MOCK_MATCH_ID}}, ""});
-    done(NetResult<StringMap>{std::nullopt, ""});
+    std::erase_if(_workers, [](const std::future<void>& w) {
+        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    _workers.push_back(std::async(std::launch::async, [&queue = _queue, rpc, done] {
+        NetResult<StringMap> answer{std::nullopt, ""};
+        if (rpc == ZentoRPC::GET_MATCH) answer.value = StringMap{{"matchId", MOCK_MATCH_ID}};
+        queue.Post([done, answer] { done(answer); });
+    }));
 }
 
 void NakamaMockConnection::SendRpcTextAsync(const std::string& rpc, const std::string& payload,

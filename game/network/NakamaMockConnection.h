@@ -1,15 +1,26 @@
 #pragma once
 // The offline connection, used without a server: it logs nobody in and answers only the
-// match search, with a fixed match id; everything else fails at once.
+// match search, with a fixed match id, from a worker task and on the main thread, as a real
+// call would (never inside the call); everything else fails at once.
 #include "game/network/INakamaConnection.h"
 
+#include <future>
 #include <memory>
+#include <vector>
+
+namespace engine {
+class MainThreadQueue;
+}
 
 namespace game {
 
 class NakamaMockConnection : public INakamaConnection, public IInternalNakamaConnection {
 public:
     static constexpr const char* MOCK_MATCH_ID = "0479e35c-3700-45bb-9c56-ef74aab7e49b.nakama-0";
+
+    // `queue` (the runtime's) outlives the connection.
+    explicit NakamaMockConnection(engine::MainThreadQueue& queue) : _queue(queue) {}
+    ~NakamaMockConnection(); // waits for answers still being worked out
 
     void Init() override;
     void LoginAsync(const NakamaConnectionConfig&, const std::string&, std::function<void()> done) override;
@@ -29,7 +40,9 @@ public:
     void UpdateUserName(const std::string&, NetDone done) override;
 
 private:
+    engine::MainThreadQueue& _queue;
     std::unique_ptr<NakamaConnectionEvents> _events;
+    std::vector<std::future<void>> _workers;
 };
 
 } // namespace game

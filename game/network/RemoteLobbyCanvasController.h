@@ -34,14 +34,19 @@ public:
     void InitNakamaMatch();
     void CreateMatch();
     void Response(const std::string& text);
+    // A status the flow cannot go on from: only keep-training is left to the player.
+    void Fail(const std::string& text);
     const std::string& Status() const { return _status; }
+    bool Failed() const { return _failed; }
 
 private:
     ZentoNetworkManager* _networkManager = nullptr;
     std::unique_ptr<SocialStateHandler> _socialStateHandler;
     engine::Connection _loginFail;
     engine::Connection _loginSuccess;
+    engine::Connection _lobby, _starting; // the server's pairing, on the status line
     std::string _status;
+    bool _failed = false;
 };
 
 // Over the remote match when the server ends it; its replay button asks for a rematch.
@@ -50,9 +55,17 @@ public:
     engine::Button* _replayButton = nullptr;
     engine::Button* m_trainButton = nullptr; // leaves the match for training (the server closes it later)
     engine::TextElement* m_resultLabel = nullptr;
+    engine::TextElement* m_titleLabel = nullptr;
 
     void Show(StateMachine& machine);
+    // In place of the result when the server went away: no replay, only the way back to training.
+    void ShowConnectionLost(StateMachine& machine, const std::string& why);
     using CanvasController<RemoteGameEndCanvasController>::Show;
+
+private:
+    void Open(StateMachine& machine, const char* title, const std::string& result, bool canReplay);
+
+    bool _showingResult = false; // a match's result is up (not yet replayed or left)
 };
 
 } // namespace game

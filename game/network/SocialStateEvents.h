@@ -23,6 +23,8 @@ struct SocialStateEvents {
     engine::Event<const SocialPlayerUpdateMessage&> OnMatchPlayerLeft;
     engine::Event<const SocialPresenceInfoMessage&> OnMatchPresenceInfo;
     engine::Event<const SocialTickMessage&> OnMatchTick;
+    // The server went away from a joined match and re-connecting did not bring it back.
+    engine::Event<const std::string&> OnConnectionLost;
 
     void TriggerMatchStateUpdate(SocialMatchState s, const SocialMatchStateMessage& m) { OnMatchStateUpdate.Invoke(s, m); }
     void TriggerMatchStateLobby(SocialMatchState s, const SocialMatchStateMessage& m) { OnMatchStateLobby.Invoke(s, m); }
@@ -37,6 +39,7 @@ struct SocialStateEvents {
     void TriggerPlayerLeft(const SocialPlayerUpdateMessage& m) { OnMatchPlayerLeft.Invoke(m); }
     void TriggerPresenceInfo(const SocialPresenceInfoMessage& m) { OnMatchPresenceInfo.Invoke(m); }
     void TriggerMatchTick(const SocialTickMessage& m) { OnMatchTick.Invoke(m); }
+    void TriggerConnectionLost(const std::string& why) { OnConnectionLost.Invoke(why); }
 
     // A new match starts with nobody listening.
     void ResetMatchEvents() {
@@ -49,6 +52,7 @@ struct SocialStateEvents {
         OnMatchPlayerLeft.Clear();
         OnMatchPresenceInfo.Clear();
         OnMatchTick.Clear();
+        OnConnectionLost.Clear();
     }
 };
 

@@ -12,6 +12,9 @@ SocialStateHandler::SocialStateHandler(SocialStateManager& socialStateManager, F
     _match = events.OnMatchStateMatch.Connect([this](SocialMatchState, const auto&) { OnMatchStateMatch(); });
     _tick = events.OnMatchTick.Connect([this](const SocialTickMessage& m) { OnMatchTick(m); });
     _results = events.OnMatchStateResults.Connect([this](SocialMatchState, const auto&) { OnMatchStateResults(); });
+    _lost = events.OnConnectionLost.Connect([this](const std::string& why) {
+        if (_flow.connectionLost) _flow.connectionLost(why);
+    });
     _playerShoot = MakeObserver([this](EventArguments& args) { OnPlayerShoot(args); });
     EventSystemManager::ListenEvent(EventId::PlayerShoot, _playerShoot);
 }

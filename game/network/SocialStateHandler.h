@@ -7,6 +7,7 @@
 #include "game/network/SocialStateEvents.h"
 
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -18,6 +19,7 @@ public:
     struct Flow {
         std::function<void()> enterRemoteMatchIntro;
         std::function<void()> showEndCanvas;
+        std::function<void(const std::string& why)> connectionLost;
     };
 
     SocialStateHandler(SocialStateManager& socialStateManager, Flow flow);
@@ -33,7 +35,7 @@ public:
 private:
     SocialStateManager& _socialStateManager;
     Flow _flow;
-    engine::Connection _match, _tick, _results;
+    engine::Connection _match, _tick, _results, _lost;
     EventObserver _playerShoot;
 };
 

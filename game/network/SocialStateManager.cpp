@@ -72,7 +72,7 @@ void SocialStateManager::FindMatch(const char* rpc, const char* logLine, NetComp
         LogFailure(std::string("RPC ") + rpc, answer.error);
         const bool found = answer.value && answer.value->count("matchId") && !Blank(answer.value->at("matchId"));
         if (!found) engine::Log::Info("Match not found");
-        done(NetResult<StringMap>{answer.value, ""});
+        done(NetResult<StringMap>{answer.value, answer.error});
     });
 }
 
@@ -103,12 +103,17 @@ void SocialStateManager::JoinMatchAsync(const StringMap& metaData, const std::st
         }
         _matchInfo.emplace(*joined.value);
         _disconnected = _nakamaConnection->GetEvents().OnDisconnected.Connect([this] { OnDisconnected(); });
+        _joined = true;
+        _reconnecting = false;
+        _silentSeconds = 0.0f;
+        ++_join;
         if (done) done("");
     });
 }
 
 void SocialStateManager::SendMatchStateAsync(ZentoOpCode opCode, const std::string& payload, NetDone done) {
-    if (!_matchInfo || _matchInfo->GetMatchId().empty() || !_nakamaConnection) {
+    // A left or given-up match gets nothing more (training shots would reach it otherwise).
+    if (!_joined || !_matchInfo || _matchInfo->GetMatchId().empty() || !_nakamaConnection) {
         if (done) done("");
         return;
     }
@@ -119,12 +124,11 @@ void SocialStateManager::SendMatchStateAsync(ZentoOpCode opCode, const std::stri
 }
 
 void SocialStateManager::LeaveMatchAsync(NetDone done) {
-    if (!_matchInfo || _matchInfo->GetMatchId().empty() || !_nakamaConnection) {
+    if (!_joined || !_matchInfo || _matchInfo->GetMatchId().empty() || !_nakamaConnection) {
         if (done) done("");
         return;
     }
-    _receivedMatchState.Disconnect();
-    _disconnected.Disconnect();
+    StopListening();
     m_socialStateEvents.ResetMatchEvents();
     _nakamaConnection->LeaveMatchAsync(_matchInfo->GetMatchId(), [done](const std::string& error) {
         LogFailure("leave match", error);
@@ -132,14 +136,74 @@ void SocialStateManager::LeaveMatchAsync(NetDone done) {
     });
 }
 
+void SocialStateManager::StopListening() {
+    _receivedMatchState.Disconnect();
+    _disconnected.Disconnect();
+    _joined = false;
+    _reconnecting = false;
+    ++_join;
+}
+
+void SocialStateManager::Update() {
+    const bool playing = _joined && _matchInfo && _matchInfo->GetMatchState() == SocialMatchState::Match;
+    _silentSeconds = playing ? _silentSeconds + GetRuntime().GetTime().UnscaledDeltaTime() : 0.0f;
+    if (_silentSeconds > MATCH_SILENCE_SECONDS) LoseConnection("the game server stopped answering");
+}
+
+// A closed socket in a match: re-open it and take the seat back, waiting longer after each
+// failure; a server that stays away ends the match here instead of leaving the game waiting.
 void SocialStateManager::OnDisconnected() {
-    if (!_nakamaConnection) return;
-    _nakamaConnection->RefreshConnectionAsync([](const std::string& error) { LogFailure("re-connect", error); });
+    if (!_nakamaConnection || !_joined || _reconnecting) return;
+    _reconnecting = true;
+    Reconnect(0, _join);
+}
+
+void SocialStateManager::Reconnect(size_t attempt, uint64_t join) {
+    if (join != _join) return;
+    if (attempt >= RECONNECT_WAITS.size()) return LoseConnection("the game server went away");
+    StartRoutine([](SocialStateManager* self, size_t attempt, uint64_t join) -> engine::Routine {
+        co_await engine::WaitSecondsRealtime{RECONNECT_WAITS[attempt]};
+        self->TryReconnect(attempt, join);
+    }(this, attempt, join));
+}
+
+void SocialStateManager::TryReconnect(size_t attempt, uint64_t join) {
+    if (join != _join || !_matchInfo) return;
+    auto weak = WeakSelf();
+    _nakamaConnection->RefreshConnectionAsync([this, weak, attempt, join](const std::string& error) {
+        if (weak.expired() || join != _join) return;
+        if (!error.empty()) {
+            LogFailure("re-connect", error);
+            return Reconnect(attempt + 1, join);
+        }
+        const std::string id = _matchInfo->GetMatchId();
+        _nakamaConnection->JoinMatchAsync(id, {}, [this, weak, attempt, join, id](NetResult<JoinedMatch> joined) {
+            if (weak.expired() || join != _join) return;
+            if (!joined.Ok()) {
+                LogFailure("re-join", joined.error);
+                return Reconnect(attempt + 1, join);
+            }
+            _reconnecting = false;
+            _silentSeconds = 0.0f;
+            engine::Log::Info("online: back in match " + id);
+        });
+    });
+}
+
+void SocialStateManager::LoseConnection(const std::string& why) {
+    if (!_joined) return;
+    const SocialMatchState state = _matchInfo ? _matchInfo->GetMatchState() : SocialMatchState::Lobby;
+    if (state == SocialMatchState::MatchStarting || state == SocialMatchState::Match) ++_record.abandoned;
+    engine::Log::Warning("online: " + why + "; the match is given up");
+    StopListening();
+    m_socialStateEvents.TriggerConnectionLost(why);
+    m_socialStateEvents.ResetMatchEvents();
 }
 
 void SocialStateManager::OnReceivedMatchState(const ReceivedMatchState& message) {
     engine::Log::Info("match state received " + std::to_string(message.OpCode) + ":" + message.State.substr(0, 300));
     if (!_matchInfo) return;
+    _silentSeconds = 0.0f;
     switch (message.OpCode) {
     case static_cast<int64_t>(ZentoOpCode::S_StateUpdate): HandleSocialStateUpdate(message); break;
     case static_cast<int64_t>(ZentoOpCode::S_PlayerJoined):

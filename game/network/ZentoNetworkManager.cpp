@@ -26,7 +26,7 @@ const char* ToString(ZentoNetworkManager::ConnectionConfigId id) {
 
 void ZentoNetworkManager::Init() {
     if (MockConnection) {
-        if (!_mock) _mock = std::make_unique<NakamaMockConnection>();
+        if (!_mock) _mock = std::make_unique<NakamaMockConnection>(GetRuntime().GetMainThreadQueue());
         _connection = _mock.get();
     } else {
         auto* connection = GetGameObject().GetComponent<NakamaConnection>();

@@ -6,17 +6,12 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/core/StateMachine.h"
-#include "game/players/PlayerStats.h"
 #include "game/shooting/UserPlayer.h"
-
-#include <cmath>
 
 namespace game {
 
 const int CheerleaderController::Idle = engine::Animator::StringToHash("Idle");
 const int CheerleaderController::Dance = engine::Animator::StringToHash("Dance");
-const int CheerleaderController::Cheer = engine::Animator::StringToHash("Cheer");
-const int CheerleaderController::Sad = engine::Animator::StringToHash("Sad");
 
 namespace {
 
@@ -32,16 +27,9 @@ UserPlayer* FindUserPlayer(const engine::Scene& scene) {
 
 void CheerleaderController::Awake() {
     if (!m_animator) m_animator = GetGameObject().GetComponentInChildren<engine::Animator>(true);
-    _shootObserver = MakeObserver([this](EventArguments& args) { OnPlayerShoot(args); });
 }
 
-void CheerleaderController::OnEnable() { EventSystemManager::ListenEvent(EventId::PlayerShoot, _shootObserver); }
-
-void CheerleaderController::OnDisable() {
-    EventSystemManager::RemoveListener(EventId::PlayerShoot, _shootObserver);
-    _lifeTimeTween.Kill();
-    _reactionTween.Kill();
-}
+void CheerleaderController::OnDisable() { _lifeTimeTween.Kill(); }
 
 void CheerleaderController::InitCheerleader(float lifeTime, const glm::vec3& position) {
     GetGameObject().GetTransform().SetPosition(position);
@@ -68,7 +56,7 @@ void CheerleaderController::FaceUserPlayer() {
 // short, so only the latest one is left standing.
 void CheerleaderController::SetOnly(int trigger) {
     if (!m_animator) return;
-    for (int id : {Idle, Dance, Cheer, Sad}) m_animator->ResetTrigger(id);
+    for (int id : {Idle, Dance}) m_animator->ResetTrigger(id);
     m_animator->SetTrigger(trigger);
 }
 
@@ -80,34 +68,6 @@ void CheerleaderController::CheerleaderIdleAnim() {
 void CheerleaderController::CheerleaderDanceAnim() {
     _dancing = true;
     SetOnly(Dance);
-}
-
-void CheerleaderController::CheerleaderCheerAnim() { SetOnly(Cheer); }
-
-void CheerleaderController::CheerleaderSadAnim() { SetOnly(Sad); }
-
-// The user's shot is decided at release; the reaction waits until the ball is about at the
-// ring, so the jump lands with the net's swish.
-void CheerleaderController::OnPlayerShoot(EventArguments& args) {
-    auto* shot = dynamic_cast<ShootEventArguments*>(&args);
-    if (!shot) return;
-    float delay = m_reactionDelay;
-    if (UserPlayer* user = FindUserPlayer(GetGameObject().GetScene()); user && user->PlayerStats)
-        delay = std::max(0.0f, user->PlayerStats->BallMovementDuration * 0.9f);
-    const bool scored = shot->type != HitType::FAIL;
-    _reactionTween.Kill();
-    _reactionTween = engine::TweenSystem::Of(GetRuntime()).DelayedCall(delay, [this, scored] {
-        if (scored)
-            CheerleaderCheerAnim();
-        else
-            CheerleaderSadAnim();
-        // Back to what she was doing once the reaction has played.
-        _reactionTween = engine::TweenSystem::Of(GetRuntime()).DelayedCall(REACTION_LENGTH, [this] {
-            SetOnly(_dancing ? Dance : Idle);
-        }, false);
-        _reactionTween.SetLink(WeakSelf());
-    }, false);
-    _reactionTween.SetLink(WeakSelf());
 }
 
 } // namespace game

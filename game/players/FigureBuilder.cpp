@@ -188,6 +188,13 @@ void CharacterFigure::SetSkinMaterial(const std::shared_ptr<engine::Material>& m
         renderer->SetSharedMaterial(renderer == body ? 1 : 0, material);
 }
 
+void CharacterFigure::PaintMaterials(const std::map<std::string, glm::vec4, std::less<>>& colours) {
+    for (engine::MeshRenderer* renderer : GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        for (const auto& material : renderer->SharedMaterials())
+            if (auto it = material ? colours.find(material->Name()) : colours.end(); it != colours.end())
+                material->SetColor(it->second);
+}
+
 engine::AnimationLibrary& FigureAnimations() {
     static engine::AnimationLibrary library;
     return library;

@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 
 #include <glm/vec4.hpp>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
 
     // Puts material into every skin slot of the figure (the tint of a tired player).
     void SetSkinMaterial(const std::shared_ptr<engine::Material>& material);
+    // Recolours the figure's own materials by name ("Jersey", "Shorts", "Trim", "Hair").
+    void PaintMaterials(const std::map<std::string, glm::vec4, std::less<>>& colours);
 };
 
 // The clips and controllers figures play (data/animations.json, loaded with the looks

@@ -4,6 +4,8 @@
 #include "engine/storage/Preferences.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/economy/RemoteKey.h"
+#include "game/players/ScrollerController.h"
+#include "game/players/TeamSelectionManager.h"
 #include "game/ui/RandomExtensions.h"
 
 #include <algorithm>
@@ -14,8 +16,18 @@ namespace game {
 void OpponentTeamManager::Awake() {
     TryGetTeamRemoteData();
     SetCurrentTeam();
-    // The leaderboard's set-up joins here with the leaderboard.
 }
+
+// In Start, so the leaderboard built after the league is there to set up.
+void OpponentTeamManager::Start() {
+    if (auto* leaderboard = GetRuntime().GetScene().FindFirstObjectOfType<ScrollerController>()) leaderboard->Init();
+}
+
+void OpponentTeamManager::OnEnable() {
+    _userTeamChanged = TeamSelectionManager::OnTeamChanged.Connect([this](const OpponentTeamData& team) { TeamChanged(team); });
+}
+
+void OpponentTeamManager::OnDisable() { _userTeamChanged.Disconnect(); }
 
 void OpponentTeamManager::TryGetTeamRemoteData() {
     if (!m_opponentTeamsData) {

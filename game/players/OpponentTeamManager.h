@@ -20,6 +20,9 @@ public:
     const OpponentTeamsData* m_opponentTeamsData = nullptr; // the game mode's asset, set before Awake
 
     void Awake() override;
+    void Start() override; // sets up the leaderboard
+    void OnEnable() override;  // follows TeamSelectionManager::OnTeamChanged
+    void OnDisable() override;
 
     void TryGetTeamRemoteData();
     void SetCurrentTeam();
@@ -48,6 +51,7 @@ private:
     Opponent _currentOpponent;
     int _currentTeamIndex = 0;
     int _currentOpponentIndex = 0;
+    engine::Connection _userTeamChanged;
 };
 
 } // namespace game

@@ -60,6 +60,10 @@ std::optional<OpponentTeams> OpponentTeams::Parse(std::string_view json, std::st
     }
 }
 
+std::map<std::string, glm::vec4, std::less<>> UniformColours(const OpponentTeamData& team) {
+    return {{"Jersey", team.jerseyColor}, {"Shorts", team.shortsColor}, {"Trim", team.trimColor}};
+}
+
 glm::vec4 ToColor(SkinColor skin) {
     switch (skin) {
     case SkinColor::Black: return {0.36f, 0.23f, 0.15f, 1.0f};

@@ -7,6 +7,7 @@
 #include "game/players/UniformName.h"
 
 #include <glm/vec4.hpp>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ struct OpponentTeamData {
     glm::vec4 keyColor{0.85f, 0.41f, 0.23f, 1.0f};   // the painted area under the basket
     bool isLegendTeam = false;
 };
+
+// The figure materials a team's uniform paints, by material name.
+std::map<std::string, glm::vec4, std::less<>> UniformColours(const OpponentTeamData& team);
 
 enum class SkinColor : int32_t { NONE = 0, White = 1, Black = 2 };
 enum class HairColor : int32_t { Black = 1, Red = 2, White = 3, Brown = 4, Blonde = 5 };

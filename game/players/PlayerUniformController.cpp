@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/players/FigureBuilder.h"
 #include "game/players/PlayerAnimationController.h"
+#include "game/players/TeamSelectionManager.h"
 
 namespace game {
 
@@ -12,17 +14,23 @@ void PlayerUniformController::Awake() {
     SetUniform();
 }
 
-void PlayerUniformController::OnDisable() { StopRoutine(_changeRoutine); }
+void PlayerUniformController::Start() { SetUniform(); }
 
-UniformName PlayerUniformController::TeamUniform() const {
-    // Team selection comes with the league; until then the user plays in the plain uniform.
-    return _hasPendingUniform ? _pendingUniform : UniformName::NoTeam;
+void PlayerUniformController::OnEnable() {
+    _teamChanged = TeamSelectionManager::OnTeamChanged.Connect([this](const OpponentTeamData& team) { TeamChanged(team); });
+}
+
+void PlayerUniformController::OnDisable() {
+    _teamChanged.Disconnect();
+    StopRoutine(_changeRoutine);
 }
 
 void PlayerUniformController::SetUniform() {
+    const TeamSelectionManager* selection = TeamSelectionManager::Instance;
+    if (selection && m_figure) m_figure->PaintMaterials(UniformColours(selection->TeamInfo()));
     if (m_uniforms.empty()) return;
     _currentMeshRenderer = m_uniforms.front().meshRenderer;
-    const UniformName team = TeamUniform();
+    const UniformName team = selection ? selection->TeamInfo().uniformName : UniformName::NoTeam;
     for (const UniformData& uniform : m_uniforms)
         if (uniform.uniformName == team) _currentMeshRenderer = uniform.meshRenderer;
     if (_currentMeshRenderer) _currentMeshRenderer->GetGameObject().SetActive(true);
@@ -33,9 +41,7 @@ void PlayerUniformController::HideUniforms() {
         if (uniform.meshRenderer) uniform.meshRenderer->GetGameObject().SetActive(false);
 }
 
-void PlayerUniformController::TeamChanged(UniformName uniformName) {
-    _pendingUniform = uniformName;
-    _hasPendingUniform = true;
+void PlayerUniformController::TeamChanged(const OpponentTeamData&) {
     StopRoutine(_changeRoutine);
     _changeRoutine = StartRoutine([](PlayerUniformController* self) -> engine::Routine {
         self->_uniformChanged = false;

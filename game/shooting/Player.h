@@ -38,8 +38,8 @@ public:
     game::PlayerStats* PlayerStats = nullptr;
     std::unique_ptr<ObjectPool<Ball>> PlayerBallPool; // built by the subclass
 
-protected:
-    // The pool of balls from the named object template, spawned into the level clone.
+    // The pool of balls from the named object template, spawned into the level clone (the
+    // subclass's own, or the zone challenge's money ball).
     void BuildBallPool(const std::string& ballPrefab, const char* owner);
 };
 

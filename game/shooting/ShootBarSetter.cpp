@@ -1,6 +1,7 @@
 #include "game/shooting/ShootBarSetter.h"
 
 #include "engine/core/GameObject.h"
+#include "game/economy/Booster.h"
 #include "game/players/PlayerExhaustController.h"
 #include "game/players/PlayerStats.h"
 #include "game/shooting/ShootBarCanvasController.h"
@@ -20,8 +21,8 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 constexpr float SPEED_RAMP = 0.2f;
 constexpr float LENGTH_RAMP = 0.4f;
 
-// Boosters (which freeze the meter's layout) are not part of the game yet.
-bool IsBoosted() { return false; }
+// A running boost owns the meter's layout until it ends.
+bool IsBoosted() { return Booster::IsCurrentlyBoosted(); }
 } // namespace
 
 float ShootBarSetter::SpeedFactor(float s, float threshold) {

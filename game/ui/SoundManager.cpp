@@ -70,6 +70,7 @@ engine::AudioSource* SoundManager::FindOrCreateAudioSource() {
         clone = &GetGameObject().GetScene().CreateGameObject(AudioSourceTemp, &GetGameObject());
     auto* source = clone->GetComponent<engine::AudioSource>();
     if (!source) source = clone->AddComponent<engine::AudioSource>();
+    source->SetMute(_muted); // a sound started during a full-screen ad stays silent with the rest
     _audioSources.push_back(source);
     return source;
 }
@@ -161,11 +162,13 @@ void SoundManager::SetSoundActive(bool isActive) {
 }
 
 void SoundManager::MuteAudios() {
+    _muted = true;
     for (engine::AudioSource* source : _audioSources)
         if (source) source->SetMute(true);
 }
 
 void SoundManager::UnmuteAudios() {
+    _muted = false;
     for (engine::AudioSource* source : _audioSources)
         if (source) source->SetMute(false);
 }

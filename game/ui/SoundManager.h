@@ -88,6 +88,7 @@ private:
     AudioType _currentMusicType = AudioType::ParkAmbiance;
     AudioType _matchMusicType = AudioType::MatchAmbiance;
     bool _isMusicOn = true;
+    bool _muted = false; // between MuteAudios and UnmuteAudios
     int _bounceCountWithSound = 2;
 };
 

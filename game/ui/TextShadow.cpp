@@ -11,6 +11,12 @@ void TextShadow::Sync() {
     auto* shadow = GetGameObject().GetComponent<engine::TextElement>();
     if (!shadow || !Source) return;
     if (shadow->Text() != Source->Text()) shadow->SetText(Source->Text());
+    // A text laid out anew later (resized, wrapped, shrunk to fit) takes its shadow with it.
+    if (shadow->FontSize() != Source->FontSize()) shadow->SetFontSize(Source->FontSize());
+    if (shadow->Wrapping() != Source->Wrapping()) shadow->SetWrapping(Source->Wrapping());
+    if (shadow->AutoSize() != Source->AutoSize() || shadow->AutoSizeMin() != Source->AutoSizeMin() ||
+        shadow->AutoSizeMax() != Source->AutoSizeMax())
+        shadow->SetAutoSize(Source->AutoSize(), Source->AutoSizeMin(), Source->AutoSizeMax());
     shadow->SetAlpha(ShadowAlpha * Source->Alpha());
 }
 

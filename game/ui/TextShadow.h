@@ -1,6 +1,6 @@
 #pragma once
 // A soft drop shadow for a text element: a dark copy drawn just before it that follows its
-// text and fades with it.
+// text and size and fades with it.
 #include "engine/core/Component.h"
 
 namespace engine {

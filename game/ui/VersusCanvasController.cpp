@@ -12,8 +12,17 @@ void VersusPropHolder::SetTexts(int playerValue, int opponentValue) {
     const glm::vec4 player = equal ? VersusCanvasController::EQUAL : better ? VersusCanvasController::BETTER : VersusCanvasController::WORSE;
     const glm::vec4 opponent = equal ? VersusCanvasController::EQUAL : better ? VersusCanvasController::WORSE : VersusCanvasController::BETTER;
     if (m_playerText) {
-        m_playerText->SetText(std::to_string(playerValue));
         m_playerText->SetColor(player);
+        engine::TextElement* text = m_playerText;
+        auto show = [text](int value) { text->SetText(std::to_string(value)); };
+        // A difference of at most one shows at once, as the stat labels do.
+        if (playerValue <= 1 && playerValue >= -1) {
+            if (m_counter) m_counter->StopIncrease();
+            show(playerValue);
+        } else {
+            show(0);
+            m_counter = IntIncreaser::Increase(0, playerValue, show, VersusCanvasController::COUNT_SECONDS);
+        }
     }
     if (m_opponentText) {
         m_opponentText->SetText(std::to_string(opponentValue));
@@ -32,6 +41,10 @@ void VersusCanvasController::SetTeam(const std::string& name, const std::string&
     m_teamLogo->GetGameObject().SetActive(!logoSprite.empty());
     if (logoSprite.empty()) return;
     m_teamLogo->SetSprite(logoSprite);
+}
+
+void VersusCanvasController::SetLeagueName(const std::string& league) {
+    if (m_leagueName) m_leagueName->SetText(league + " League");
 }
 
 void VersusCanvasController::Show(std::function<void()> onMatch, std::function<void()> onKeepTraining) {

@@ -30,8 +30,13 @@ std::set<std::string> Keys(const nlohmann::json& params) {
 
 TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     engine::test::TempFolder folder;
+    // The bot watches a booster video every half minute or so; by default each one would
+    // restart the interstitials' spacing, and none would come.
+    const auto remote = folder.Path() / "remote.json";
+    std::ofstream(remote) << R"({"reset_rewarded_interstitial_counter": "true"})";
     const std::string command = std::string(DRIBBLON_GAME_EXE) + " --headless --autoplay --frames 36000 --seed 11" +
-                                " --data-dir " + folder.Path().string() + " >/dev/null 2>&1";
+                                " --remote-config " + remote.string() + " --data-dir " + folder.Path().string() +
+                                " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const auto file = folder.Path() / "analytics.jsonl";
@@ -49,18 +54,23 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
     // bot rests between shots, and once it has bought stamina it recovers faster than it tires.)
     for (const char* name : {"social/activate_app", "attribution/start", "analytics/PUSH_TOKEN",
                              "analytics/level_started", "analytics/level_completed", "analytics/transaction",
-                             "analytics/upgrade_button_pressed"})
+                             "analytics/upgrade_button_pressed", "analytics/int_ad_impression",
+                             "social/int_ad_impression", "analytics/ad_impression", "attribution/ad_revenue"})
         EXPECT_FALSE(byName[name].empty()) << name << " is missing";
 
     // Level numbers climb one by one with the completed levels.
     const auto& completed = byName["analytics/level_completed"];
     for (size_t i = 0; i < completed.size(); ++i) EXPECT_EQ(completed[i]["level"], static_cast<int>(i) + 2);
-    // Baskets pay in, the bot's upgrades pay out.
+    // Baskets and won matches pay in, the bot's upgrades pay out; the plain match reward is
+    // also reported as earned.
     for (const auto& t : byName["analytics/transaction"]) {
-        EXPECT_EQ(t["params"]["type"], "Money");
-        const bool basket = t["params"]["source"] == "single_basket";
-        EXPECT_TRUE(basket || t["params"]["source"] == "upgrade_cost") << t;
-        EXPECT_EQ(t["params"]["amount"].get<int>() > 0, basket) << t;
+        const std::string source = t["params"]["source"];
+        const bool spend = source == "upgrade_cost";
+        EXPECT_TRUE(spend || source == "single_basket" || source == "match_end_get_button" ||
+                    source == "match_end_dynamic_rewarded")
+            << t;
+        EXPECT_TRUE(t["params"]["type"] == "Money" || (t["params"]["type"] == "Earn" && source == "match_end_get_button")) << t;
+        EXPECT_EQ(t["params"]["amount"].get<int>() > 0, !spend) << t;
     }
 
     // Each of the game's own events that did occur carries exactly its parameters.
@@ -73,9 +83,20 @@ TEST(AnalyticsRun, AutoplayRecordsEveryEventItReachesWithItsParameters) {
         {"analytics/matchTime_button_pressed", {}},
         {"analytics/transaction", {"type", "amount", "final_amount", "source"}},
         {"analytics/PUSH_TOKEN", {"token"}},
+        {"analytics/int_ad_impression", {}},
+        {"analytics/ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
+        {"analytics/custom_ad_impression", {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}},
     };
     for (const auto& [name, expected] : params)
         for (const auto& line : byName[name]) EXPECT_EQ(Keys(line["params"]), expected) << name;
+
+    // Each interstitial and each rewarded video shown is one impression, and each impression one
+    // revenue report.
+    EXPECT_EQ(byName["analytics/ad_impression"].size(),
+              byName["analytics/int_ad_impression"].size() + byName["analytics/rw_ad_impression"].size());
+    EXPECT_EQ(byName["attribution/ad_revenue"].size(), byName["analytics/ad_impression"].size());
+    for (const auto& line : byName["analytics/ad_impression"])
+        EXPECT_TRUE(line["params"]["ad_format"] == "Fullscreen" || line["params"]["ad_format"] == "Rewarded Video") << line;
 
     // The per-install push token is the only secret the run handles; it never reaches the file.
     EXPECT_EQ(byName["analytics/PUSH_TOKEN"].at(0)["params"]["token"], "[redacted]");

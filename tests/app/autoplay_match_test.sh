@@ -18,6 +18,19 @@ league="$(echo "$first" | sed -n 's/.*"league":\({[^}]*}\).*/\1/p')"
 # Every win beat one opponent, five to a team.
 index=$(( $(field "$league" team_index) * 5 + $(field "$league" opponent_index) ))
 [ "$index" -eq "$won" ] || fail "league at opponent $index after $won wins"
+# Both free boosts, the booster buttons' and the half-time offers were taken.
+boosts="$(echo "$first" | sed -n 's/.*"boosts":\({[^}]*}\).*/\1/p')"
+[ "$(field "$boosts" stamina)" -ge 2 ] && [ "$(field "$boosts" accuracy)" -ge 2 ] || fail "boosts $boosts"
+
+# Against opponents far too good for it: every loss is offered a second chance, the bot takes
+# it, loses the replay too and goes back to training.
+echo '{"difficulty_multiplier_v0.1.0": "4;4;4"}' >"$WORK/hard.json"
+hard="$("$GAME" --headless --autoplay --frames 36000 --seed 11 --data-dir "$WORK/h" --remote-config "$WORK/hard.json" --summary 2>/dev/null)"
+echo "hard:   $hard"
+[ "$(field "$hard" matches_won)" -eq 0 ] || fail "the bot beat them"
+[ "$(field "$hard" matches_lost)" -ge 2 ] || fail "fewer than two losses"
+[ "$(field "$hard" second_chances)" -ge 1 ] || fail "no second chance taken"
+[ "$(field "$hard" second_chances)" -le $(( $(field "$hard" matches_lost) / 2 )) ] || fail "a replay was replayed again"
 
 second="$("$GAME" --headless --autoplay --frames 600 --seed 6 --data-dir "$WORK/d" --summary 2>/dev/null)"
 echo "second: $second"

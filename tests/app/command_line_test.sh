@@ -24,7 +24,7 @@ a="$(run --seed 7 --data-dir "$WORK/a")"
 b="$(run --seed 7 --data-dir "$WORK/b")"
 [ "$a" = "$b" ] || fail "summaries differ: $a vs $b"
 echo "$a" | grep -q '"state":"TrainingIntroState"' || fail "unexpected state: $a"
-for field in frames simulated_seconds level money zone_index zone_loop_index matches_won matches_lost; do
+for field in frames simulated_seconds level money zone_index zone_loop_index matches_won matches_lost ads; do
   echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
 done
 
@@ -38,7 +38,8 @@ grep -q "^perf: frame .* ms median, .* ms p95" "$WORK/stderr" || fail "no perf l
 run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
 
 # Bad command lines: a usage error (exit 2), never a crash.
-for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high"; do
+for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high" \
+            "--ads" "--ads fill=2" "--ads colour=red" "--ads delay"; do
   set +e
   # shellcheck disable=SC2086
   "$GAME" --headless $args >/dev/null 2>"$WORK/err"

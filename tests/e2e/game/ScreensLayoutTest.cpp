@@ -14,9 +14,18 @@
 #include "engine/ui/TextElement.h"
 #include "game/content/GameScene.h"
 #include "game/core/StateMachine.h"
+#include "game/boosters/BoostManager.h"
 #include "game/economy/BoosterButtonCanvasController.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/FreeBoostCanvasController.h"
+#include "game/economy/HalftimeCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
+#include "game/flow/GameFlowStates.h"
+#include "game/players/LeaderboardCanvasController.h"
+#include "game/ui/CanvasContainerResizer.h"
 #include "game/economy/CurrencyCanvasController.h"
 #include "game/economy/UpgradeCanvasController.h"
+#include "game/economy/UpgradeLines.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
 #include "game/shooting/Basket.h"
@@ -35,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,6 +292,8 @@ TEST_P(ScreensLayoutCheck, NothingIsCutOrCoversTheHoopInAnyZone) {
                  TrainingCanvasController::Instance()->SetRemoteButton(true);
                  UpgradeCanvasController::Instance()->Show();
                  BoosterButtonCanvasController::Instance()->Show();
+                 BoosterButtonCanvasController::Instance()->ShowAccuracyButton([] {});
+                 AccuracyUpgrader::Instance->m_boosterTime->SetActive(true); // its boost's clock
                  CurrencyCanvasController::Instance()->Show();
                  ProgressBarUiController::Instance()->Show();
              }},
@@ -343,6 +355,70 @@ TEST_P(ScreensLayoutCheck, NothingIsCutOrCoversTheHoopInAnyZone) {
         EXPECT_FALSE(stamina.Overlaps(pole))
             << where << ": the stamina bar " << stamina << " meets the pole " << pole;
     }
+}
+
+// The full-screen offers and results, each alone over the court with a banner below: nothing is
+// cut, no text lies on another text, and nothing but the backdrop reaches into the banner.
+TEST_P(ScreensLayoutCheck, ResultScreensAndOffersFitEveryShapeAboveTheBanner) {
+    Frames(150);
+    CanvasContainerResizerManager::Instance->UpdateCanvasScales(true);
+    StateMachine& machine = *StateMachine::Instance();
+    BoostManager& boosts = *BoostManager::Instance();
+    auto hideResults = [&] {
+        SuccessCanvasController::Instance()->HideImmediate();
+        FailCanvasController::Instance()->HideImmediate();
+        HalftimeCanvasController::Instance()->HideImmediate();
+        boosts.m_cheerleaderBooster.m_boosterCanvas->HideImmediate();
+        boosts.m_drinkingBooster.m_boosterCanvas->HideImmediate();
+        LeaderboardCanvasController::Instance()->HideImmediate();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> screens = {
+        {"win", [&] { machine.MatchFinishState->ShowWinCanvas(42, 36); }},
+        {"fail", [&] { machine.MatchFinishState->ShowFailCanvas(30, 39); }},
+        {"fail_leaderboard",
+         [&] {
+             machine.MatchFinishState->IsSecondChance = true;
+             machine.MatchFinishState->ShowFailCanvas(30, 39);
+         }},
+        {"halftime_stamina", [] { HalftimeCanvasController::Instance()->Show(true, {}, {}); }},
+        {"halftime_accuracy", [] { HalftimeCanvasController::Instance()->Show(false, {}, {}); }},
+        {"free_accuracy", [&] { boosts.m_cheerleaderBooster.m_boosterCanvas->Show([] {}); }},
+        {"free_stamina", [&] { boosts.m_drinkingBooster.m_boosterCanvas->Show([] {}); }},
+    };
+    for (const auto& [name, show] : screens) {
+        SCOPED_TRACE(name);
+        HideAll();
+        hideResults();
+        show();
+        Frames(150); // faded in; the win screen's plain reward is up after its 2 seconds
+        Shot(name);
+        const std::vector<Drawn> shown = ShownOverlayGraphics(game->scene);
+        ASSERT_FALSE(shown.empty());
+        // The banner is the resizers' bottom offset, in the canvases' units (they all scale alike).
+        float scale = 1.0f;
+        for (engine::Canvas* canvas : game->scene.FindObjectsOfType<engine::Canvas>())
+            if (canvas->IsActiveAndEnabled() && canvas->RenderMode() == engine::CanvasRenderMode::ScreenSpaceOverlay)
+                scale = canvas->ScaleFactor();
+        const float banner = CanvasContainerResizer{}.OffsetBottom * scale;
+        for (const Drawn& d : shown) {
+            EXPECT_TRUE(d.box.InsideScreen(ScreenSize())) << d.name << " is cut: " << d.box;
+            // The leaderboard shown under a result is the league's own screen.
+            if (d.name.find("/Backdrop") == std::string::npos && Screen(d.name) != "LeaderboardCanvas")
+                EXPECT_GE(d.box.min.y, banner - 1.0f) << d.name << " " << d.box << " reaches into the banner";
+        }
+        // Texts (not their shadows, which sit under them) never lie on one another.
+        std::set<std::string> textPaths;
+        for (engine::TextElement* text : game->scene.FindObjectsOfType<engine::TextElement>())
+            if (text->GetGameObject().Name() != "Shadow") textPaths.insert(PathOf(text->GetGameObject()));
+        std::vector<const Drawn*> texts;
+        for (const Drawn& d : shown)
+            if (textPaths.count(d.name)) texts.push_back(&d);
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i]->box.Overlaps(texts[j]->box))
+                    << texts[i]->name << " " << texts[i]->box << " meets " << texts[j]->name << " " << texts[j]->box;
+    }
+    hideResults();
 }
 
 // Phones and tablets in portrait, from 3:4 to 9:21, and the two window shapes first reported.

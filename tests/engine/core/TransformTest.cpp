@@ -42,3 +42,32 @@ TEST(Transform, WorldPoseFollowsParentsAndSurvivesReparenting) {
     EXPECT_EQ(h.scene.Find("Parent"), &parent);
     EXPECT_EQ(h.scene.Find("Child"), &child);
 }
+
+TEST(Transform, CachedWorldPoseFollowsEveryAncestorChange) {
+    // Reads between changes clean parts of a chain; a later change higher up must still reach
+    // the leaf, also after reparenting under an already-changed object.
+    Headless h;
+    auto& root = h.scene.CreateGameObject("Root");
+    auto& mid = h.scene.CreateGameObject("Mid", &root);
+    auto& leaf = h.scene.CreateGameObject("Leaf", &mid);
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    ExpectNear(leaf.GetTransform().Forward(), {0, 0, 1});
+    ExpectNear(leaf.GetTransform().Position(), {0, 0, 1});
+
+    mid.GetTransform().SetLocalEulerAngles({0, 90, 0}); // leaf not read since
+    root.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(leaf.GetTransform().Forward(), {0, 0, -1});
+    ExpectNear(leaf.GetTransform().Position(), {0, 0, -1});
+    ExpectNear(mid.GetTransform().Forward(), {0, 0, -1}); // the middle read after the leaf
+
+    root.GetTransform().SetLocalEulerAngles({0, 0, 0});
+    ExpectNear(mid.GetTransform().Forward(), {1, 0, 0}); // the middle first this time
+    ExpectNear(leaf.GetTransform().Forward(), {1, 0, 0});
+
+    auto& other = h.scene.CreateGameObject("Other");
+    other.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    leaf.SetParent(&other, false);
+    other.GetTransform().SetPosition({5, 0, 0});
+    ExpectNear(leaf.GetTransform().Forward(), {0, 0, -1});
+    ExpectNear(leaf.GetTransform().Position(), {5, 0, -1});
+}

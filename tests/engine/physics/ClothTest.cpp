@@ -111,3 +111,41 @@ TEST(Cloth, DestroyedSphereInTheListIsSkipped) {
     ASSERT_EQ(h.cloth->SphereColliders().size(), 1u);
     EXPECT_EQ(h.cloth->SphereColliders()[0].first.Get(), nullptr);
 }
+
+TEST(Cloth, RestingNetSleepsInItsPoseAndWakesForTheRingOrABall) {
+    Hoop h;
+    h.s.Steps(300);
+    ASSERT_TRUE(h.cloth->IsSleeping()) << "a net nothing touches comes to rest";
+    const std::vector<glm::vec3> rested = h.cloth->NodePositions();
+    const auto revision = h.cloth->PositionsRevision();
+    h.s.Steps(50);
+    EXPECT_EQ(h.cloth->PositionsRevision(), revision) << "asleep, its nodes stay put";
+
+    // A listed ball far away leaves it asleep; dropped through the ring, it wakes the net in time.
+    GameObject& ball = h.s.Ball("Ball", {3, 3.4f, 0}, 0.12f);
+    auto* sphere = ball.GetComponent<engine::SphereCollider>();
+    h.cloth->AddSphereCollider(*sphere);
+    h.s.Steps(1);
+    EXPECT_TRUE(h.cloth->IsSleeping());
+    ball.GetTransform().SetPosition({0.05f, 3.4f, 0});
+    float closest = 1e9f, pushed = 0;
+    for (int i = 0; i < 40; ++i) {
+        h.s.Steps(1);
+        pushed = std::max(pushed, MaxDistance(rested, h.cloth->NodePositions()));
+        for (const glm::vec3& p : h.cloth->NodePositions()) closest = std::min(closest, glm::distance(p, sphere->WorldCenter()));
+    }
+    EXPECT_GT(pushed, 0.03f);
+    EXPECT_GE(closest, 0.12f) << "no node ends a step inside the ball";
+
+    // Back at rest, the ring moving wakes it and the net follows.
+    h.s.Scene().DestroyImmediate(ball);
+    h.s.Steps(300);
+    ASSERT_TRUE(h.cloth->IsSleeping());
+    h.ring.GetTransform().SetPosition({0.3f, 3, 0});
+    h.s.Steps(1);
+    EXPECT_FALSE(h.cloth->IsSleeping());
+    EXPECT_NEAR(h.cloth->NodePositions()[0].x, rested[0].x + 0.3f, 1e-4f);
+    h.s.Steps(300);
+    EXPECT_TRUE(h.cloth->IsSleeping());
+    EXPECT_LT(MaxDistance(rested, h.cloth->NodePositions()), 0.3f + 0.01f) << "the same pose, moved";
+}

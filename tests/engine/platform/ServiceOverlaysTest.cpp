@@ -1,6 +1,7 @@
 // The desktop's review prompt and share sheet on a headless runtime with the UI system,
 // clicked with the pointer as the window driver feeds it.
-#include "engine/core/Runtime.h"
+#include "OverlayFixture.h"
+
 #include "engine/platform/ClipboardShareSheet.h"
 #include "engine/platform/RateUsDialog.h"
 #include "engine/ui/RectTransform.h"
@@ -13,29 +14,9 @@
 namespace engine::test {
 namespace {
 
-class ServiceOverlays : public ::testing::Test {
+class ServiceOverlays : public OverlayFixture {
 protected:
-    ServiceOverlays() {
-        runtime.GetScreen().width = 540;
-        runtime.GetScreen().height = 960;
-        ui = &runtime.AddSystem<UiSystem>(runtime);
-        driver.Step();
-    }
-    void Click(GameObject& object) {
-        ui->UpdateLayout();
-        const auto corners = RectTransform::Of(object).WorldCorners();
-        const glm::vec2 at = glm::vec2(corners[0] + corners[2]) * 0.5f;
-        runtime.GetInput().BeginFrame();
-        runtime.GetInput().OnPointerDown(at);
-        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
-        runtime.GetInput().BeginFrame();
-        runtime.GetInput().OnPointerUp(at);
-        runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
-    }
-
-    Runtime runtime;
-    HeadlessDriver driver{runtime};
-    UiSystem* ui = nullptr;
+    ServiceOverlays() { driver.Step(); }
 };
 
 TEST_F(ServiceOverlays, TheRateUsDialogAnswersWhenThePlayerClosesIt) {

@@ -284,13 +284,28 @@ TEST(ClothRenderer, NetMeshFollowsTheSimulatedNodes) {
         ring->GetTransform().SetPosition({0.02f * i, 3, 4});
         h.driver.Step();
     }
-    const std::vector<glm::vec3> nodes = cloth->LocalNodePositions();
-    const auto& mesh = net->GetMesh()->Positions();
-    for (int r = 0; r < 5; ++r) {
-        for (int c = 0; c < 10; ++c)
-            ASSERT_NEAR(glm::length(mesh[r * 11 + c] - nodes[r * 10 + c]), 0.0f, 1e-5f);
-        ASSERT_NEAR(glm::length(mesh[r * 11 + 10] - nodes[r * 10]), 0.0f, 1e-5f);
-    }
+    auto expectMeshOnNodes = [&] {
+        const std::vector<glm::vec3> nodes = cloth->LocalNodePositions();
+        const auto& mesh = net->GetMesh()->Positions();
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 10; ++c)
+                ASSERT_NEAR(glm::length(mesh[r * 11 + c] - nodes[r * 10 + c]), 0.0f, 1e-5f);
+            ASSERT_NEAR(glm::length(mesh[r * 11 + 10] - nodes[r * 10]), 0.0f, 1e-5f);
+        }
+    };
+    expectMeshOnNodes();
+
+    // Settled and asleep, then shaken once more: the mesh shows the rest pose and then the swing.
+    for (int i = 0; i < 400 && !cloth->IsSleeping(); ++i)
+        h.driver.Step();
+    ASSERT_TRUE(cloth->IsSleeping());
+    h.driver.Step();
+    expectMeshOnNodes();
+    ring->GetTransform().SetPosition({0.0f, 3, 4});
+    h.driver.Step();
+    h.driver.Step();
+    EXPECT_FALSE(cloth->IsSleeping());
+    expectMeshOnNodes();
 
     // Reconfigured to another size: the mesh is rebuilt to match.
     ClothSettings bigger;

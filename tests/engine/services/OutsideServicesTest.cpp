@@ -49,7 +49,7 @@ TEST(DesktopServices, RecordEachChannelWithoutSecrets) {
         analytics.Transaction("Money", 3, -120, 380, "upgrade_cost");
         attribution.Start({.appToken = "abcdefghijkl", .environment = AttributionEnvironment::Sandbox});
         attribution.TrackEvent({.token = "q1w2e3", .name = "level_20"});
-        attribution.TrackAdRevenue("mediation", 0.0125, "USD");
+        attribution.TrackAdRevenue({.source = "mediation", .revenue = 0.0125, .currency = "USD"});
         bool initialised = false;
         social.Init([&] { initialised = social.IsInitialized(); });
         EXPECT_FALSE(initialised) << "the answer comes on the main thread's next drain";

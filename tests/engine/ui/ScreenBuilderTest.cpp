@@ -122,6 +122,23 @@ TEST_F(ScreenBuilderTest, APlainTextWithoutShadowSitsOnTheNodeItself) {
     EXPECT_EQ(screen.Object("Perfect").Layer(), 0) << "nodes take the canvas's layer";
 }
 
+TEST_F(ScreenBuilderTest, NodesBuiltIntoAParentAreAFreshTreeOnItsLayerEachTime) {
+    const ScreenDef row = Parse(R"({"name": "Row", "layer": 3, "children": [
+        {"name": "Cell", "image": {"sprite": "cell"}, "size": [800, 100],
+         "children": [{"name": "Name", "text": {"text": "", "shadow": false, "plain": true}, "size": [400, 80]}]}]})");
+    GameObject& list = runtime.GetScene().CreateGameObject("List");
+    list.SetLayer(5);
+    BuiltScreen first = BuildScreenInto(runtime.GetScene(), list, row, UiStyle{});
+    BuiltScreen second = BuildScreenInto(runtime.GetScene(), list, row, UiStyle{});
+    EXPECT_EQ(&first.Canvas(), &list);
+    EXPECT_EQ(first.Object("Cell").GetTransform().Parent(), &list.GetTransform());
+    EXPECT_NE(&first.Object("Cell"), &second.Object("Cell"));
+    EXPECT_NE(first.Text("Cell/Name"), second.Text("Cell/Name"));
+    EXPECT_EQ(first.Object("Cell/Name").Layer(), 5) << "the parent's layer, not the file's";
+    EXPECT_EQ(list.GetTransform().ChildCount(), 2u);
+    EXPECT_EQ(list.GetComponent<Canvas>(), nullptr) << "no canvas of its own";
+}
+
 TEST(ScreenDefTest, ABadFileNamesTheFileAndTheFieldPath) {
     const struct {
         const char* text;

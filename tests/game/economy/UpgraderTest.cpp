@@ -148,7 +148,7 @@ TEST_F(EconomyTest, ABadSavedLevelReadsAsTheNearestValidOneWithOneLogLine) {
     EXPECT_EQ(StatText(*IncomeUpgrader::Instance), "10");
 }
 
-TEST_F(EconomyTest, WithoutRewardedAdsALineThePlayerCannotPayForLooksInactive) {
+TEST_F(EconomyTest, ALineThePlayerCouldPayForOffersItsNextLevelForARewardedVideo) {
     remote.Set(game::RemoteKey::UPGRADE_REWARD_ACTIVE, "true");
     Build();
     AccuracyUpgrader& line = *AccuracyUpgrader::Instance;
@@ -156,8 +156,9 @@ TEST_F(EconomyTest, WithoutRewardedAdsALineThePlayerCannotPayForLooksInactive) {
     EXPECT_TRUE(line.IsUpgradeRewarded());
     Tap(line);
     EXPECT_EQ(line.GetLastBoughtProductIndex(), 1);
-    EXPECT_FALSE(line.m_upgradeButton->Interactable());
-    EXPECT_FALSE(line.m_rewardedText->ActiveSelf());
+    // It cannot pay for the next one: the button offers it for a video instead.
+    EXPECT_TRUE(line.m_upgradeButton->Interactable());
+    EXPECT_TRUE(line.m_rewardedText->ActiveSelf());
     EXPECT_EQ(line.m_upgradeButton->ListenerCount(), 1u);
 }
 

@@ -291,47 +291,7 @@ protected:
         h.driver.Step();
         return *object->GetComponent<game::CheerleaderController>();
     }
-
-    void Shoot(game::HitType type) {
-        game::ShootEventArguments args;
-        args.type = type;
-        game::EventSystemManager::InvokeEvent(game::EventId::PlayerShoot, args);
-    }
 };
-
-TEST_F(CheerleaderTest, ReactToTheUsersShots) {
-    game::EventSystemManager::RegisterEvent(game::EventId::PlayerShoot);
-    auto& cheerleader = MakeCheerleader();
-    engine::Animator& animator = *cheerleader.m_animator;
-    EXPECT_EQ(animator.Controller()->Name(), "Cheerleader");
-    EXPECT_EQ(animator.CurrentClipName(), "CheerIdle");
-
-    const struct {
-        game::HitType type;
-        const char* clip;
-    } cases[] = {{game::HitType::SUCCESS, "Cheer"}, {game::HitType::PERFECT, "Cheer"}, {game::HitType::FAIL, "Sad"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.clip);
-        Shoot(c.type);
-        Frames(cheerleader.m_reactionDelay * 0.5f);
-        EXPECT_EQ(animator.CurrentClipName(), "CheerIdle"); // the ball is still in the air
-        EXPECT_TRUE(RunUntilClip(animator, c.clip, 90));
-        EXPECT_TRUE(RunUntilClip(animator, "CheerIdle", 150));
-    }
-
-    // A dancing cheerleader goes back to dancing after her reaction.
-    cheerleader.CheerleaderDanceAnim();
-    ASSERT_TRUE(RunUntilClip(animator, "Dance"));
-    Shoot(game::HitType::SUCCESS);
-    EXPECT_TRUE(RunUntilClip(animator, "Cheer", 120));
-    EXPECT_TRUE(RunUntilClip(animator, "Dance", 150));
-
-    // Disabled, she no longer listens.
-    cheerleader.SetEnabled(false);
-    Shoot(game::HitType::FAIL);
-    Frames(1.5f);
-    EXPECT_EQ(animator.CurrentClipName(), "Dance");
-}
 
 TEST_F(CheerleaderTest, BoosterCheerleaderFacesTheUserDancesAndLeaves) {
     // The game's own user player, which registers itself while enabled.

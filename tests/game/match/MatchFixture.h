@@ -2,6 +2,7 @@
 // The whole game scene from the source tree's data/, headless, with remote values given by
 // the test, and the steps a player takes to get into a match.
 #include "engine/core/GameObject.h"
+#include "engine/services/AdService.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -9,6 +10,7 @@
 #include "game/content/GameScene.h"
 #include "game/core/MatchManager.h"
 #include "game/core/StateMachine.h"
+#include "game/economy/HalftimeCanvasController.h"
 #include "game/economy/RemoteConfigUtility.h"
 #include "game/flow/GameFlowStates.h"
 #include "game/players/PlayerStats.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +36,9 @@ struct MatchOptions {
     std::map<std::string, std::string> remote = {{"match_length_v1.0", "20"}};
     float frameSeconds = 1.0f / 60.0f;
     std::filesystem::path folder; // the preference store's; a fresh temporary one when empty
+    engine::AdService* ads = nullptr; // none: every video reads as not ready
+    // Services the scene must find when it starts (an ad service), set before the build.
+    std::function<void(engine::Runtime&)> services;
 };
 
 struct MatchGame {
@@ -51,9 +57,12 @@ struct MatchGame {
         EventSystemManager::Init();
         remote.SetValues(std::move(options.remote));
         RemoteConfigUtility::Install(remote, "1.0");
+        if (options.ads) runtime->SetService<engine::AdService>(options.ads);
         GameScene::AddSystems(*runtime);
+        if (options.services) options.services(*runtime);
         GameScene::Build(*runtime, data);
         driver.Step();
+        if (options.ads) options.ads->SdkInitialized.Invoke(); // the ad manager listens from its start
         machine = StateMachine::Instance();
     }
     ~MatchGame() {
@@ -64,9 +73,23 @@ struct MatchGame {
     }
 
     long long Frames(float seconds) const { return static_cast<long long>(seconds / driver.FrameSeconds() + 0.5f); }
-    void Seconds(float seconds) { driver.RunFrames(Frames(seconds)); }
+    void Seconds(float seconds) {
+        Until([] { return false; }, seconds);
+    }
+    // Halftime's offer is skipped as soon as it takes a tap (here and in StepWith), unless the
+    // test wants it.
     bool Until(const std::function<bool()>& condition, float maxSeconds = 30.0f) {
-        return driver.RunUntil(condition, Frames(maxSeconds));
+        return driver.RunUntil([&] {
+            if (skipHalftimeOffer) SkipHalftimeOffer();
+            return condition();
+        }, Frames(maxSeconds));
+    }
+    bool skipHalftimeOffer = true;
+    void SkipHalftimeOffer() {
+        auto* halftime = HalftimeCanvasController::Instance();
+        if (halftime && halftime->IsShown() && halftime->GetCanvasGroup()->Alpha() > 0.99f &&
+            halftime->SkipButton->IsInteractable())
+            halftime->SkipButton->Click();
     }
     bool In(const State* state) const { return machine->CurrentState() == state; }
 
@@ -81,6 +104,7 @@ struct MatchGame {
         input.BeginFrame();
         events(input);
         runtime->Frame(driver.FrameSeconds(), driver.FrameSeconds());
+        if (skipHalftimeOffer) SkipHalftimeOffer();
     }
     void Tap(engine::Button& button) {
         const glm::vec2 at = CentreOf(button.GetGameObject());

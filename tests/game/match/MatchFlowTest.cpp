@@ -8,8 +8,11 @@
 #include "game/shooting/AIRestTimingController.h"
 #include "game/shooting/AIShootTimingController.h"
 #include "game/ui/GameplayCanvas.h"
+#include "game/network/RemoteLobbyCanvasController.h"
+#include "game/ui/HoldToPlayCanvasController.h"
 #include "game/ui/MatchProgressBarUiController.h"
-#include "game/ui/MatchResultCanvasController.h"
+#include "game/economy/FailCanvasController.h"
+#include "game/economy/SuccessCanvasController.h"
 #include "game/ui/TrainingCanvasController.h"
 #include "game/ui/ZentoTMP.h"
 #include "tests/game/match/MatchFixture.h"
@@ -174,10 +177,11 @@ Result Finish(MatchGame& game, int userPoints, int opponentPoints) {
         return game.Clock().RealMatchTimer() < 30.0f;
     }, 40.0f));
     EXPECT_TRUE(game.Until([&] { return game.In(game.machine->MatchFinishState.get()); }, 5.0f));
-    auto* result = MatchResultCanvasController::Instance();
-    EXPECT_TRUE(game.Until([&] { return result->IsShown(); }, 5.0f));
-    const std::string title = result->m_title->Text();
-    return {title == MatchResultCanvasController::WIN_TEXT, title,
+    auto* win = SuccessCanvasController::Instance();
+    auto* loss = FailCanvasController::Instance();
+    EXPECT_TRUE(game.Until([&] { return win->IsShown() || loss->IsShown(); }, 5.0f));
+    const std::string title = win->IsShown() ? "won" : "lost";
+    return {win->IsShown(), title,
             game.preferences->GetInt("Defeated_OpponentId_" + std::to_string(opponentId)),
             game.preferences->GetInt(LeaderboardData::DefeatedOpponentCounterKey),
             DifficultyManager::Instance()->CurrentDifficulty(), OpponentTeamManager::Instance()->GetCurrentOpponent().id};
@@ -206,9 +210,14 @@ TEST(MatchResult, TheUserWinsUnlessBehindAndAWinMovesTheLeagueAndDifficultyOn) {
         EXPECT_EQ(result.nextOpponent, c.nextOpponent);
         EXPECT_EQ(c.win ? game.Clock().MatchesWon : game.Clock().MatchesLost, 1);
 
-        // Continue leads back to training, where the league box shows the beaten opponent.
-        game.Tap(*MatchResultCanvasController::Instance()->m_continueButton);
-        ASSERT_TRUE(game.In(game.machine->TrainingIntroState.get()));
+        // The plain reward or, after the second chance ran out, the back button leads to
+        // training, where the league box shows the beaten opponent.
+        engine::Button* leave = c.win ? SuccessCanvasController::Instance()->m_getButton
+                                      : FailCanvasController::Instance()->m_backToTraining;
+        ASSERT_TRUE(game.Until([&] { return leave->GetGameObject().ActiveInHierarchy() && leave->IsInteractable(); }, 8.0f));
+        game.Seconds(0.3f);
+        game.Tap(*leave);
+        ASSERT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 3.0f));
         auto* training = TrainingCanvasController::Instance();
         training->SetProgress();
         EXPECT_EQ(training->m_progressList[0]->ActiveSelf(), c.win);
@@ -233,12 +242,12 @@ TEST(MatchResult, AScoringBallInTheAirAtTheBuzzerDelaysTheResultAndStillCounts) 
     }, 40.0f));
     game.machine->UserPlayer->ShootController->InternalShoot(*game.machine, false, true);
     ASSERT_TRUE(game.Until([&] { return game.In(game.machine->MatchFinishState.get()); }, 2.0f));
-    auto* result = MatchResultCanvasController::Instance();
+    auto* result = SuccessCanvasController::Instance();
     game.Seconds(1.5f);
     EXPECT_FALSE(result->IsShown()) << "the result waits for the ball";
     ASSERT_TRUE(game.Until([&] { return result->IsShown(); }, 3.0f));
     EXPECT_EQ(game.UserStats().MatchPoint, 10);
-    EXPECT_EQ(std::string(result->m_title->Text()), MatchResultCanvasController::WIN_TEXT);
+    EXPECT_FALSE(FailCanvasController::Instance()->IsShown());
 }
 
 TEST(MatchResult, AWinIsOnDiskWhenTheProcessIsKilledRightAfterTheBuzzer) {
@@ -263,6 +272,69 @@ TEST(MatchResult, AWinIsOnDiskWhenTheProcessIsKilledRightAfterTheBuzzer) {
     engine::Preferences prefs(folder.Path());
     EXPECT_EQ(prefs.GetInt("Defeated_OpponentId_11"), 1);
     EXPECT_EQ(prefs.GetInt(LeaderboardData::DefeatedOpponentCounterKey), 1);
+}
+
+// An intro left before its hold (a shared link during the training intro, a server lost during
+// the remote match's intro) takes its prompt away, and the next hold belongs to the new state
+// only: the old intro's hold must not switch states behind its back.
+TEST(IntroLeftBeforeItsHold, PromptGoesAndTheNextHoldBelongsToTheNewState) {
+    struct Case {
+        const char* what;
+        bool fromTraining; // else from the remote match's intro
+    };
+    for (const Case c : {Case{"link during the training intro", true}, Case{"server lost in the remote intro", false}}) {
+        SCOPED_TRACE(c.what);
+        MatchGame game;
+        StateMachine& machine = *game.machine;
+        State* expected = nullptr;
+        if (c.fromTraining) {
+            ASSERT_TRUE(game.Until([&] { return game.In(machine.TrainingIntroState.get()); }));
+            game.Seconds(0.3f);
+            machine.SetRemoteVersusState();
+            expected = machine.RemoteVersusState.get();
+        } else {
+            game.StartTraining();
+            machine.SetRemoteMatchIntroState();
+            game.Seconds(0.5f);
+            machine.SetTrainIntroState(); // the end screen's TRAINING
+            game.Seconds(0.3f);
+            expected = machine.TrainingState.get();
+        }
+        game.Seconds(0.5f);
+        if (c.fromTraining) EXPECT_FALSE(HoldToPlayCanvasController::Instance()->IsShown());
+        game.Hold();
+        game.Seconds(0.2f);
+        game.Let();
+        EXPECT_EQ(machine.CurrentState(), expected) << machine.CurrentState()->Name();
+    }
+}
+
+// The online end screen when the server goes away: over a match it says so, with only the
+// way back to training; over a result already shown it keeps the result and drops the rematch.
+TEST(OnlineEndScreen, ServerLostShowsWhyOrKeepsTheResultWithoutReplay) {
+    struct Case {
+        const char* what;
+        bool resultUp;
+        const char* title;
+    };
+    for (const Case c : {Case{"during the match", false, "CONNECTION LOST"}, Case{"over the result", true, "MATCH OVER"}}) {
+        SCOPED_TRACE(c.what);
+        MatchGame game;
+        game.StartTraining();
+        auto* end = RemoteGameEndCanvasController::Instance();
+        if (c.resultUp) {
+            end->Show(*game.machine);
+            game.Seconds(0.4f);
+        }
+        end->ShowConnectionLost(*game.machine, "the game server went away");
+        game.Seconds(0.4f);
+        EXPECT_TRUE(end->IsShown());
+        EXPECT_EQ(end->m_titleLabel->Text(), c.title);
+        if (!c.resultUp) EXPECT_EQ(end->m_resultLabel->Text(), "The game server went away");
+        EXPECT_FALSE(end->_replayButton->GetGameObject().ActiveInHierarchy()) << "no rematch without a server";
+        game.Tap(*end->m_trainButton);
+        EXPECT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 2.0f));
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/MainThreadQueue.h"
 #include "game/network/NakamaConnection.h"
 #include "game/network/NakamaMockConnection.h"
 #include "game/network/ZentoRPC.h"
@@ -8,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace networktest {
 namespace {
@@ -183,13 +185,26 @@ TEST_F(ConnectionTest, LeaveBeforeAnySocketOnlyLogs) {
     EXPECT_EQ(left, "");
 }
 
-TEST(MockConnection, AnswersTheMatchSearchOnly) {
-    game::NakamaMockConnection mock;
+TEST(MockConnection, AnswersTheMatchSearchOnlyLaterOnTheMainThread) {
+    engine::MainThreadQueue mainThread;
+    game::NakamaMockConnection mock(mainThread);
     mock.Init();
     std::optional<game::NetResult<game::StringMap>> search, other;
-    mock.SendRpcAsync(game::ZentoRPC::GET_MATCH, "{}", [&](auto r) { search = r; });
+    const auto caller = std::this_thread::get_id();
+    std::thread::id answeredOn;
+    mock.SendRpcAsync(game::ZentoRPC::GET_MATCH, "{}", [&](auto r) {
+        search = r;
+        answeredOn = std::this_thread::get_id();
+    });
     mock.SendRpcAsync(game::ZentoRPC::ADD_FRIEND, "{}", [&](auto r) { other = r; });
+    EXPECT_FALSE(search || other) << "never inside the call";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(search && other) && std::chrono::steady_clock::now() < deadline) {
+        mainThread.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_TRUE(search && search->value);
+    EXPECT_EQ(answeredOn, caller);
     EXPECT_EQ(search->value->at("matchId"), game::NakamaMockConnection::MOCK_MATCH_ID);
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->value);

@@ -1,12 +1,11 @@
 #pragma once
-// A real game server on 127.0.0.1 (free port, storage in a temporary folder) and a headless
-// game runtime with a preference store, a private credential file and an I/O thread.
+// A real game server on loopback (storage in a temporary folder) and a headless game runtime
+// with a preference store, a private credential file and an I/O thread.
 #include "engine/core/GameObject.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/services/CredentialStore.h"
-#include "server/GameServer.h"
-#include "server/ServerSettings.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/support/LoopbackGameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +14,6 @@
 #include <thread>
 
 namespace networktest {
-
-inline server::ServerSettings ServerSettingsIn(const std::filesystem::path& folder) {
-    server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.dataDir = folder.string();
-    s.tokenSecret = "network-test-secret-0123456789abcdef0123456789";
-    s.lobbyBotSeconds = 0;
-    s.events = server::DefaultEvents();
-    return s;
-}
-
-class LoopbackGameServer {
-public:
-    explicit LoopbackGameServer(server::ServerSettings settings) {
-        std::string error;
-        _server = server::GameServer::Create(std::move(settings), error);
-        if (!_server) throw std::runtime_error("server: " + error);
-        _thread = std::thread([this] { _server->Run(); });
-    }
-    ~LoopbackGameServer() {
-        _server->Stop();
-        _thread.join();
-    }
-    uint16_t Port() const { return _server->Port(); }
-
-private:
-    std::unique_ptr<server::GameServer> _server;
-    std::thread _thread;
-};
 
 struct NetworkTest : ::testing::Test {
     gametest::TempFolder serverFolder;

@@ -66,26 +66,35 @@ struct SocialTest : NetworkTest {
         c.social->JoinMatchAsync({}, id, [&](const std::string& e) { joined = e; });
         return AwaitAll({&c}, [&] { return joined.has_value(); }) && joined->empty();
     }
+    // Matches that tick 20 times a second and start 0.2 s after they fill.
+    void StartQuickServer(double matchSeconds) {
+        auto settings = ServerSettingsIn(serverFolder.Path());
+        settings.tickRate = 20;
+        settings.startingSeconds = 0.2;
+        settings.matchSeconds = matchSeconds;
+        settings.resultSeconds = 5;
+        StartServer(settings);
+    }
+    bool LogIn(Client& c) {
+        bool logged = false;
+        c.manager->LoginAsync([&] { logged = true; });
+        return AwaitAll({&c}, [&] { return logged; });
+    }
+    // Both logged in and seated in the first one's public match; its id, empty on failure.
+    std::string PairUp(Client& a, Client& b) {
+        if (!LogIn(a) || !LogIn(b)) return "";
+        const std::string id = Search(a);
+        if (id.empty() || !Join(a, id)) return "";
+        EXPECT_EQ(Search(b), id) << "the second searcher is paired into the waiting match";
+        return Join(b, id) ? id : "";
+    }
 };
 
 TEST_F(SocialTest, TwoPlayersPlayAPublicMatchAndSeeEachOthersShots) {
-    auto settings = ServerSettingsIn(serverFolder.Path());
-    settings.tickRate = 20;
-    settings.startingSeconds = 0.2;
-    settings.matchSeconds = 1.5;
-    settings.resultSeconds = 5;
-    StartServer(settings);
+    StartQuickServer(1.5);
     Client a(network, server->Port()), b(network, server->Port());
-    bool loggedA = false, loggedB = false;
-    a.manager->LoginAsync([&] { loggedA = true; });
-    b.manager->LoginAsync([&] { loggedB = true; });
-    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return loggedA && loggedB; }));
-
-    const std::string id = Search(a);
+    const std::string id = PairUp(a, b);
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(Join(a, id));
-    EXPECT_EQ(Search(b), id) << "the second searcher is paired into the waiting match";
-    ASSERT_TRUE(Join(b, id));
     ASSERT_TRUE(a.social->GetMatchInfo()->IsJoined());
 
     ASSERT_TRUE(AwaitAll({&a, &b}, [&] {
@@ -114,6 +123,80 @@ TEST_F(SocialTest, TwoPlayersPlayAPublicMatchAndSeeEachOthersShots) {
 
     a.social->LeaveMatchAsync();
     EXPECT_EQ(a.social->GetSocialStateEvents().OnMatchTick.Count(), 0u) << "leaving drops every subscriber";
+    engine::LogCapture log;
+    a.social->SendMatchStateAsync(game::ZentoOpCode::C_Shoot, protocol::WriteMessage(shot));
+    EXPECT_FALSE(log.Contains("Match State sending")) << "shots after leaving (training ones) reach no match";
+}
+
+// The server stops while players wait in its lobby or play its match: every joined client
+// tries to come back, then gives the match up once (counted as abandoned only when it was
+// under way) and stops listening to it.
+TEST_F(SocialTest, ServerGoneFromALobbyOrAMatchIsGivenUpOnEveryClient) {
+    struct Case {
+        const char* stage;
+        int players;
+        SocialMatchState reached;
+        int abandoned;
+    };
+    for (const Case& c : {Case{"lobby", 1, SocialMatchState::Lobby, 0}, Case{"match", 2, SocialMatchState::Match, 1}}) {
+        SCOPED_TRACE(c.stage);
+        StartQuickServer(60);
+        std::vector<std::unique_ptr<Client>> clients;
+        std::vector<Client*> all;
+        for (int i = 0; i < c.players; ++i) {
+            clients.push_back(std::make_unique<Client>(network, server->Port()));
+            all.push_back(clients.back().get());
+        }
+        std::vector<std::string> lost(all.size());
+        std::vector<engine::Connection> lostConnections;
+        for (size_t i = 0; i < all.size(); ++i) {
+            ASSERT_TRUE(LogIn(*all[i]));
+            const std::string id = Search(*all[i]);
+            ASSERT_TRUE(Join(*all[i], id));
+            lostConnections.push_back(all[i]->social->GetSocialStateEvents().OnConnectionLost.Connect(
+                [&lost, i](const std::string& why) { lost[i] += why + ";"; }));
+        }
+        ASSERT_TRUE(AwaitAll(all, [&] {
+            return std::all_of(all.begin(), all.end(), [&](Client* x) {
+                return x->social->GetMatchInfo()->GetMatchState() == c.reached && x->social->IsInMatch();
+            });
+        }));
+
+        server.reset();
+        ASSERT_TRUE(AwaitAll(all, [&] {
+            return std::all_of(lost.begin(), lost.end(), [](const std::string& l) { return !l.empty(); });
+        }));
+        for (int frame = 0; frame < 120; ++frame)
+            for (Client* x : all) x->game.driver.Step();
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(lost[i], "the game server went away;") << "given up once, with the reason";
+            EXPECT_FALSE(all[i]->social->IsInMatch());
+            EXPECT_EQ(all[i]->social->Record().abandoned, c.abandoned);
+            EXPECT_EQ(all[i]->social->Record().matchesPlayed, 0);
+            EXPECT_EQ(all[i]->social->GetSocialStateEvents().OnMatchTick.Count(), 0u) << "nobody listens to a lost match";
+        }
+    }
+}
+
+TEST_F(SocialTest, ADroppedSocketComesBackIntoTheMatchAndPlaysOn) {
+    StartQuickServer(60);
+    Client a(network, server->Port()), b(network, server->Port());
+    const std::string id = PairUp(a, b);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return b.social->GetMatchInfo()->GetMatchState() == SocialMatchState::Match; }));
+    bool lost = false;
+    auto onLost = b.social->GetSocialStateEvents().OnConnectionLost.Connect([&](const std::string&) { lost = true; });
+
+    engine::LogCapture log;
+    b.manager->GetGameObject().GetComponent<game::NakamaConnection>()->DropSocket();
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return log.Contains("online: back in match " + id); }));
+    const protocol::ShootEventArguments shot{protocol::EventId::ScoreBoardUpdate, protocol::HitType::PERFECT,
+                                             protocol::HitId{7}};
+    a.social->SendMatchStateAsync(game::ZentoOpCode::C_Shoot, protocol::WriteMessage(shot));
+    ASSERT_TRUE(AwaitAll({&a, &b}, [&] { return !b.received.empty(); })) << "the seat taken back gets the ticks";
+    EXPECT_EQ(b.received.back(), shot);
+    EXPECT_TRUE(b.social->IsInMatch());
+    EXPECT_FALSE(lost);
 }
 
 TEST_F(SocialTest, MessagesAreDecodedByOpCodeAndMalformedOnesDropped) {

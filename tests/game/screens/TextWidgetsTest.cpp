@@ -4,6 +4,7 @@
 #include "game/ui/IntIncreaser.h"
 #include "game/ui/ReadableNumbers.h"
 #include "game/ui/StringUtility.h"
+#include "game/ui/TextShadow.h"
 #include "game/ui/TypeText.h"
 #include "game/ui/ZentoTMP.h"
 
@@ -67,6 +68,28 @@ TEST_F(ZentoTextTest, ReadableNumbersAndCountingUp) {
     Seconds(0.6f);
     EXPECT_EQ(text->Text(), "100");
     EXPECT_EQ(text->NumberCache(), 100);
+}
+
+TEST_F(ScreensTest, ShadowFollowsItsTextsWordsSizeWrappingAndShrinkToFit) {
+    engine::GameObject& object = runtime.GetScene().CreateGameObject("Label");
+    auto* source = object.AddComponent<engine::TextElement>();
+    auto* shadow = runtime.GetScene().CreateGameObject("Shadow").AddComponent<engine::TextElement>();
+    auto* follow = shadow->GetGameObject().AddComponent<game::TextShadow>();
+    follow->Source = source;
+    source->SetFontSize(130.0f);
+    source->SetText("CONNECTION LOST");
+    Frames(1);
+    EXPECT_EQ(shadow->Text(), "CONNECTION LOST");
+    EXPECT_EQ(shadow->FontSize(), 130.0f);
+    source->SetAutoSize(true, 36.0f, 130.0f);
+    source->SetFontSize(96.0f);
+    source->SetWrapping(!source->Wrapping());
+    Frames(1);
+    EXPECT_EQ(shadow->FontSize(), 96.0f);
+    EXPECT_EQ(shadow->Wrapping(), source->Wrapping());
+    EXPECT_TRUE(shadow->AutoSize());
+    EXPECT_EQ(shadow->AutoSizeMin(), 36.0f);
+    EXPECT_EQ(shadow->AutoSizeMax(), 130.0f);
 }
 
 TEST_F(ZentoTextTest, TypingWaitsLongerAfterPunctuation) {

@@ -72,7 +72,8 @@ TEST_F(ConsoleActionsTest, AListedDeviceGetsTheActionsInOrderAndOthersNone) {
     Build();
     s.driver.Step();
     EXPECT_TRUE(ZentoLunarConsole::LunarEnabled);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Add Cash", "Clear Pref", "Skip Level", "Previous Level", "Restart Level",
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Remove Ads", "Hide Banner", "Add Cash", "Clear Pref", "Skip Level",
+                                                 "Previous Level", "Restart Level", "Display Banner", "Display Rewarded",
                                                  "Increase Train Shoot Count", "Win Match", "Lose Match", "Repeat Match",
                                                  "Activate Remote Match"}));
     s.scene.DestroyImmediate(lunar->GetGameObject());

@@ -1,4 +1,4 @@
-#include "game/flow/TeamCourt.h"
+#include "game/players/TeamCourt.h"
 
 #include "game/core/Court.h"
 #include "game/core/LevelManager.h"
