@@ -1,3 +1,11 @@
+# dribblon_unity(<target>)
+# Compiles the target's files in batches, one translation unit each: most of a build's time
+# is spent parsing the same headers (JSON, Beast, the standard library) once per file.
+# Names at file scope (anonymous namespaces too) must therefore be unique across a library.
+function(dribblon_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+endfunction()
+
 # dribblon_module(<target> [DEPS <targets...>])
 # One static library per folder from the .cpp files beside the calling CMakeLists.txt;
 # a folder without sources yet becomes an interface library so dependants still link.
@@ -6,6 +14,7 @@ function(dribblon_module target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
+    dribblon_unity(${target})
     target_link_libraries(${target} PUBLIC dribblon_root ${M_DEPS} PRIVATE dribblon_warnings)
   else()
     add_library(${target} INTERFACE)

@@ -17,9 +17,7 @@ function(dribblon_test target)
     endif()
   endforeach()
   add_executable(${target} ${T_SOURCES})
-  # One translation unit per batch of files: the sanitizer build spends most of its time
-  # parsing the same headers per test file. Names at file scope must not clash across a folder.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  dribblon_unity(${target})
   target_link_libraries(${target} PRIVATE dribblon_root dribblon_warnings GTest::gmock_main ${T_DEPS})
   set(props TIMEOUT 300)
   if(T_LABELS)

@@ -40,10 +40,6 @@ struct HttpClient::Outbox {
 
 namespace {
 
-bool Printable(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c != 0x7f; });
-}
-
 bool ValidHeader(const std::string& name, const std::string& value) {
     if (name.empty() || !Printable(name) || name.find(':') != std::string::npos) return false;
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;

@@ -11,13 +11,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-namespace {
-
 bool Printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c != 0x7f; });
 }
-
-} // namespace
 
 std::optional<UrlTarget> ParseUrl(std::string_view url, std::string_view scheme, std::string& why) {
     const std::string prefix = std::string(scheme) + "://";

@@ -26,4 +26,7 @@ std::string UrlForLog(std::string_view url);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// No spaces or control characters: text that cannot end a request line or header early.
+bool Printable(std::string_view text);
+
 } // namespace engine

@@ -16,6 +16,7 @@
 #include <string>
 
 namespace engine {
+using physics_internal::Finite;
 using physics_internal::ToBt;
 using physics_internal::ToGlm;
 
@@ -26,8 +27,6 @@ constexpr float TELEPORT_DISTANCE = 1.0f; // an anchor jump longer than this res
 constexpr float STILL_MOVE = 2e-4f;       // metres a node may move in a step and count as still
 constexpr int STILL_STEPS = 15;           // still steps in a row before the net sleeps
 constexpr float WAKE_MARGIN = 0.25f;      // metres around the resting net a sphere wakes it from
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Clamps one setting, noting what was wrong for a single log line.
 template <typename T>

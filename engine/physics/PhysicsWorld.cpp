@@ -21,6 +21,7 @@
 namespace engine {
 using physics_internal::BodyMode;
 using physics_internal::ColliderProxy;
+using physics_internal::Finite;
 using physics_internal::MakeTransform;
 using physics_internal::ToBt;
 using physics_internal::ToGlm;
@@ -42,9 +43,6 @@ btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b)
 btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b) {
     return AverageCombine(a, b, a->getRestitution(), b->getRestitution());
 }
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 // Bullet's per-second damping factor for a drag in 1/s.
 float DampingFromDrag(float drag) { return std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }

@@ -12,13 +12,12 @@
 #include <string>
 
 namespace engine {
+using physics_internal::Finite;
 using physics_internal::ToBt;
 using physics_internal::ToGlm;
 
 namespace {
 constexpr float MIN_MASS = 1e-7f; // as the game's engine clamps
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 btRigidBody* Rigidbody::Body() const {

@@ -18,10 +18,10 @@
 namespace engine {
 namespace {
 
-constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 INK{0.09f, 0.11f, 0.18f, 1.0f};
+using overlay::GOLD;
+using overlay::INK;
+using overlay::WHITE;
 constexpr glm::vec4 GREY{0.62f, 0.65f, 0.72f, 1.0f};
-constexpr glm::vec4 GOLD{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr glm::vec4 GREEN{0.18f, 0.72f, 0.36f, 1.0f};
 
 // Above every game screen and the banner, below the native-dialog stand-ins.

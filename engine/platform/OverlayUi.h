@@ -17,6 +17,11 @@ class Scene;
 
 namespace overlay {
 
+// The stand-ins' shared palette.
+constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 INK{0.09f, 0.11f, 0.18f, 1.0f};
+constexpr glm::vec4 GOLD{1.0f, 0.78f, 0.2f, 1.0f};
+
 GameObject& Canvas(Scene& scene, const std::string& name, int sortOrder);
 GameObject& Rect(Scene& scene, GameObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
 // A sliced sprite (empty name: a plain rectangle); stretch fills the parent instead of size.

@@ -9,13 +9,9 @@
 #include <string>
 
 namespace engine {
-namespace {
-
-constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 INK{0.09f, 0.11f, 0.18f, 1.0f};
-constexpr glm::vec4 GOLD{1.0f, 0.78f, 0.2f, 1.0f};
-
-} // namespace
+using overlay::GOLD;
+using overlay::INK;
+using overlay::WHITE;
 
 RateUsDialog::~RateUsDialog() = default;
 

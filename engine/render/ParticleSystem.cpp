@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
@@ -12,9 +13,6 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
 
 glm::vec4 ColorOverLife::Evaluate(float t) const {
     if (keys.empty())
@@ -118,14 +116,14 @@ void ParticleSystem::EmitOne() {
         break;
     case ParticleShape::Sphere: {
         const float z = Pick({-1.0f, 1.0f});
-        const float a = Pick({0.0f, 2 * kPi});
+        const float a = Pick({0.0f, glm::two_pi<float>()});
         const float r = std::sqrt(std::max(0.0f, 1 - z * z));
         direction = {r * std::cos(a), r * std::sin(a), z};
         position = direction * (_settings.shapeRadius * std::cbrt(Pick({0.0f, 1.0f})));
         break;
     }
     case ParticleShape::Cone: {
-        const float a = Pick({0.0f, 2 * kPi});
+        const float a = Pick({0.0f, glm::two_pi<float>()});
         const float d = _settings.shapeRadius * std::sqrt(Pick({0.0f, 1.0f}));
         position = {d * std::cos(a), d * std::sin(a), 0.0f};
         const float spread = glm::radians(std::clamp(_settings.shapeAngle, 0.0f, 89.0f));

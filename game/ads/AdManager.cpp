@@ -50,8 +50,6 @@ std::string RemoteText(std::string_view name, std::string_view fallback) {
     return remote ? remote->GetString(name, fallback) : std::string(fallback);
 }
 
-int CurrentLevel() { return GameManager::Instance ? GameManager::Instance->GetLevel() : 0; }
-
 void LogRequirements(bool master, bool level, bool remoteEnabled) {
     auto text = [](bool b) { return b ? "True" : "False"; };
     engine::Log::Info(std::string(TAG) + "Ad requirements: master:" + text(master) + ", level:" + text(level) +
@@ -65,6 +63,8 @@ void SocialAppEvent(std::string_view name, const nlohmann::json& params) {
 }
 
 } // namespace
+
+int AdManager::CurrentLevel() { return GameManager::Instance ? GameManager::Instance->GetLevel() : 0; }
 
 void AdManager::Awake() {
     if (Instance && Instance.Get() != this) {

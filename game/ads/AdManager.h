@@ -55,6 +55,8 @@ public:
     void OnDestroy() override;
 
     static bool BannerLoaded();
+    // The level the ad rules read: 0 before the game manager exists.
+    static int CurrentLevel();
     static RewardType CurrentRequestRewardedType();
 
     static void DisplayBanner();

@@ -14,8 +14,6 @@
 namespace game {
 namespace {
 
-int CurrentLevel() { return GameManager::Instance ? GameManager::Instance->GetLevel() : 0; }
-
 void Run(const AdUtility::Action& action) {
     if (action) action();
 }
@@ -101,7 +99,7 @@ void AdUtility::AdManagerOnRewardedAdCallback(RewardType type, RewardedAdResult 
     // One result per request: a second report of the same video must not pay again.
     Keep({}, {}, {});
     Run(callback);
-    Event(std::string(ToString(type)) + suffix, CurrentLevel());
+    Event(std::string(ToString(type)) + suffix, AdManager::CurrentLevel());
 }
 
 void AdUtility::Event(const std::string& eventName, int level, bool, bool, const nlohmann::json&) {

@@ -15,6 +15,11 @@ public:
     enum class AdType : int32_t { Banner = 0, Interstitial = 1, Rewarded = 2 };
 
     static constexpr float ButtonAnimDuration = 0.5f;
+#if defined(__ANDROID__)
+    static constexpr bool IsAndroid = true;
+#else
+    static constexpr bool IsAndroid = false;
+#endif
     static inline bool IsChineseBuild = false;
 
     static inline std::string MediationSdkKey;

@@ -7,6 +7,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/StateMachine.h"
+#include "game/services/GameConstants.h"
 #include "game/services/TapticZento.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
@@ -16,12 +17,6 @@
 namespace game {
 
 namespace {
-#if defined(__ANDROID__)
-constexpr bool IS_ANDROID = true;
-#else
-constexpr bool IS_ANDROID = false;
-#endif
-
 // Screen pixels to the anchored position of a text anchored at its canvas's bottom-left.
 void PlaceTextAt(PunchableText* text, const engine::Camera& camera, const engine::Transform& holder) {
     if (!text) return;
@@ -79,7 +74,7 @@ void Basket::ShakeHoop(bool isBallBelongToUser) {
         const float d = random.Range(0.1f, 0.25f);
         _shakeTween.Append(engine::DOLocalRotate(tweens, transform, {f * static_cast<float>(a), 0.0f, 0.0f}, f * d)
                                .SetEase(engine::Ease::InOutBounce));
-        if (!IS_ANDROID && isBallBelongToUser) TapticZento::Light();
+        if (!GameConstants::IsAndroid && isBallBelongToUser) TapticZento::Light();
     }
     _shakeTween.Append(engine::DOLocalRotate(tweens, transform, glm::vec3(0.0f), random.Range(0.1f, 0.25f))
                            .SetEase(engine::Ease::InOutBounce));

@@ -8,6 +8,7 @@
 #include "game/players/PlayerMoneyController.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/UserTotalPointDataStore.h"
+#include "game/services/GameConstants.h"
 #include "game/services/TapticZento.h"
 #include "game/shooting/AnimatedText.h"
 #include "game/shooting/AnimatedTextCanvasController.h"
@@ -28,12 +29,6 @@
 namespace game {
 
 namespace {
-#if defined(__ANDROID__)
-constexpr bool IS_ANDROID = true;
-#else
-constexpr bool IS_ANDROID = false;
-#endif
-
 // Income of one training basket, paid at once; returns what was paid.
 int PayTrainingBasket(Player& thrower, bool isPerfect) {
     auto* user = dynamic_cast<UserPlayer*>(&thrower);
@@ -75,11 +70,11 @@ void HoopPointDetector::InteractBegin(StateMachine* stateMachine, Ball* ball) {
         if (sound) sound->PlaySound(AudioType::PerfectNetSwish, pitch);
         if (texts && texts->PerfectText()) texts->PerfectText()->ShowText();
         if (m_hoopDustParticle) m_hoopDustParticle->Play();
-        if (IS_ANDROID) TapticZento::Medium();
+        if (GameConstants::IsAndroid) TapticZento::Medium();
         else TapticZento::Heavy();
     } else {
         if (sound) sound->PlaySound(AudioType::SuccessNetSwish);
-        if (IS_ANDROID) TapticZento::Light();
+        if (GameConstants::IsAndroid) TapticZento::Light();
         else TapticZento::Medium();
     }
     if (texts && texts->StrikeText()) texts->StrikeText()->ShowText();

@@ -21,6 +21,24 @@ int OverflowSigned() {
     return big + 1;
 }
 
+struct Shape {
+    virtual ~Shape() = default;
+    virtual int Sides() const { return 0; }
+};
+struct Square : Shape {
+    int Sides() const override { return 4; }
+};
+struct Sound {
+    virtual ~Sound() = default;
+    virtual int Volume() const { return 1; }
+};
+
+int CallThroughWrongType() {
+    Square square;
+    Shape* volatile shape = &square;
+    return reinterpret_cast<Sound*>(shape)->Volume();
+}
+
 // Out of line, and the stack it used is overwritten after, so no stale copy of the
 // pointer keeps the block reachable.
 [[gnu::noinline]] void DropBlock() {
@@ -47,6 +65,7 @@ struct Fault {
 const Fault FAULTS[] = {
     {"read of freed memory", [] { (void)ReadFreed(); }, "heap-use-after-free"},
     {"signed overflow", [] { (void)OverflowSigned(); }, "signed integer overflow"},
+    {"call through the wrong type", [] { (void)CallThroughWrongType(); }, "does not point to an object of type"},
     {"leak", LeakAndCheck, "detected memory leaks"},
 };
 
