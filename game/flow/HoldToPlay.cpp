@@ -8,13 +8,17 @@
 namespace game {
 
 void HoldToPlay::Start(StateMachine& machine, State* next) {
-    _holdHandler = std::make_unique<MouseHoldInputHandler>(true);
+    Start(machine, true, [&machine, next] { machine.SetState(next); });
+}
+
+void HoldToPlay::Start(StateMachine& machine, bool maskable, std::function<void()> onFirstHold) {
+    _holdHandler = std::make_unique<MouseHoldInputHandler>(maskable);
     if (machine.UserPlayer && machine.UserPlayer->ShootInputController)
         machine.UserPlayer->ShootInputController->EnableShotInput(machine);
-    _holdHandler->InputDetected.Add([this, &machine, next] {
+    _holdHandler->InputDetected.Add([this, onFirstHold = std::move(onFirstHold)] {
         if (!_holdHandler || !_holdHandler->IsInputActive()) return;
         if (auto* hold = HoldToPlayCanvasController::Instance()) hold->Hide();
-        machine.SetState(next);
+        onFirstHold();
         _holdHandler->EndGettingInput();
     });
     _holdHandler->StartGettingInput();

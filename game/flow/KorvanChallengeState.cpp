@@ -22,7 +22,6 @@
 #include "game/shooting/ShootMeterData.h"
 #include "game/shooting/ShootZoneManager.h"
 #include "game/shooting/UserPlayer.h"
-#include "game/ui/HoldToPlayCanvasController.h"
 
 #include <algorithm>
 
@@ -95,8 +94,10 @@ void KorvanChallengeState::Begin(StateMachine& machine) {
     if (LevelManager::Instance && LevelManager::Instance->Court) LevelManager::Instance->Court->SetCourtMaterial(m_challengeMat);
     if (auto* upgrades = UpgradeCanvasController::Instance()) upgrades->Hide();
     if (auto* progress = ProgressBarUiController::Instance()) progress->Hide();
-    if (auto* prompt = HoldToPlayCanvasController::Instance(); prompt && prompt->IsShown()) prompt->Hide();
-    if (user && user->ShootInputController) user->ShootInputController->EnableShotInput(machine);
+    // Held anywhere, over the challenge's panels too; the press is already the first shot.
+    _holdToPlay.Start(machine, false, [] {
+        if (auto* canvas = KorvanChallengeCanvas::Instance()) canvas->Show();
+    });
     // The training intro after the challenge builds a new player with its own pool again.
     if (user && !m_moneyBall.empty()) user->BuildBallPool(m_moneyBall, "KorvanChallengeState");
     if (user && user->PlayerAnimationController) user->PlayerAnimationController->SetActiveMoneyBall(true);
@@ -180,6 +181,7 @@ void KorvanChallengeState::OnStateUpdate(StateMachine& machine) {
 
 void KorvanChallengeState::OnStateExit(StateMachine& machine) {
     _active = false;
+    _holdToPlay.Stop();
     UserPlayer* user = machine.UserPlayer;
     if (user && user->PlayerAnimationController) user->PlayerAnimationController->SetActiveMoneyBall(false);
     _shotStarted.Disconnect();

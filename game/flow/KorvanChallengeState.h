@@ -8,6 +8,7 @@
 #include "game/core/Court.h"
 #include "game/core/GameMode.h"
 #include "game/core/State.h"
+#include "game/flow/HoldToPlay.h"
 #include "game/shooting/ShootZone.h"
 
 #include <glm/vec4.hpp>
@@ -81,6 +82,7 @@ private:
     engine::Connection _shotStarted;
     engine::Connection _onSuccess;
     engine::Connection _onFail;
+    HoldToPlay _holdToPlay;
 };
 
 } // namespace game

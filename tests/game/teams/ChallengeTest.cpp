@@ -16,6 +16,9 @@
 #include "game/players/FigureBuilder.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/Basket.h"
+#include "game/shooting/ShootInputController.h"
+#include "game/shooting/UserPlayer.h"
+#include "game/ui/HoldToPlayCanvasController.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,23 @@ TEST(ZoneChallenge, BasketsPayTheIncomeTimesTheZoneAndTheThirdMissOfAZoneEndsIt)
             EXPECT_EQ(Over().m_rewardedButton->GetGameObject().ActiveSelf(), c.passed != 7) << "try again unless every zone is passed";
         }
     }
+}
+
+// The prompt waits for the first hold, and that same press is the first throw.
+TEST(ZoneChallenge, ThePromptStaysUntilTheFirstHoldWhichIsAlsoTheFirstShot) {
+    MatchGame game;
+    StartChallenge(game);
+    auto* prompt = HoldToPlayCanvasController::Instance();
+    EXPECT_TRUE(prompt->IsShown());
+    int shots = 0;
+    engine::Connection counted = game.machine->UserPlayer->ShootInputController->ShootStarted.Connect([&] { ++shots; });
+    game.Hold();
+    game.Seconds(0.4f);
+    EXPECT_FALSE(prompt->IsShown());
+    EXPECT_TRUE(KorvanChallengeCanvas::Instance()->IsShown());
+    game.Let();
+    game.Seconds(0.1f);
+    EXPECT_EQ(shots, 1);
 }
 
 TEST(ZoneChallenge, EveryZoneHasAMarkerOnItsSpotWithItsMultiplier) {
