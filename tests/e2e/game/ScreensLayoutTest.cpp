@@ -403,8 +403,9 @@ TEST_P(ScreensLayoutCheck, ResultScreensAndOffersFitEveryShapeAboveTheBanner) {
         for (const Drawn& d : shown) {
             EXPECT_TRUE(d.box.InsideScreen(ScreenSize())) << d.name << " is cut: " << d.box;
             // The leaderboard shown under a result is the league's own screen.
-            if (d.name.find("/Backdrop") == std::string::npos && Screen(d.name) != "LeaderboardCanvas")
+            if (d.name.find("/Backdrop") == std::string::npos && Screen(d.name) != "LeaderboardCanvas") {
                 EXPECT_GE(d.box.min.y, banner - 1.0f) << d.name << " " << d.box << " reaches into the banner";
+            }
         }
         // Texts (not their shadows, which sit under them) never lie on one another.
         std::set<std::string> textPaths;

@@ -89,8 +89,9 @@ TEST(Rewarded, EachOutcomeReachesItsOwnCallbackOnceAndOnlyAFinishedVideoPays) {
         }
         EXPECT_EQ(impression, shown);
         EXPECT_EQ(events, c.events);
-        if (!c.events.empty())
+        if (!c.events.empty()) {
             EXPECT_EQ(game.Named(c.events.front()).at(0)["params"]["rewarded_type"], "DynamicBar");
+        }
     }
 }
 

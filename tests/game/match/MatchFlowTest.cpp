@@ -301,7 +301,9 @@ TEST(IntroLeftBeforeItsHold, PromptGoesAndTheNextHoldBelongsToTheNewState) {
             expected = machine.TrainingState.get();
         }
         game.Seconds(0.5f);
-        if (c.fromTraining) EXPECT_FALSE(HoldToPlayCanvasController::Instance()->IsShown());
+        if (c.fromTraining) {
+            EXPECT_FALSE(HoldToPlayCanvasController::Instance()->IsShown());
+        }
         game.Hold();
         game.Seconds(0.2f);
         game.Let();
@@ -330,7 +332,9 @@ TEST(OnlineEndScreen, ServerLostShowsWhyOrKeepsTheResultWithoutReplay) {
         game.Seconds(0.4f);
         EXPECT_TRUE(end->IsShown());
         EXPECT_EQ(end->m_titleLabel->Text(), c.title);
-        if (!c.resultUp) EXPECT_EQ(end->m_resultLabel->Text(), "The game server went away");
+        if (!c.resultUp) {
+            EXPECT_EQ(end->m_resultLabel->Text(), "The game server went away");
+        }
         EXPECT_FALSE(end->_replayButton->GetGameObject().ActiveInHierarchy()) << "no rematch without a server";
         game.Tap(*end->m_trainButton);
         EXPECT_TRUE(game.Until([&] { return game.In(game.machine->TrainingIntroState.get()); }, 2.0f));
