@@ -20,6 +20,8 @@
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sched.h>
 #include <thread>
@@ -52,6 +54,9 @@ constexpr size_t MAX_SPARES = 32;
 constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
 constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;
+// A connection that sends nothing stays in the kernel this long instead of taking a descriptor
+// and a place in the accept queue ahead of health checks (every client of ours speaks first).
+constexpr int DEFER_ACCEPT_SECONDS = 30;
 // Matches are updated this often; each sends its own ticks when they fall due.
 constexpr double UPDATE_PERIOD = 0.01;
 
@@ -702,6 +707,11 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
         acceptor.bind(endpoint, ec);
     if (!ec)
         acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) {
+        int seconds = DEFER_ACCEPT_SECONDS;
+        if (::setsockopt(acceptor.native_handle(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0)
+            engine::Log::Warning("listener: connections that send nothing will take descriptors (no deferred accept)");
+    }
     if (ec) {
         error = "cannot listen on " + impl->settings.address + ":" + std::to_string(impl->settings.port) +
                 ": " + ec.message();
