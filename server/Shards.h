@@ -28,4 +28,11 @@ size_t ShardOfId(std::string_view id, size_t count);
 // A fresh UUID that ShardOfId places on `shard`.
 std::string NewUuidOnShard(size_t shard, size_t count);
 
+// Hashes a session or match id from its first and last random hex digits: every message a
+// match sends looks one up, and hashing the whole text cost more than the rest of the lookup.
+// The ids are ours and random, so picked collisions cannot be planted; other keys fall back.
+struct IdHash {
+    size_t operator()(std::string_view id) const;
+};
+
 } // namespace server
