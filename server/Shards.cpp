@@ -9,14 +9,7 @@
 namespace server {
 
 size_t ShardOfId(std::string_view id, size_t count) {
-    if (count <= 1)
-        return 0;
-    uint64_t hash = 1469598103934665603ull; // FNV-1a
-    for (char c : id.substr(0, 36)) {
-        hash ^= uint8_t(c);
-        hash *= 1099511628211ull;
-    }
-    return size_t(hash % count);
+    return count <= 1 ? 0 : IdHash()(id.substr(0, 36)) % count;
 }
 
 size_t IdHash::operator()(std::string_view id) const {

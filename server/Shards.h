@@ -23,7 +23,8 @@ class Shards {
     virtual MatchRegistry& MatchesOf(size_t index) = 0;
 };
 
-// The shard owning a session id or a match id ("<uuid>.<node>"): decided by the UUID part.
+// The shard owning a session, match or user id ("<uuid>" or "<uuid>.<node>"): the UUID part's
+// IdHash decides.
 size_t ShardOfId(std::string_view id, size_t count);
 // A fresh UUID that ShardOfId places on `shard`.
 std::string NewUuidOnShard(size_t shard, size_t count);
