@@ -86,18 +86,24 @@ int StalledRequest(uint16_t port) {
     return fd;
 }
 
+// 120 connections opened by `open` (nearly twice the servers' descriptor limit below).
+std::vector<int> Flood(uint16_t port, int (*open)(uint16_t)) {
+    std::vector<int> flood;
+    for (int i = 0; i < 120; ++i) {
+        int fd = open(port);
+        if (fd >= 0)
+            flood.push_back(fd);
+    }
+    return flood;
+}
+
 // The server runs with a descriptor limit of 64 and a cap above it, so stalled requests
 // exhaust its descriptors: it must pause accepting instead of spinning, keep answering health
 // checks from its spare descriptors, log a handful of lines, and recover when sockets close.
 TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer) {
     TempDir dir;
     ServerProcess srv(dir.Path() / "data", {"--max-connections", "10000"}, {}, 64);
-    std::vector<int> flood;
-    for (int i = 0; i < 120; ++i) {
-        int fd = StalledRequest(srv.Port());
-        if (fd >= 0)
-            flood.push_back(fd);
-    }
+    std::vector<int> flood = Flood(srv.Port(), StalledRequest);
     ASSERT_GT(flood.size(), 64u) << "the listen backlog holds what the server cannot accept";
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Http(srv.Port(), "GET", "/healthcheck").status, 200) << "check " << i;
@@ -125,12 +131,7 @@ TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer
 TEST(OverloadTest, ConnectionsThatSendNothingTakeNoDescriptors) {
     TempDir dir;
     ServerProcess srv(dir.Path() / "data", {"--max-connections", "10000"}, {}, 64);
-    std::vector<int> flood;
-    for (int i = 0; i < 120; ++i) {
-        int fd = ConnectOnly(srv.Port());
-        if (fd >= 0)
-            flood.push_back(fd);
-    }
+    std::vector<int> flood = Flood(srv.Port(), ConnectOnly);
     ASSERT_GT(flood.size(), 64u);
     EXPECT_EQ(Http(srv.Port(), "GET", "/healthcheck").status, 200);
     EXPECT_EQ(Http(srv.Port(), "POST", "/v2/account/authenticate/device", R"({"id":"device-silent-0001"})",
