@@ -20,6 +20,8 @@
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sched.h>
 #include <thread>
@@ -52,6 +54,9 @@ constexpr size_t MAX_SPARES = 32;
 constexpr auto ACCEPT_BACKOFF_MIN = std::chrono::milliseconds(5);
 constexpr auto ACCEPT_BACKOFF_MAX = std::chrono::milliseconds(50);
 constexpr size_t HEADER_LIMIT = 16 * 1024;
+// A connection that sends nothing stays in the kernel this long instead of taking a descriptor
+// and a place in the accept queue ahead of health checks (every client of ours speaks first).
+constexpr int DEFER_ACCEPT_SECONDS = 30;
 // Matches are updated this often; each sends its own ticks when they fall due.
 constexpr double UPDATE_PERIOD = 0.01;
 
@@ -496,10 +501,38 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
             return Reply(401, "Missing or invalid token", false, "text/plain");
         }
         _stream.expires_never();
-        auto session = std::make_shared<WsSession>(_server, _shard, _stream.release_socket(), std::move(*user));
+        tcp::socket socket = _stream.release_socket();
+        size_t home = ShardOfId(user->userId, _server.shardCount);
+        if (home != _shard && !MoveToShard(socket, home))
+            home = _shard;
+        auto session = std::make_shared<WsSession>(_server, home, std::move(socket), std::move(*user));
         _upgraded = true;
-        _server.Track(_shard, session);
-        session->Start(_parser->release());
+        // Started on its own shard: a session lives and ends on one thread.
+        _server.Post(home, [&server = _server, home, session, request = _parser->release()]() mutable {
+            server.Track(home, session);
+            session->Start(std::move(request));
+        });
+    }
+
+    // A user's sockets live on the user's shard, as do the private matches the user makes, so
+    // a match's ticks mostly go out from the thread that runs it. False when the descriptor
+    // cannot be handed over: `socket` then stays on this shard (closed if it was lost).
+    bool MoveToShard(tcp::socket& socket, size_t home) {
+        error_code ec;
+        auto protocol = socket.local_endpoint(ec).protocol();
+        if (ec)
+            return false;
+        int fd = socket.release(ec);
+        if (ec)
+            return false;
+        tcp::socket moved(_server.ios[home]->io);
+        moved.assign(protocol, fd, ec);
+        if (ec) {
+            ::close(fd);
+            return false;
+        }
+        socket = std::move(moved);
+        return true;
     }
 
     void Reply(int status, std::string body, bool keepAlive, const char* contentType = "application/json") {
@@ -702,6 +735,11 @@ std::unique_ptr<GameServer> GameServer::Create(ServerSettings settings, std::str
         acceptor.bind(endpoint, ec);
     if (!ec)
         acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) {
+        int seconds = DEFER_ACCEPT_SECONDS;
+        if (::setsockopt(acceptor.native_handle(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0)
+            engine::Log::Warning("listener: connections that send nothing will take descriptors (no deferred accept)");
+    }
     if (ec) {
         error = "cannot listen on " + impl->settings.address + ":" + std::to_string(impl->settings.port) +
                 ": " + ec.message();

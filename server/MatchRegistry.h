@@ -3,6 +3,7 @@
 // player or makes one, creates private matches, and advances its matches once per tick.
 // Only its shard's thread touches it; the count of matches is shared by all shards.
 #include "server/ServerSettings.h"
+#include "server/Shards.h"
 #include "server/SocialMatch.h"
 
 #include <atomic>
@@ -44,7 +45,7 @@ class MatchRegistry {
     size_t _shards;
     std::atomic<size_t>& _live;
     std::mt19937 _seeds;
-    std::unordered_map<std::string, std::unique_ptr<SocialMatch>> _matches;
+    std::unordered_map<std::string, std::unique_ptr<SocialMatch>, IdHash> _matches;
 };
 
 } // namespace server

@@ -329,6 +329,9 @@ void RealtimeHub::MatchDataSend(Session& session, const std::string& sessionId, 
     if (const json* d = protocol::FindField(body, "data"); d && d->is_string()) {
         data = *protocol::Base64Decode(d->get_ref<const std::string&>());
     }
+    // A shot for a match of this shard needs no task.
+    if (ShardOfId(matchId, _shards.Count()) == _shard)
+        return DataHere(sessionId, matchId, opCode, data);
     AtMatch(matchId, [sessionId, matchId, opCode, data = std::move(data)](RealtimeHub& hub) {
         hub.DataHere(sessionId, matchId, opCode, data);
     });

@@ -7,6 +7,7 @@
 // match runs on the match's shard (in that shard's hub), and what a match sends to a session
 // is routed back to the session's shard. Sends of one tick go to each other shard as one task.
 #include "server/LogLimiter.h"
+#include "server/Shards.h"
 #include "server/SocialMatch.h"
 #include "server/Storage.h"
 #include "server/TokenSigner.h"
@@ -23,7 +24,6 @@ namespace server {
 
 class MatchRegistry;
 class RpcHandlers;
-class Shards;
 
 class RealtimeConnection {
   public:
@@ -100,7 +100,7 @@ class RealtimeHub : public MatchSink {
     Scored _scored;
     MatchRegistry* _matches = nullptr;
     RpcHandlers* _rpcs = nullptr;
-    std::unordered_map<std::string, Session> _sessions;
+    std::unordered_map<std::string, Session, IdHash> _sessions;
     std::unordered_multimap<std::string, std::string> _sessionsOfUser; // user id -> session id
     bool _holding = false;
     // Per destination shard: (session id, text) waiting for FlushSends.

@@ -95,7 +95,7 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
     if (id == GET_MATCH)
         return PublicMatch(caller, std::move(done));
     if (id == CREATE_PRIVATE_MATCH)
-        return done(Answer({{"matchId", _shards.MatchesOf(_shard).CreatePrivate(_clock())}}));
+        return PrivateMatch(caller, std::move(done));
     if (id == GET_ACTIVE_EVENT)
         return done(Answer(protocol::ToJson(ActiveEvent(_settings, int64_t(std::time(nullptr))))));
     if (id == ADD_FRIEND)
@@ -118,6 +118,18 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
 void RpcHandlers::PublicMatch(const Caller& caller, Done done) {
     _shards.Post(0, [this, userId = caller.userId, done = std::move(done)]() mutable {
         std::string matchId = _shards.MatchesOf(0).FindOrCreatePublic(userId, _clock());
+        _shards.Post(_shard, [matchId, done = std::move(done)] { done(Answer({{"matchId", matchId}})); });
+    });
+}
+
+// On the creator's shard, where the creator's sockets are: their half of the ticks stays on
+// the match's thread.
+void RpcHandlers::PrivateMatch(const Caller& caller, Done done) {
+    size_t home = ShardOfId(caller.userId, _shards.Count());
+    if (home == _shard)
+        return done(Answer({{"matchId", _shards.MatchesOf(_shard).CreatePrivate(_clock())}}));
+    _shards.Post(home, [this, home, done = std::move(done)]() mutable {
+        std::string matchId = _shards.MatchesOf(home).CreatePrivate(_clock());
         _shards.Post(_shard, [matchId, done = std::move(done)] { done(Answer({{"matchId", matchId}})); });
     });
 }

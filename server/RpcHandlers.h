@@ -44,6 +44,7 @@ class RpcHandlers {
     void AddFriend(const Caller& caller, const nlohmann::json& payload, Done done);
     void Leaderboard(const Caller& caller, bool friendsOnly, Done done);
     void PublicMatch(const Caller& caller, Done done);
+    void PrivateMatch(const Caller& caller, Done done);
     // Runs `task` on this shard.
     StorageService::Post Here();
 

@@ -23,9 +23,17 @@ class Shards {
     virtual MatchRegistry& MatchesOf(size_t index) = 0;
 };
 
-// The shard owning a session id or a match id ("<uuid>.<node>"): decided by the UUID part.
+// The shard owning a session, match or user id ("<uuid>" or "<uuid>.<node>"): the UUID part's
+// IdHash decides.
 size_t ShardOfId(std::string_view id, size_t count);
 // A fresh UUID that ShardOfId places on `shard`.
 std::string NewUuidOnShard(size_t shard, size_t count);
+
+// Hashes a session or match id from its first and last random hex digits: every message a
+// match sends looks one up, and hashing the whole text cost more than the rest of the lookup.
+// The ids are ours and random, so picked collisions cannot be planted; other keys fall back.
+struct IdHash {
+    size_t operator()(std::string_view id) const;
+};
 
 } // namespace server

@@ -32,17 +32,26 @@ std::string SocialMatch::Label() const {
 }
 
 template <class T> std::string SocialMatch::MatchData(OpCode op, const T& message) const {
+    return Envelope(op, protocol::WriteMessage(message));
+}
+
+std::string SocialMatch::Envelope(OpCode op, std::string_view payload) const {
     // Written by hand: this runs for every tick of every player, and only the payload varies.
-    std::string data = protocol::Base64Encode(protocol::WriteMessage(message));
+    constexpr std::string_view HEAD = R"({"match_data":{"match_id":)";
+    constexpr std::string_view OP = R"(,"op_code":")";
+    constexpr std::string_view DATA = R"(","data":")";
+    constexpr std::string_view TAIL = R"(","reliable":true}})";
+    std::string code = std::to_string(int64_t(op));
     std::string envelope;
-    envelope.reserve(data.size() + _idJson.size() + 64);
-    envelope += R"({"match_data":{"match_id":)";
+    envelope.reserve(HEAD.size() + _idJson.size() + OP.size() + code.size() + DATA.size() +
+                     (payload.size() + 2) / 3 * 4 + TAIL.size());
+    envelope += HEAD;
     envelope += _idJson;
-    envelope += R"(,"op_code":")";
-    envelope += std::to_string(int64_t(op));
-    envelope += R"(","data":")";
-    envelope += data;
-    envelope += R"(","reliable":true}})";
+    envelope += OP;
+    envelope += code;
+    envelope += DATA;
+    protocol::Base64EncodeTo(envelope, payload);
+    envelope += TAIL;
     return envelope;
 }
 
@@ -345,6 +354,9 @@ void SocialMatch::OnData(const std::string& sessionId, int64_t opCode, const std
 
 void SocialMatch::SendTicks(double now) {
     float remaining = float(std::max(0.0, _config.matchSeconds - (now - _stateSince)));
+    std::string remainingText = protocol::RemainingTimeText(remaining);
+    // Reused by every tick this thread writes: only the envelope is allocated per player.
+    static thread_local std::string payload;
     for (auto& seat : _seats) {
         if (seat.bot || !seat.Connected())
             continue;
@@ -355,7 +367,9 @@ void SocialMatch::SendTicks(double now) {
         tick.remainingTime = remaining;
         tick.shoots = std::move(seat.pending);
         seat.pending.clear();
-        _sink.SendToSession(seat.presence.sessionId, MatchData(OpCode::S_MatchTick, tick));
+        payload.clear();
+        protocol::AppendMessage(payload, tick, remainingText);
+        _sink.SendToSession(seat.presence.sessionId, Envelope(OpCode::S_MatchTick, payload));
     }
 }
 

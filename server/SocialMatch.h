@@ -112,6 +112,8 @@ class SocialMatch {
     int ConnectedHumans() const;
 
     template <class T> std::string MatchData(protocol::OpCode op, const T& message) const;
+    // A match_data envelope around `payload`, in one allocation.
+    std::string Envelope(protocol::OpCode op, std::string_view payload) const;
     std::string PresenceEvent(const protocol::Presence& p, bool join) const;
     void Broadcast(const std::string& envelope, const std::string& exceptSession = {});
 

@@ -53,6 +53,7 @@ struct Options {
 
 struct ProcSample {
     double cpuSeconds = 0;
+    double systemSeconds = 0; // the kernel's part of cpuSeconds: on loopback it also receives for the peer
     long rssKb = 0;
     long peakKb = 0;
 };
@@ -73,8 +74,10 @@ inline ProcSample SampleProcess(int pid, int tid = 0) {
         while (fields >> field)
             v.push_back(field);
         // After the name: state is field 3; utime and stime are fields 14 and 15.
-        if (v.size() > 13)
+        if (v.size() > 13) {
             s.cpuSeconds = (std::stod(v[11]) + std::stod(v[12])) / double(sysconf(_SC_CLK_TCK));
+            s.systemSeconds = std::stod(v[12]) / double(sysconf(_SC_CLK_TCK));
+        }
     }
     std::ifstream status(base + "/status");
     std::string line;

@@ -231,6 +231,7 @@ struct Window {
     double seconds = 0;
     long shots = 0;
     double serverCpu = 0; // percent of one core
+    double serverSystemCpu = 0; // the kernel's part of it
     double busiestThread = 0; // the server thread that used the most, percent of one core
 };
 
@@ -258,6 +259,8 @@ Window MeasureWindow(Run& run, double seconds) {
     }
     w.shots -= sentBefore;
     w.serverCpu = run.options.serverPid ? 100.0 * (after.cpuSeconds - before.cpuSeconds) / w.seconds : 0.0;
+    w.serverSystemCpu =
+        run.options.serverPid ? 100.0 * (after.systemSeconds - before.systemSeconds) / w.seconds : 0.0;
     for (auto [tid, seconds] : SampleThreads(run.options.serverPid)) {
         for (auto [earlier, start] : threadsBefore) {
             if (earlier == tid)
@@ -346,6 +349,7 @@ int RunRelay(Run& run) {
             {"latency_ms_p99", Percentile(idle.latencies, 0.99)},
             {"latency_ms_max", Percentile(idle.latencies, 1.0)},
             {"server_cpu_percent", idle.serverCpu},
+            {"server_system_cpu_percent", idle.serverSystemCpu},
             {"server_busiest_thread_percent", idle.busiestThread},
             {"server_rss_mb", double(server.rssKb) / 1024.0},
             {"server_peak_rss_mb", double(server.peakKb) / 1024.0},

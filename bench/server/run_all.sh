@@ -119,8 +119,8 @@ for n in 1000 2000 5000; do
   out="$(load --mode relay --matches "$n" --threads 6 --http-workers 32)"; echo "$out"
   stop_server
   today=$([ "$n" = 1000 ] && echo "101 (35 % of a core)" || { [ "$n" = 2000 ] && echo "110 (84 %)" || echo "-"; })
-  row "$n matches at 10 Hz: p99 relay ms (server CPU)" "$today" \
-    "$(r1 "$(field "$out" latency_ms_p99)") ($(r0 "$(field "$out" server_cpu_percent)") % of a core, busiest thread $(r0 "$(field "$out" server_busiest_thread_percent)") %)"
+  row "$n matches at 10 Hz: p99 / p50 relay ms (server CPU)" "$today" \
+    "$(r1 "$(field "$out" latency_ms_p99)") / $(r1 "$(field "$out" latency_ms_p50)") ($(r0 "$(field "$out" server_cpu_percent)") % of a core, $(r0 "$(field "$out" server_system_cpu_percent)") % in the kernel, busiest thread $(r0 "$(field "$out" server_busiest_thread_percent)") %)"
 done
 
 start_server exhaust --nofile 1024 -- --max-connections 100000

@@ -9,9 +9,8 @@ namespace {
 constexpr char STANDARD[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char URL_SAFE[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+void EncodeTo(std::string& out, std::string_view bytes, const char* alphabet, bool pad) {
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
@@ -32,7 +31,6 @@ std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
         if (pad)
             out.append(rest == 1 ? 2 : 1, '=');
     }
-    return out;
 }
 
 constexpr std::array<int8_t, 256> MakeDecodeTable() {
@@ -50,10 +48,17 @@ constexpr auto DECODE = MakeDecodeTable();
 } // namespace
 
 std::string Base64Encode(std::string_view bytes) {
-    return Encode(bytes, STANDARD, true);
+    std::string out;
+    EncodeTo(out, bytes, STANDARD, true);
+    return out;
+}
+void Base64EncodeTo(std::string& out, std::string_view bytes) {
+    EncodeTo(out, bytes, STANDARD, true);
 }
 std::string Base64UrlEncode(std::string_view bytes) {
-    return Encode(bytes, URL_SAFE, false);
+    std::string out;
+    EncodeTo(out, bytes, URL_SAFE, false);
+    return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {

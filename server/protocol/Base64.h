@@ -8,6 +8,8 @@
 namespace protocol {
 
 std::string Base64Encode(std::string_view bytes);
+// The same text appended to `out`.
+void Base64EncodeTo(std::string& out, std::string_view bytes);
 // Standard alphabet, no padding, '-' and '_' for '+' and '/' (JWT segments).
 std::string Base64UrlEncode(std::string_view bytes);
 // Accepts either alphabet, with or without padding. Nullopt on any other character,

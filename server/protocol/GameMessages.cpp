@@ -177,17 +177,26 @@ json ToJson(const FriendAddedContent& m) {
     return {{"userId", m.userId}, {"userName", m.userName}};
 }
 
-std::string WriteMessage(const SocialTickMessage& m) {
+std::string RemainingTimeText(float seconds) {
+    return json(seconds).dump();
+}
+
+void AppendMessage(std::string& out, const SocialTickMessage& m, std::string_view remainingTime) {
     // Keys in the order a JSON object dumps them.
-    std::string out = R"({"awayScore":)";
+    out += R"({"awayScore":)";
     out += std::to_string(m.awayScore);
     out += R"(,"homeScore":)";
     out += std::to_string(m.homeScore);
     out += R"(,"remainingTime":)";
-    out += json(m.remainingTime).dump();
+    out += remainingTime;
     out += R"(,"shoots":)";
     out += m.shoots.empty() ? "[]" : ListToJson(m.shoots).dump();
     out += '}';
+}
+
+std::string WriteMessage(const SocialTickMessage& m) {
+    std::string out;
+    AppendMessage(out, m, RemainingTimeText(m.remainingTime));
     return out;
 }
 

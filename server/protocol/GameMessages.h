@@ -149,5 +149,9 @@ template <class T> std::string WriteMessage(const T& message) {
 // The same text as the template's, without building a JSON object: every player gets one
 // tick per tick period.
 std::string WriteMessage(const SocialTickMessage& message);
+// That text appended to `out`, with the remaining time already written as JSON by
+// RemainingTimeText (both players of a match share it).
+void AppendMessage(std::string& out, const SocialTickMessage& message, std::string_view remainingTime);
+std::string RemainingTimeText(float seconds);
 
 } // namespace protocol

@@ -75,18 +75,35 @@ TEST(OverloadTest, ConnectionsOverTheCapGet503ButHealthChecksStillAnswer) {
     EXPECT_TRUE(Eventually([&] { return UpgradeStatus(srv.Port(), user.token) == 101; }));
 }
 
-// The server runs with a descriptor limit of 64 and a cap above it, so sockets exhaust its
-// descriptors: it must pause accepting instead of spinning, keep answering health checks
-// from its spare descriptors, log a handful of lines, and recover when sockets close.
-TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer) {
-    TempDir dir;
-    ServerProcess srv(dir.Path() / "data", {"--max-connections", "10000"}, {}, 64);
+// A connection that has sent the start of a request and then stalls, as a slow client does.
+int StalledRequest(uint16_t port) {
+    int fd = ConnectOnly(port);
+    const std::string start = "GET /healthcheck HTTP/1.1\r\n";
+    if (fd >= 0 && ::write(fd, start.data(), start.size()) != ssize_t(start.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// 120 connections opened by `open` (nearly twice the servers' descriptor limit below).
+std::vector<int> Flood(uint16_t port, int (*open)(uint16_t)) {
     std::vector<int> flood;
     for (int i = 0; i < 120; ++i) {
-        int fd = ConnectOnly(srv.Port());
+        int fd = open(port);
         if (fd >= 0)
             flood.push_back(fd);
     }
+    return flood;
+}
+
+// The server runs with a descriptor limit of 64 and a cap above it, so stalled requests
+// exhaust its descriptors: it must pause accepting instead of spinning, keep answering health
+// checks from its spare descriptors, log a handful of lines, and recover when sockets close.
+TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer) {
+    TempDir dir;
+    ServerProcess srv(dir.Path() / "data", {"--max-connections", "10000"}, {}, 64);
+    std::vector<int> flood = Flood(srv.Port(), StalledRequest);
     ASSERT_GT(flood.size(), 64u) << "the listen backlog holds what the server cannot accept";
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Http(srv.Port(), "GET", "/healthcheck").status, 200) << "check " << i;
@@ -107,6 +124,23 @@ TEST(OverloadTest, DescriptorExhaustionPausesAcceptingAndHealthChecksStillAnswer
     EXPECT_EQ(srv.Stop(), 0);
     std::string log = srv.Log();
     EXPECT_LT(log.size(), 8000u) << log.substr(0, 2000);
+}
+
+// Connections that never send a byte wait in the kernel: they take neither descriptors nor
+// places ahead of health checks, so a connect flood leaves the server fully usable.
+TEST(OverloadTest, ConnectionsThatSendNothingTakeNoDescriptors) {
+    TempDir dir;
+    ServerProcess srv(dir.Path() / "data", {"--max-connections", "10000"}, {}, 64);
+    std::vector<int> flood = Flood(srv.Port(), ConnectOnly);
+    ASSERT_GT(flood.size(), 64u);
+    EXPECT_EQ(Http(srv.Port(), "GET", "/healthcheck").status, 200);
+    EXPECT_EQ(Http(srv.Port(), "POST", "/v2/account/authenticate/device", R"({"id":"device-silent-0001"})",
+                   BasicAuth("defaultkey"))
+                  .status,
+              200);
+    for (int fd : flood)
+        ::close(fd);
+    EXPECT_EQ(srv.Stop(), 0);
 }
 
 TEST(OverloadTest, AFloodOfBadOpCodesIsOneLogLine) {

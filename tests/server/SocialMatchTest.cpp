@@ -2,8 +2,12 @@
 // replays and departures.
 #include "tests/server/ServerTestSupport.h"
 
+#include "server/Shards.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace servertest {
 namespace {
@@ -186,6 +190,25 @@ TEST_F(SocialMatchTest, PrivateMatchWaitsForItsLinkNotForABot) {
     for (const auto& j : f->MatchData(S_JOINED))
         EXPECT_EQ(j.payload["userId"], frank.userId);
     EXPECT_EQ(States(*f), std::vector<std::string>{"Lobby"});
+}
+
+// The test server runs two shards; users of both kinds must land with their match.
+TEST_F(SocialMatchTest, AUsersSocketAndPrivateMatchShareItsShard) {
+    Start(FastSettings(dir.Path()));
+    std::set<size_t> homes;
+    for (int i = 0; i < 8; ++i) {
+        TestAccount user = Authenticate(Port(), "device-home-0000" + std::to_string(i));
+        std::string matchId = Rpc(Port(), user, "create_private_match")["matchId"];
+        auto socket = WsClient::Connect(Port(), user.token);
+        auto join = socket->Request(json{{"match_join", {{"match_id", matchId}}}});
+        ASSERT_TRUE(join && join->contains("match")) << (join ? join->dump() : "no answer");
+        std::string sessionId = (*join)["match"]["self"]["session_id"];
+        size_t home = server::ShardOfId(user.userId, 2);
+        EXPECT_EQ(server::ShardOfId(sessionId, 2), home) << "socket of user " << i;
+        EXPECT_EQ(server::ShardOfId(matchId, 2), home) << "match of user " << i;
+        homes.insert(home);
+    }
+    EXPECT_EQ(homes.size(), 2u) << "eight users all homed on one shard";
 }
 
 TEST_F(SocialMatchTest, PlayerLeavingMidMatchIsAnnouncedAndTheMatchGoesOn) {
