@@ -73,8 +73,9 @@ TEST_F(ConnectionTest, FirstLoginAuthenticatesStoresBothTokensPrivatelyAndConnec
     // Bearer credentials never reach the plain preference store.
     game.preferences.Save();
     for (const auto& entry : std::filesystem::directory_iterator(game.folder.Path()))
-        if (entry.path() != credentials.Path())
+        if (entry.path() != credentials.Path()) {
             EXPECT_EQ(FileText(entry.path()).find(connection->Session()->AuthToken), std::string::npos) << entry.path();
+        }
     auto user = connection->GetUserInfo();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->UserId, connection->Session()->UserId);
@@ -233,7 +234,9 @@ TEST(MatchData, MalformedPushesAreRefusedWithAReason) {
         std::string why;
         auto state = game::NakamaSocket::DecodeMatchData(c.push, why);
         EXPECT_EQ(state.has_value(), c.ok) << c.push.dump() << " " << why;
-        if (!c.ok) EXPECT_FALSE(why.empty());
+        if (!c.ok) {
+            EXPECT_FALSE(why.empty());
+        }
     }
     std::string why;
     auto state = game::NakamaSocket::DecodeMatchData(cases[0].push, why);
