@@ -134,7 +134,7 @@ unsigned Texture::GlHandle() const {
         const bool nearest = _filter == TextureFilter::Nearest;
         GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
         if (_mipmaps) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadMipChain();
             minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -147,6 +147,39 @@ unsigned Texture::GlHandle() const {
         _dirtyRect[0] = _dirtyRect[1] = _dirtyRect[2] = _dirtyRect[3] = 0;
     }
     return _glName;
+}
+
+std::vector<std::uint8_t> Texture::HalfSize(std::span<const std::uint8_t> rgba, int width, int height) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    // Each texel averages the 2 x 2 block above it, each row's pair first and rounding up as
+    // Mesa's software renderer does, so the levels are the ones glGenerateMipmap made. An odd
+    // last row or column is left out; a side already 1 texel long averages along the other.
+    const int dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
+    auto mean = [](int p, int q) { return (p + q + 1) / 2; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t row0 = static_cast<std::size_t>(2 * y) * width, row1 = row0 + dy * width;
+            const std::size_t a = (row0 + 2 * x) * 4, b = (row0 + 2 * x + dx) * 4;
+            const std::size_t c = (row1 + 2 * x) * 4, d = (row1 + 2 * x + dx) * 4;
+            for (int k = 0; k < 4; ++k)
+                out[(static_cast<std::size_t>(y) * w + x) * 4 + k] = static_cast<std::uint8_t>(
+                    mean(mean(rgba[a + k], rgba[b + k]), mean(rgba[c + k], rgba[d + k])));
+        }
+    return out;
+}
+
+void Texture::UploadMipChain() const {
+    // Averaged here rather than by glGenerateMipmap: on the software renderer the driver
+    // compiles a shader for it, a tenth of a second of the first frame.
+    std::vector<std::uint8_t> level(_pixels.begin(), _pixels.end());
+    int w = _width, h = _height;
+    for (int index = 1; w > 1 || h > 1; ++index) {
+        level = HalfSize(level, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
 }
 
 void Texture::Bind(int unit) const {

@@ -62,7 +62,11 @@ class Texture {
     // Drops the GL object (call before the context goes away); the CPU copy stays.
     void ReleaseGl();
 
+    // The next mipmap level of an RGBA8 picture: max(1, width / 2) x max(1, height / 2).
+    static std::vector<std::uint8_t> HalfSize(std::span<const std::uint8_t> rgba, int width, int height);
+
   private:
+    void UploadMipChain() const; // levels 1.. of the bound texture, from the CPU copy
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;
