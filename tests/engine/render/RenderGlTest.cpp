@@ -418,6 +418,30 @@ TEST_F(RenderGl, PostFilterSmoothsSceneEdgesButNotTheUi) {
     EXPECT_NE(smooth.At(9, 9), glm::ivec3(255, 0, 255));
 }
 
+// What reaches the window is the frame, texel for texel (a screenshot reads the off-screen copy).
+TEST_F(RenderGl, TheWindowShowsExactlyTheFinalFrame) {
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        batch.Begin(glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
+        batch.AddRect({3, 5}, {40, 21}, {0, 0}, {1, 1}, {1, 0.5f, 0, 1}, nullptr);
+        batch.End();
+    });
+    renderer->SetPresentToWindow(true);
+    const Frame frame = Draw();
+    std::vector<std::uint8_t> shown(frame.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    std::size_t differing = 0;
+    for (int y = 0; y < frame.height; ++y) // GL rows from the bottom; the frame's from the top
+        for (int x = 0; x < frame.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                differing += shown[(static_cast<std::size_t>(y) * frame.width + x) * 4 + c] !=
+                             frame.rgba[(static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4 + c];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(frame.At(4, 6), glm::ivec3(255, 128, 0));
+}
+
 // The mipmaps a texture averages itself are the driver's own, level by level, within one step
 // of rounding: for square and oblong pictures, down to 1 x 1.
 TEST_F(RenderGl, MipmapsMatchTheDriversWithinRounding) {
