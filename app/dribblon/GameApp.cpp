@@ -287,7 +287,8 @@ int GameApp::RunWindow() {
     engine::PerfMeter perf;
     engine::OverlayConnection perfOverlay;
     if (_options.perf) {
-        perfOverlay = perf.ShowOn(renderer);
+        auto* ui = runtime.GetSystem<engine::UiSystem>();
+        perfOverlay = perf.ShowOn(renderer, ui ? &ui->GetFont() : nullptr);
         driver.SetAfterRenderHook([&] {
             console.Draw();
             perf.FrameDrawn(renderer.Stats());

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -19,9 +24,42 @@
 
 namespace engine {
 
+// A font file mapped read-only rather than read: the fallback faces run to megabytes of which
+// a run touches a few pages, and mapped pages the system can drop again.
+class MappedFontFile {
+  public:
+    explicit MappedFontFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                _bytes = static_cast<const unsigned char*>(at);
+                _size = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFontFile() {
+        if (_bytes)
+            ::munmap(const_cast<unsigned char*>(_bytes), _size);
+    }
+    MappedFontFile(const MappedFontFile&) = delete;
+    MappedFontFile& operator=(const MappedFontFile&) = delete;
+
+    const unsigned char* Bytes() const { return _bytes; }
+    std::size_t Size() const { return _size; }
+
+  private:
+    const unsigned char* _bytes = nullptr;
+    std::size_t _size = 0;
+};
+
 struct Font::Face {
     std::string path;
-    std::vector<unsigned char> data;
+    std::unique_ptr<MappedFontFile> file; // what info reads from, for the face's lifetime
     stbtt_fontinfo info{};
     float unitsToEm = 1.0f; // scale for a 1 px em
     int ascent = 0, descent = 0, lineGap = 0;
@@ -108,18 +146,16 @@ Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
         for (std::size_t i = 0; i < _faces.size(); ++i)
             if (_faces[i]->path == path)
                 return static_cast<int>(i);
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in)
+        if (!std::filesystem::exists(path))
             return -1;
         auto face = std::make_unique<Face>();
         face->path = path;
-        const std::streamsize bytes = in.tellg();
-        in.seekg(0);
-        face->data.resize(static_cast<std::size_t>(std::max<std::streamsize>(bytes, 0)));
-        if (bytes > 0 && !in.read(reinterpret_cast<char*>(face->data.data()), bytes))
-            face->data.clear();
-        const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-        if (face->data.empty() || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        face->file = std::make_unique<MappedFontFile>(path);
+        const unsigned char* bytes = face->file->Bytes();
+        // Too short for a font's table directory (an empty file included): not one to parse.
+        constexpr std::size_t kSmallestFont = 12;
+        const int offset = face->file->Size() < kSmallestFont ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+        if (offset < 0 || !stbtt_InitFont(&face->info, bytes, offset)) {
             Log::Warning("font: cannot read \"" + path + "\"; skipped");
             return -1;
         }
