@@ -322,11 +322,9 @@ void Font::ReleaseGlyphs() {
 
 void Font::ClearCache(int newEdge) {
     _cache.clear();
-    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false);
-    // White ink; coverage lives in alpha so the UI shader multiplies by the text colour.
-    auto px = _texture.Pixels();
-    for (std::size_t i = 0; i < px.size(); i += 4)
-        px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+    // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
+    // only the coverage is stored.
+    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
     _shelfX = _shelfY = _shelfHeight = 0;
     _generation += 1;
 }
@@ -400,15 +398,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
                 _grown = true;
                 const int edge = _texture.Width() * 2;
                 const float ratio = 0.5f;
-                _texture.Resize(edge, edge);
-                auto pixels = _texture.Pixels();
-                for (int y = 0; y < edge; ++y)
-                    for (int x = 0; x < edge; ++x)
-                        if (x >= edge / 2 || y >= edge / 2) {
-                            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * edge + x) * 4];
-                            p[0] = p[1] = p[2] = 255;
-                            p[3] = 0;
-                        }
+                _texture.Resize(edge, edge); // the new pixels are clear ink
                 for (auto& [k, g] : _cache) {
                     g.uvTopLeft *= ratio;
                     g.uvBottomRight *= ratio;
@@ -430,12 +420,8 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
             auto pixels = _texture.Pixels();
             const int edge = _texture.Width();
             for (int y = 0; y < bh; ++y)
-                for (int x = 0; x < bw; ++x) {
-                    std::uint8_t* p = &pixels[(static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px +
-                                               kGlyphPadding + x) *
-                                              4];
-                    p[3] = bitmap[static_cast<std::size_t>(y) * bw + x];
-                }
+                std::copy_n(&bitmap[static_cast<std::size_t>(y) * bw], bw,
+                            &pixels[static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px + kGlyphPadding]);
             _texture.MarkDirty(px, py, cw, ch);
             const glm::vec2 texSize(_texture.Width(), _texture.Height());
             glyph.uvTopLeft = glm::vec2(px + kGlyphPadding, py + kGlyphPadding) / texSize;

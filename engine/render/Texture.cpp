@@ -10,17 +10,19 @@
 
 namespace engine {
 
-Texture::Texture(int width, int height, TextureFilter filter, bool mipmaps)
-    : _width(std::max(1, width)), _height(std::max(1, height)), _filter(filter), _mipmaps(mipmaps),
-      _pixels(static_cast<std::size_t>(_width) * _height * 4, 0) {}
+Texture::Texture(int width, int height, TextureFilter filter, bool mipmaps, TextureFormat format)
+    : _width(std::max(1, width)), _height(std::max(1, height)), _filter(filter), _format(format),
+      _mipmaps(mipmaps), _pixels(static_cast<std::size_t>(_width) * _height * BytesPerPixel(), 0) {
+    assert((!mipmaps || format == TextureFormat::Rgba8) && "mipmaps are made for RGBA8 textures only");
+}
 
 Texture::~Texture() {
     ReleaseGl();
 }
 
 Texture::Texture(Texture&& other) noexcept
-    : _width(other._width), _height(other._height), _filter(other._filter), _mipmaps(other._mipmaps),
-      _repeat(other._repeat), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
+    : _width(other._width), _height(other._height), _filter(other._filter), _format(other._format),
+      _mipmaps(other._mipmaps), _repeat(other._repeat), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
       _glName(std::exchange(other._glName, 0)), _glContextId(std::exchange(other._glContextId, 0)) {
     _glSize[0] = other._glSize[0];
     _glSize[1] = other._glSize[1];
@@ -32,6 +34,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
         _width = other._width;
         _height = other._height;
         _filter = other._filter;
+        _format = other._format;
         _mipmaps = other._mipmaps;
         _repeat = other._repeat;
         _dirty = other._dirty;
@@ -48,18 +51,26 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 glm::u8vec4 Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return {0, 0, 0, 0};
-    const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
+    const std::size_t at = static_cast<std::size_t>(y) * _width + x;
+    if (_format == TextureFormat::Alpha8)
+        return {255, 255, 255, _pixels[at]};
+    const std::uint8_t* p = &_pixels[at * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::SetPixel(int x, int y, glm::u8vec4 rgba) {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return;
-    std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
-    p[0] = rgba.r;
-    p[1] = rgba.g;
-    p[2] = rgba.b;
-    p[3] = rgba.a;
+    const std::size_t at = static_cast<std::size_t>(y) * _width + x;
+    if (_format == TextureFormat::Alpha8) {
+        _pixels[at] = rgba.a;
+    } else {
+        std::uint8_t* p = &_pixels[at * 4];
+        p[0] = rgba.r;
+        p[1] = rgba.g;
+        p[2] = rgba.b;
+        p[3] = rgba.a;
+    }
     MarkDirty(x, y, 1, 1);
 }
 
@@ -84,12 +95,13 @@ void Texture::MarkDirty(int x, int y, int width, int height) {
 void Texture::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    std::vector<std::uint8_t> next(static_cast<std::size_t>(width) * height * 4, 0);
+    const std::size_t bytes = static_cast<std::size_t>(BytesPerPixel());
+    std::vector<std::uint8_t> next(static_cast<std::size_t>(width) * height * bytes, 0);
     const int copyW = std::min(width, _width);
     const int copyH = std::min(height, _height);
     for (int y = 0; y < copyH; ++y) {
-        std::copy_n(&_pixels[static_cast<std::size_t>(y) * _width * 4], copyW * 4,
-                    &next[static_cast<std::size_t>(y) * width * 4]);
+        std::copy_n(&_pixels[static_cast<std::size_t>(y) * _width * bytes], copyW * bytes,
+                    &next[static_cast<std::size_t>(y) * width * bytes]);
     }
     _pixels = std::move(next);
     _width = width;
@@ -115,20 +127,27 @@ unsigned Texture::GlHandle() const {
     if (_dirty) {
         glBindTexture(GL_TEXTURE_2D, _glName);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool alpha = _format == TextureFormat::Alpha8;
+        const GLenum layout = alpha ? GL_RED : GL_RGBA;
         if (_glSize[0] != _width || _glSize[1] != _height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, _width, _height, 0, layout, GL_UNSIGNED_BYTE,
                          _pixels.data());
+            if (alpha) {
+                // Shaders sample it as white ink with the stored coverage as alpha.
+                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            }
             _glSize[0] = _width;
             _glSize[1] = _height;
         } else if (_dirtyAll) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, layout, GL_UNSIGNED_BYTE, _pixels.data());
         } else {
             // A few new glyphs need not resend the whole cache.
             const int x0 = _dirtyRect[0], y0 = _dirtyRect[1];
             const int w = _dirtyRect[2] - x0, h = _dirtyRect[3] - y0;
             glPixelStorei(GL_UNPACK_ROW_LENGTH, _width);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            &_pixels[(static_cast<std::size_t>(y0) * _width + x0) * 4]);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, layout, GL_UNSIGNED_BYTE,
+                            &_pixels[(static_cast<std::size_t>(y0) * _width + x0) * BytesPerPixel()]);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         }
         const bool nearest = _filter == TextureFilter::Nearest;

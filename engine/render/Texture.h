@@ -19,9 +19,15 @@ enum class TextureFilter : int {
     Nearest = 1, // pixel art, lookup tables
 };
 
+enum class TextureFormat : int {
+    Rgba8 = 0,  // 4 bytes a pixel: R, G, B, A
+    Alpha8 = 1, // 1 byte a pixel, its alpha; reads as white (glyph coverage, a quarter the memory)
+};
+
 class Texture {
   public:
-    Texture(int width, int height, TextureFilter filter = TextureFilter::Linear, bool mipmaps = false);
+    Texture(int width, int height, TextureFilter filter = TextureFilter::Linear, bool mipmaps = false,
+            TextureFormat format = TextureFormat::Rgba8);
     // Tiling textures (the net pattern) repeat outside 0..1; the default clamps to the edge.
     void SetRepeat(bool repeat) {
         _repeat = repeat;
@@ -37,11 +43,13 @@ class Texture {
     int Height() const { return _height; }
     glm::ivec2 Size() const { return {_width, _height}; }
 
-    // 4 bytes per pixel (R, G, B, A), Width() * Height() pixels, row 0 at the top.
+    TextureFormat Format() const { return _format; }
+    int BytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
+    // BytesPerPixel() bytes per pixel (R, G, B, A or only A), Width() * Height() pixels, row 0 at the top.
     std::span<std::uint8_t> Pixels() { return _pixels; }
     std::span<const std::uint8_t> Pixels() const { return _pixels; }
-    glm::u8vec4 PixelAt(int x, int y) const; // x right, y DOWN from the top row
-    void SetPixel(int x, int y, glm::u8vec4 rgba);
+    glm::u8vec4 PixelAt(int x, int y) const; // x right, y DOWN from the top row; Alpha8 reads white
+    void SetPixel(int x, int y, glm::u8vec4 rgba); // Alpha8 keeps only the alpha
 
     // Grows the picture to a new size, keeping the old pixels at the top-left; marks it dirty.
     void Resize(int width, int height);
@@ -70,6 +78,7 @@ class Texture {
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;
+    TextureFormat _format = TextureFormat::Rgba8;
     bool _mipmaps = false;
     bool _repeat = false;
     mutable bool _dirty = true;
