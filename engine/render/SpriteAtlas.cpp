@@ -104,6 +104,7 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
         _sprites.push_back(std::move(sprite));
     }
     _texture.MarkDirty();
+    _texture.FreeCpuCopyOnUpload(); // nothing draws into an atlas once it is made
     for (std::size_t i = 0; i < _sprites.size(); ++i) {
         _sprites[i].texture = &_texture;
         _byName.emplace(_sprites[i].name, i);

@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/GlContext.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ Texture::~Texture() {
 
 Texture::Texture(Texture&& other) noexcept
     : _width(other._width), _height(other._height), _filter(other._filter), _format(other._format),
-      _mipmaps(other._mipmaps), _repeat(other._repeat), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
+      _mipmaps(other._mipmaps), _repeat(other._repeat), _freeCpuCopyOnUpload(other._freeCpuCopyOnUpload), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
       _glName(std::exchange(other._glName, 0)), _glContextId(std::exchange(other._glContextId, 0)) {
     _glSize[0] = other._glSize[0];
     _glSize[1] = other._glSize[1];
@@ -37,6 +38,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
         _format = other._format;
         _mipmaps = other._mipmaps;
         _repeat = other._repeat;
+        _freeCpuCopyOnUpload = other._freeCpuCopyOnUpload;
         _dirty = other._dirty;
         _dirtyAll = true;
         _pixels = std::move(other._pixels);
@@ -49,7 +51,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 }
 
 glm::u8vec4 Texture::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
+    if (x < 0 || y < 0 || x >= _width || y >= _height || !HasCpuCopy())
         return {0, 0, 0, 0};
     const std::size_t at = static_cast<std::size_t>(y) * _width + x;
     if (_format == TextureFormat::Alpha8)
@@ -59,7 +61,8 @@ glm::u8vec4 Texture::PixelAt(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, glm::u8vec4 rgba) {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
+    assert(HasCpuCopy() && "Texture::SetPixel on a picture freed after upload (FreeCpuCopyOnUpload)");
+    if (x < 0 || y < 0 || x >= _width || y >= _height || !HasCpuCopy())
         return;
     const std::size_t at = static_cast<std::size_t>(y) * _width + x;
     if (_format == TextureFormat::Alpha8) {
@@ -93,6 +96,7 @@ void Texture::MarkDirty(int x, int y, int width, int height) {
 }
 
 void Texture::Resize(int width, int height) {
+    assert(HasCpuCopy() && "Texture::Resize on a picture freed after upload (FreeCpuCopyOnUpload)");
     width = std::max(1, width);
     height = std::max(1, height);
     const std::size_t bytes = static_cast<std::size_t>(BytesPerPixel());
@@ -129,9 +133,13 @@ unsigned Texture::GlHandle() const {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool alpha = _format == TextureFormat::Alpha8;
         const GLenum layout = alpha ? GL_RED : GL_RGBA;
+        // Without a CPU copy (freed after the first upload) only a new context uploads, blank.
+        const std::uint8_t* data = HasCpuCopy() ? _pixels.data() : nullptr;
+        if (!data && _glSize[0] == 0)
+            Log::Warning("texture: a picture freed after its upload is blank in a new GL context");
         if (_glSize[0] != _width || _glSize[1] != _height) {
             glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, _width, _height, 0, layout, GL_UNSIGNED_BYTE,
-                         _pixels.data());
+                         data);
             if (alpha) {
                 // Shaders sample it as white ink with the stored coverage as alpha.
                 const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -139,8 +147,10 @@ unsigned Texture::GlHandle() const {
             }
             _glSize[0] = _width;
             _glSize[1] = _height;
+        } else if (!data) {
+            // Nothing newer than the GPU copy.
         } else if (_dirtyAll) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, layout, GL_UNSIGNED_BYTE, _pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, layout, GL_UNSIGNED_BYTE, data);
         } else {
             // A few new glyphs need not resend the whole cache.
             const int x0 = _dirtyRect[0], y0 = _dirtyRect[1];
@@ -153,7 +163,8 @@ unsigned Texture::GlHandle() const {
         const bool nearest = _filter == TextureFilter::Nearest;
         GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
         if (_mipmaps) {
-            UploadMipChain();
+            if (data)
+                UploadMipChain();
             minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -164,6 +175,8 @@ unsigned Texture::GlHandle() const {
         _dirty = false;
         _dirtyAll = false;
         _dirtyRect[0] = _dirtyRect[1] = _dirtyRect[2] = _dirtyRect[3] = 0;
+        if (_freeCpuCopyOnUpload && data)
+            std::vector<std::uint8_t>().swap(_pixels);
     }
     return _glName;
 }

@@ -4,7 +4,9 @@
 // The CPU copy is the truth: the sprite atlas and the glyph cache draw into it without a GL
 // context (headless runs, tests), and the GPU copy is refreshed lazily the first time the
 // texture is bound after a change. Row 0 of Pixels() is the TOP row of the picture and is
-// uploaded first, so texture coordinate v = 0 is the top edge.
+// uploaded first, so texture coordinate v = 0 is the top edge. A picture that never changes
+// once made (the sprite atlas) may let its CPU copy go after the first upload, so it is not
+// held twice in a window.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -69,6 +71,10 @@ class Texture {
     void Bind(int unit) const;
     // Drops the GL object (call before the context goes away); the CPU copy stays.
     void ReleaseGl();
+    // The picture is final: once uploaded, the CPU copy is freed (Pixels() is then empty,
+    // PixelAt() reads transparent black, and changing the picture is a programmer error).
+    void FreeCpuCopyOnUpload() { _freeCpuCopyOnUpload = true; }
+    bool HasCpuCopy() const { return !_pixels.empty(); }
 
     // The next mipmap level of an RGBA8 picture: max(1, width / 2) x max(1, height / 2).
     static std::vector<std::uint8_t> HalfSize(std::span<const std::uint8_t> rgba, int width, int height);
@@ -81,10 +87,11 @@ class Texture {
     TextureFormat _format = TextureFormat::Rgba8;
     bool _mipmaps = false;
     bool _repeat = false;
+    bool _freeCpuCopyOnUpload = false;
     mutable bool _dirty = true;
     mutable bool _dirtyAll = true;
     mutable int _dirtyRect[4] = {0, 0, 0, 0}; // x0, y0, x1, y1 when only part changed
-    std::vector<std::uint8_t> _pixels;
+    mutable std::vector<std::uint8_t> _pixels; // empty once freed after the upload
     // The GL mirror is a cache of the CPU copy, so binding works on a const texture.
     mutable unsigned _glName = 0;
     mutable int _glSize[2] = {0, 0};        // size of the GL storage, to know when to reallocate

@@ -280,9 +280,13 @@ TEST_F(RenderGl, SpritesInTheSceneShowTheirAtlasPicture) {
     auto* sprite = go.AddComponent<SpriteRenderer>();
     sprite->SetSprite(atlas.Find("btn_med_green_30px"));
     sprite->SetPixelsPerUnit(96);
-    const glm::ivec3 c = Draw().At(ScreenOf({-1.3f, 1.6f, 0}));
-    EXPECT_GT(c.g, c.r + 80);
-    EXPECT_GT(c.g, c.b + 40);
+    EXPECT_TRUE(atlas.GetTexture().HasCpuCopy());
+    for (int frame = 0; frame < 2; ++frame) { // the second frame draws from the GPU copy alone
+        const glm::ivec3 c = Draw().At(ScreenOf({-1.3f, 1.6f, 0}));
+        EXPECT_GT(c.g, c.r + 80) << frame;
+        EXPECT_GT(c.g, c.b + 40) << frame;
+        EXPECT_FALSE(atlas.GetTexture().HasCpuCopy()) << "an atlas is not held twice";
+    }
 }
 
 } // namespace
