@@ -159,19 +159,9 @@ void main() {
 }
 )";
 
-// The final target onto the window, texel for texel (both are the window's size). One plain
-// sample of a varying: the software renderer recognises that as a copy and takes its fast path.
-inline constexpr const char* kPresentFragment = R"(
-in vec2 v_uv;
-uniform sampler2D u_source;
-out vec4 o_colour;
-void main() {
-    o_colour = texture(u_source, v_uv);
-}
-)";
-
 // The scaled scene onto the final target: a drawn triangle, since a software renderer's
-// scaling blit costs several times a sampled draw.
+// scaling blit costs several times a sampled draw. Also the final target onto the window,
+// texel for texel: one plain sample of a varying, which the software renderer takes as a copy.
 inline constexpr const char* kUpscaleFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;

@@ -112,7 +112,7 @@ struct Renderer::Gpu {
     Shader depthCutout{"shadow cutout", shaders::kDepthVertex,
                        std::string(shaders::kCutoutDefine) + shaders::kDepthFragment};
     Shader postAntialias{"anti-aliasing", shaders::kBlitVertex, shaders::kPostAntialiasFragment};
-    Shader present{"present", shaders::kBlitVertex, shaders::kPresentFragment};
+    Shader present{"present", shaders::kBlitVertex, shaders::kUpscaleFragment};
     Texture white{1, 1, TextureFilter::Nearest};
     Texture dot{64, 64};
     Texture stripe{4, 32};
