@@ -1,13 +1,10 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <numeric>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/render/BuiltInSprites.h"
 
 namespace engine {
@@ -116,47 +113,24 @@ void SpriteAtlas::PaintAll(const std::vector<SpriteDef>& defs, const std::vector
     // nothing: they run on a few threads, most of the atlas's share of start-up.
     auto pixels = _texture.Pixels();
     const int width = _texture.Width();
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&] {
-        for (std::size_t i = next++; i < defs.size(); i = next++) {
-            try {
-                const SpriteDef& def = defs[i];
-                SpritePainter painter(def.size.x, def.size.y);
-                if (def.paint)
-                    def.paint(painter);
-                const glm::ivec2 at = positions[i];
-                // Copy with edge extrusion into the padding, so bilinear sampling at a sprite's
-                // edge never picks up its neighbour (or transparent black on solid sprites).
-                for (int py = -kPadding; py < def.size.y + kPadding; ++py) {
-                    const int sy = std::clamp(py, 0, def.size.y - 1);
-                    for (int px = -kPadding; px < def.size.x + kPadding; ++px) {
-                        const int sx = std::clamp(px, 0, def.size.x - 1);
-                        const std::uint8_t* src =
-                            &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
-                        std::uint8_t* dst =
-                            &pixels[(static_cast<std::size_t>(at.y + py) * width + at.x + px) * 4];
-                        std::copy_n(src, 4, dst);
-                    }
-                }
-            } catch (...) {
-                const std::lock_guard lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
+    ParallelFor(defs.size(), kMaxPaintThreads, [&](std::size_t i) {
+        const SpriteDef& def = defs[i];
+        SpritePainter painter(def.size.x, def.size.y);
+        if (def.paint)
+            def.paint(painter);
+        const glm::ivec2 at = positions[i];
+        // Copy with edge extrusion into the padding, so bilinear sampling at a sprite's
+        // edge never picks up its neighbour (or transparent black on solid sprites).
+        for (int py = -kPadding; py < def.size.y + kPadding; ++py) {
+            const int sy = std::clamp(py, 0, def.size.y - 1);
+            for (int px = -kPadding; px < def.size.x + kPadding; ++px) {
+                const int sx = std::clamp(px, 0, def.size.x - 1);
+                const std::uint8_t* src = &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
+                std::uint8_t* dst = &pixels[(static_cast<std::size_t>(at.y + py) * width + at.x + px) * 4];
+                std::copy_n(src, 4, dst);
             }
         }
-    };
-    const std::size_t helpers =
-        std::min<std::size_t>({kMaxPaintThreads - 1, std::thread::hardware_concurrency(), defs.size() / 4});
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
