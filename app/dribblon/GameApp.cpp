@@ -294,7 +294,6 @@ int GameApp::RunWindow() {
             perf.FrameDrawn(renderer.Stats());
         });
     }
-    // The first frame on its own: until it is presented, the player sees nothing.
     // The first frame on its own: until it is presented, the player sees nothing. Run() counts it.
     if (options.maxFrames != 0) driver.Step();
     _startup.Mark("first frame");

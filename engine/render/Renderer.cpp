@@ -678,10 +678,10 @@ void Renderer::PostAntialias() {
 }
 
 void Renderer::Present(glm::ivec2 size) {
-    // A triangle of plain texel fetches rather than glBlitFramebuffer: the window's colour
-    // format is not the off-screen one, so the software renderer's blit runs a shader too, one
-    // it compiles afresh at every launch (0.04 s of the first frame), where ours comes from
-    // the driver's shader cache.
+    // A drawn copy (one plain sample a pixel) rather than glBlitFramebuffer: the window's
+    // colour format is not the off-screen one, so the software renderer's blit runs a shader
+    // too, one it compiles afresh at every launch (0.04 s of the first frame), where ours comes
+    // from the driver's shader cache. Both take the driver's fast copy path per frame.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);

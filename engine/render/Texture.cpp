@@ -23,7 +23,8 @@ Texture::~Texture() {
 
 Texture::Texture(Texture&& other) noexcept
     : _width(other._width), _height(other._height), _filter(other._filter), _format(other._format),
-      _mipmaps(other._mipmaps), _repeat(other._repeat), _freeCpuCopyOnUpload(other._freeCpuCopyOnUpload), _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
+      _mipmaps(other._mipmaps), _repeat(other._repeat), _freeCpuCopyOnUpload(other._freeCpuCopyOnUpload),
+      _dirty(other._dirty), _dirtyAll(true), _pixels(std::move(other._pixels)),
       _glName(std::exchange(other._glName, 0)), _glContextId(std::exchange(other._glContextId, 0)) {
     _glSize[0] = other._glSize[0];
     _glSize[1] = other._glSize[1];

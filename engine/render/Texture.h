@@ -1,5 +1,5 @@
 #pragma once
-// An RGBA8 picture kept on the CPU and mirrored to a GL texture on demand.
+// An RGBA8 (or alpha-only) picture kept on the CPU and mirrored to a GL texture on demand.
 //
 // The CPU copy is the truth: the sprite atlas and the glyph cache draw into it without a GL
 // context (headless runs, tests), and the GPU copy is refreshed lazily the first time the
@@ -47,7 +47,8 @@ class Texture {
 
     TextureFormat Format() const { return _format; }
     int BytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
-    // BytesPerPixel() bytes per pixel (R, G, B, A or only A), Width() * Height() pixels, row 0 at the top.
+    // BytesPerPixel() bytes a pixel (R, G, B, A, or only A), Width() * Height() pixels, row 0
+    // at the top.
     std::span<std::uint8_t> Pixels() { return _pixels; }
     std::span<const std::uint8_t> Pixels() const { return _pixels; }
     glm::u8vec4 PixelAt(int x, int y) const; // x right, y DOWN from the top row; Alpha8 reads white
@@ -76,10 +77,9 @@ class Texture {
     void FreeCpuCopyOnUpload() { _freeCpuCopyOnUpload = true; }
     bool HasCpuCopy() const { return !_pixels.empty(); }
 
+  private:
     // The next mipmap level of an RGBA8 picture: max(1, width / 2) x max(1, height / 2).
     static std::vector<std::uint8_t> HalfSize(std::span<const std::uint8_t> rgba, int width, int height);
-
-  private:
     void UploadMipChain() const; // levels 1.. of the bound texture, from the CPU copy
     int _width = 0;
     int _height = 0;
