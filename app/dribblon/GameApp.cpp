@@ -80,8 +80,9 @@ struct GameApp::Parts {
     std::unique_ptr<AutoplayBot> bot;
 };
 
-GameApp::GameApp(Options options, std::string executable)
-    : _options(std::move(options)), _executable(std::move(executable)), _parts(std::make_unique<Parts>()) {}
+GameApp::GameApp(Options options, std::string executable, StartupClock::Clock::time_point launched)
+    : _options(std::move(options)), _executable(std::move(executable)), _parts(std::make_unique<Parts>()),
+      _startup(launched) {}
 
 GameApp::~GameApp() {
     // The scene's components read the stores while they are torn down.
@@ -134,7 +135,9 @@ int GameApp::Run() {
     }
 
     if (!_options.headless) engine::SilenceAlsaMessages(); // the mixer's own warning says it once
+    _startup.Mark("data");
     game::GameScene::AddSystems(*p.runtime);
+    _startup.Mark("systems");
     if (_options.quality) p.runtime->GetSystem<engine::QualitySettings>()->SetLevel(*_options.quality);
     try {
         game::GameScene::Build(*p.runtime, p.data);
@@ -155,6 +158,7 @@ int GameApp::Run() {
         p.bot = std::make_unique<AutoplayBot>(seed, online);
         p.bot->Attach(*p.runtime);
     }
+    _startup.Mark("scene");
     const int code = _options.headless ? RunHeadless() : RunWindow();
     p.preferences->Flush();
     if (code == 0 && _options.summary) PrintSummary();
@@ -240,7 +244,7 @@ int GameApp::RunHeadless() {
                        0);
         if (StopRequested()) break;
     }
-    PrintPerf(perf, -1.0); // no first frame to wait for
+    PrintPerf(perf, false); // no first frame to wait for
     return 0;
 }
 
@@ -251,12 +255,16 @@ bool GameApp::PlaysOnlineNow() const {
                      state == machine->RemoteMatchState.get());
 }
 
-void GameApp::PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const {
+void GameApp::PrintPerf(const engine::PerfMeter& perf, bool windowed) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    char firstFrame[64] = "";
-    if (firstFrameSeconds >= 0) std::snprintf(firstFrame, sizeof firstFrame, "; first frame after %.2f s", firstFrameSeconds);
-    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame, usage.ru_maxrss / 1024);
+    std::string firstFrame;
+    if (windowed) {
+        char total[48];
+        std::snprintf(total, sizeof total, "; first frame after %.3f s (", _startup.Total());
+        firstFrame = total + _startup.Breakdown() + ")";
+    }
+    std::fprintf(stderr, "perf: %s%s; peak RSS %ld MB\n", perf.Line().c_str(), firstFrame.c_str(), usage.ru_maxrss / 1024);
 }
 
 int GameApp::RunWindow() {
@@ -266,6 +274,7 @@ int GameApp::RunWindow() {
         std::fprintf(stderr, "dribblon: %s\n", error.c_str());
         return 1;
     }
+    _startup.Mark("window");
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
@@ -277,17 +286,19 @@ int GameApp::RunWindow() {
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
     engine::PerfMeter perf;
     engine::OverlayConnection perfOverlay;
-    double firstFrameSeconds = -1.0;
     if (_options.perf) {
-        perfOverlay = perf.ShowOn(renderer);
+        auto* ui = runtime.GetSystem<engine::UiSystem>();
+        perfOverlay = perf.ShowOn(renderer, ui ? &ui->GetFont() : nullptr);
         driver.SetAfterRenderHook([&] {
-            if (firstFrameSeconds < 0)
-                firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+            console.Draw();
             perf.FrameDrawn(renderer.Stats());
         });
     }
+    // The first frame on its own: until it is presented, the player sees nothing. Run() counts it.
+    if (options.maxFrames != 0) driver.Step();
+    _startup.Mark("first frame");
     const int code = driver.Run(options);
-    if (_options.perf) PrintPerf(perf, firstFrameSeconds);
+    if (_options.perf) PrintPerf(perf, true);
     perfOverlay.Reset();
     renderer.ReleaseGl();
     return code;

@@ -2,8 +2,8 @@
 // Wires the runtime, the stores and services and the game scene together, runs the loop
 // with the window or headless driver, and prints the run's summary.
 #include "CommandLine.h"
+#include "StartupClock.h"
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +21,9 @@ public:
     // In the data folder, beside the preference store; rotated as <name>.1 .. .3.
     static constexpr const char* LOG_FILE_NAME = "dribblon.log";
 
-    GameApp(Options options, std::string executable);
+    // launched: as early in the process as main can tell, the origin of the start-up figures.
+    GameApp(Options options, std::string executable,
+            StartupClock::Clock::time_point launched = StartupClock::Clock::now());
     ~GameApp();
     int Run();
 
@@ -35,13 +37,13 @@ private:
     int RunHeadless();
     int RunWindow();
     void PrintSummary() const;
-    // One line on stderr: frame-time figures, time to the first frame (< 0: none), peak memory.
-    void PrintPerf(const engine::PerfMeter& perf, double firstFrameSeconds) const;
+    // One line on stderr: frame-time figures, the start-up breakdown of a window run, peak memory.
+    void PrintPerf(const engine::PerfMeter& perf, bool windowed) const;
 
     Options _options;
     std::string _executable;
     std::unique_ptr<Parts> _parts;
-    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
+    StartupClock _startup;
 };
 
 } // namespace app

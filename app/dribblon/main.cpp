@@ -10,6 +10,9 @@
 
 namespace {
 
+// Set while the program starts up, before main: the origin of the --perf start-up figures.
+const auto kLaunched = app::StartupClock::Clock::now();
+
 int RegisterLinks() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -41,5 +44,5 @@ int main(int argc, char** argv) {
     if (options.registerLinks) return RegisterLinks();
     // The window has SDL's own handlers (it installs them only where none are set).
     if (options.headless) app::InstallStopSignals();
-    return app::GameApp(options, argv[0]).Run();
+    return app::GameApp(options, argv[0], kLaunched).Run();
 }

@@ -49,9 +49,9 @@ bool AudioMixer::OpenDevice(const AudioMixerDef& def) {
     // No allowed changes: SDL converts when the hardware differs, so the callback always sees float stereo.
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
+        // The subsystem stays up until the mixer goes: quitting it waits for SDL's device
+        // watcher to wake (up to 0.1 s), which would hold up the first frame.
         Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "); sounds are silent");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        _sdlAudioInit = false;
         return false;
     }
     SDL_PauseAudioDevice(_device, 0);

@@ -1,6 +1,7 @@
 #include "engine/audio/ClipSynthesis.h"
 
 #include "engine/audio/SynthDsp.h"
+#include "engine/core/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -541,8 +542,13 @@ AudioClipPtr SynthesizeClip(std::string_view name) {
 }
 
 void AddSynthesizedClips(AudioClipLibrary& library) {
-    for (const Recipe& r : Recipes())
-        library.Add(r.make());
+    // Each recipe seeds its own generator, so they synthesise side by side; the library
+    // still gets them in recipe order.
+    const std::vector<Recipe>& recipes = Recipes();
+    std::vector<AudioClipPtr> made(recipes.size());
+    ParallelFor(recipes.size(), 8, [&](std::size_t i) { made[i] = recipes[i].make(); });
+    for (AudioClipPtr& clip : made)
+        library.Add(std::move(clip));
 }
 
 } // namespace engine

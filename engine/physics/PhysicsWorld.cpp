@@ -76,8 +76,17 @@ struct PhysicsWorld::Bullet {
         }
     };
 
+    // Bullet's default pools hold 4096 contact manifolds and algorithms, 4 MB touched up front;
+    // a court has a few dozen contacts at once, and a full pool falls back to the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     PairFilter filter; // outlives the world that calls it
-    btSoftBodyRigidBodyCollisionConfiguration config;
+    btSoftBodyRigidBodyCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -19,9 +24,42 @@
 
 namespace engine {
 
+// A font file mapped read-only rather than read: the fallback faces run to megabytes of which
+// a run touches a few pages, and mapped pages the system can drop again.
+class MappedFontFile {
+  public:
+    explicit MappedFontFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                _bytes = static_cast<const unsigned char*>(at);
+                _size = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFontFile() {
+        if (_bytes)
+            ::munmap(const_cast<unsigned char*>(_bytes), _size);
+    }
+    MappedFontFile(const MappedFontFile&) = delete;
+    MappedFontFile& operator=(const MappedFontFile&) = delete;
+
+    const unsigned char* Bytes() const { return _bytes; }
+    std::size_t Size() const { return _size; }
+
+  private:
+    const unsigned char* _bytes = nullptr;
+    std::size_t _size = 0;
+};
+
 struct Font::Face {
     std::string path;
-    std::vector<unsigned char> data;
+    std::unique_ptr<MappedFontFile> file; // what info reads from, for the face's lifetime
     stbtt_fontinfo info{};
     float unitsToEm = 1.0f; // scale for a 1 px em
     int ascent = 0, descent = 0, lineGap = 0;
@@ -108,18 +146,16 @@ Font::Font(Options options) : _options(std::move(options)), _texture(1, 1) {
         for (std::size_t i = 0; i < _faces.size(); ++i)
             if (_faces[i]->path == path)
                 return static_cast<int>(i);
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in)
+        if (!std::filesystem::exists(path))
             return -1;
         auto face = std::make_unique<Face>();
         face->path = path;
-        const std::streamsize bytes = in.tellg();
-        in.seekg(0);
-        face->data.resize(static_cast<std::size_t>(std::max<std::streamsize>(bytes, 0)));
-        if (bytes > 0 && !in.read(reinterpret_cast<char*>(face->data.data()), bytes))
-            face->data.clear();
-        const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-        if (face->data.empty() || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        face->file = std::make_unique<MappedFontFile>(path);
+        const unsigned char* bytes = face->file->Bytes();
+        // Too short for a font's table directory (an empty file included): not one to parse.
+        constexpr std::size_t kSmallestFont = 12;
+        const int offset = face->file->Size() < kSmallestFont ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+        if (offset < 0 || !stbtt_InitFont(&face->info, bytes, offset)) {
             Log::Warning("font: cannot read \"" + path + "\"; skipped");
             return -1;
         }
@@ -286,11 +322,9 @@ void Font::ReleaseGlyphs() {
 
 void Font::ClearCache(int newEdge) {
     _cache.clear();
-    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false);
-    // White ink; coverage lives in alpha so the UI shader multiplies by the text colour.
-    auto px = _texture.Pixels();
-    for (std::size_t i = 0; i < px.size(); i += 4)
-        px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+    // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
+    // only the coverage is stored.
+    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
     _shelfX = _shelfY = _shelfHeight = 0;
     _generation += 1;
 }
@@ -364,15 +398,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
                 _grown = true;
                 const int edge = _texture.Width() * 2;
                 const float ratio = 0.5f;
-                _texture.Resize(edge, edge);
-                auto pixels = _texture.Pixels();
-                for (int y = 0; y < edge; ++y)
-                    for (int x = 0; x < edge; ++x)
-                        if (x >= edge / 2 || y >= edge / 2) {
-                            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * edge + x) * 4];
-                            p[0] = p[1] = p[2] = 255;
-                            p[3] = 0;
-                        }
+                _texture.Resize(edge, edge); // the new pixels are clear ink
                 for (auto& [k, g] : _cache) {
                     g.uvTopLeft *= ratio;
                     g.uvBottomRight *= ratio;
@@ -394,12 +420,8 @@ const Glyph& Font::GetGlyph(char32_t codepoint, float pixelSize, bool bold) {
             auto pixels = _texture.Pixels();
             const int edge = _texture.Width();
             for (int y = 0; y < bh; ++y)
-                for (int x = 0; x < bw; ++x) {
-                    std::uint8_t* p = &pixels[(static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px +
-                                               kGlyphPadding + x) *
-                                              4];
-                    p[3] = bitmap[static_cast<std::size_t>(y) * bw + x];
-                }
+                std::copy_n(&bitmap[static_cast<std::size_t>(y) * bw], bw,
+                            &pixels[static_cast<std::size_t>(py + kGlyphPadding + y) * edge + px + kGlyphPadding]);
             _texture.MarkDirty(px, py, cw, ch);
             const glm::vec2 texSize(_texture.Width(), _texture.Height());
             glyph.uvTopLeft = glm::vec2(px + kGlyphPadding, py + kGlyphPadding) / texSize;

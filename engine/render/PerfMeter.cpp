@@ -51,9 +51,14 @@ std::string PerfMeter::Line() const {
     return text;
 }
 
-OverlayConnection PerfMeter::ShowOn(OverlayRegistry& registry) {
-    if (!_font)
-        _font = Font::LoadDefault();
+OverlayConnection PerfMeter::ShowOn(OverlayRegistry& registry, Font* font) {
+    if (font) {
+        _drawFont = font;
+    } else {
+        if (!_font)
+            _font = Font::LoadDefault();
+        _drawFont = _font.get();
+    }
     // Above every other drawer: the figures must stay readable over any screen.
     return registry.AddOverlayDrawer([this](UiBatch& batch, const OverlayContext& c) { Draw(batch, c); },
                                      1 << 30);
@@ -66,18 +71,18 @@ void PerfMeter::Draw(UiBatch& batch, const OverlayContext& context) {
     char line[96];
     std::snprintf(line, sizeof line, "%.1f ms median  %.1f ms p95  %zu draws", PercentileMs(0.5), PercentileMs(0.95),
                   _drawCalls);
-    const float width = _font->MeasureText(line, pixels).width;
+    const float width = _drawFont->MeasureText(line, pixels).width;
     const glm::vec2 origin(pixels * 0.5f, size.y - pixels * 1.6f); // baseline, from the top-left
     batch.Begin(glm::ortho(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f));
     batch.AddRect({0, origin.y - pixels * 0.5f}, {width + pixels, size.y}, {0, 0}, {1, 1},
                   {0.0f, 0.0f, 0.0f, 0.55f}, nullptr);
     float pen = origin.x;
     for (char32_t ch : Font::DecodeUtf8(line)) {
-        const Glyph g = _font->GetGlyph(ch, pixels);
+        const Glyph g = _drawFont->GetGlyph(ch, pixels);
         if (g.size.x > 0)
             batch.AddRect({pen + g.bearing.x, origin.y + g.bearing.y - g.size.y},
                           {pen + g.bearing.x + g.size.x, origin.y + g.bearing.y}, {g.uvTopLeft.x, g.uvBottomRight.y},
-                          {g.uvBottomRight.x, g.uvTopLeft.y}, glm::vec4(1.0f), &_font->GetTexture());
+                          {g.uvBottomRight.x, g.uvTopLeft.y}, glm::vec4(1.0f), &_drawFont->GetTexture());
         pen += g.advance;
     }
     batch.End();

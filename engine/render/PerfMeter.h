@@ -36,7 +36,9 @@ class PerfMeter {
     // "frame 7.91 ms median, 10.20 ms p95, 48 draw calls, 61.2k triangles"
     std::string Line() const;
 
-    [[nodiscard]] OverlayConnection ShowOn(OverlayRegistry& registry);
+    // font: borrowed (the UI's, so the figures cost no second font) and kept until the
+    // connection goes; without one the meter loads its own.
+    [[nodiscard]] OverlayConnection ShowOn(OverlayRegistry& registry, Font* font = nullptr);
 
   private:
     void Draw(UiBatch& batch, const OverlayContext& context);
@@ -48,7 +50,8 @@ class PerfMeter {
     std::size_t _triangles = 0;
     std::chrono::steady_clock::time_point _last{};
     bool _haveLast = false;
-    std::unique_ptr<Font> _font; // loaded when first shown
+    std::unique_ptr<Font> _font; // loaded when first shown without a borrowed one
+    Font* _drawFont = nullptr;
 };
 
 } // namespace engine

@@ -160,7 +160,8 @@ void main() {
 )";
 
 // The scaled scene onto the final target: a drawn triangle, since a software renderer's
-// scaling blit costs several times a sampled draw.
+// scaling blit costs several times a sampled draw. Also the final target onto the window,
+// texel for texel: one plain sample of a varying, which the software renderer takes as a copy.
 inline constexpr const char* kUpscaleFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/render/BuiltInSprites.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kPadding = 2; // pixels around each sprite, filled with its edge pixels
 constexpr int kAtlasWidth = 1024;
+constexpr std::size_t kMaxPaintThreads = 8;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
@@ -80,28 +82,15 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
         x += cell.x;
         shelf = std::max(shelf, cell.y);
     }
-    const int height = NextPowerOfTwo(std::max(1, y + shelf));
+    // As tall as the shelves: no mipmaps, so nothing needs a power of two, and the rows
+    // below would cost memory twice over (here and in the GL copy).
+    const int height = std::max(1, y + shelf);
     _texture = Texture(width, height, TextureFilter::Linear, false);
+    PaintAll(unique, positions);
 
-    auto pixels = _texture.Pixels();
     for (std::size_t i = 0; i < unique.size(); ++i) {
         const SpriteDef& def = unique[i];
-        SpritePainter painter(def.size.x, def.size.y);
-        if (def.paint)
-            def.paint(painter);
         const glm::ivec2 at = positions[i];
-        // Copy with edge extrusion into the padding, so bilinear sampling at a sprite's
-        // edge never picks up its neighbour (or transparent black on solid sprites).
-        for (int py = -kPadding; py < def.size.y + kPadding; ++py) {
-            const int sy = std::clamp(py, 0, def.size.y - 1);
-            for (int px = -kPadding; px < def.size.x + kPadding; ++px) {
-                const int sx = std::clamp(px, 0, def.size.x - 1);
-                const std::uint8_t* src =
-                    &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
-                std::uint8_t* dst = &pixels[(static_cast<std::size_t>(at.y + py) * width + at.x + px) * 4];
-                std::copy_n(src, 4, dst);
-            }
-        }
         Sprite sprite;
         sprite.name = def.name;
         sprite.pixelSize = def.size;
@@ -112,10 +101,36 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
         _sprites.push_back(std::move(sprite));
     }
     _texture.MarkDirty();
+    _texture.FreeCpuCopyOnUpload(); // nothing draws into an atlas once it is made
     for (std::size_t i = 0; i < _sprites.size(); ++i) {
         _sprites[i].texture = &_texture;
         _byName.emplace(_sprites[i].name, i);
     }
+}
+
+void SpriteAtlas::PaintAll(const std::vector<SpriteDef>& defs, const std::vector<glm::ivec2>& positions) {
+    // Each sprite is painted on its own and lands in its own cell, so the painters share
+    // nothing: they run on a few threads, most of the atlas's share of start-up.
+    auto pixels = _texture.Pixels();
+    const int width = _texture.Width();
+    ParallelFor(defs.size(), kMaxPaintThreads, [&](std::size_t i) {
+        const SpriteDef& def = defs[i];
+        SpritePainter painter(def.size.x, def.size.y);
+        if (def.paint)
+            def.paint(painter);
+        const glm::ivec2 at = positions[i];
+        // Copy with edge extrusion into the padding, so bilinear sampling at a sprite's
+        // edge never picks up its neighbour (or transparent black on solid sprites).
+        for (int py = -kPadding; py < def.size.y + kPadding; ++py) {
+            const int sy = std::clamp(py, 0, def.size.y - 1);
+            for (int px = -kPadding; px < def.size.x + kPadding; ++px) {
+                const int sx = std::clamp(px, 0, def.size.x - 1);
+                const std::uint8_t* src = &painter.Pixels()[(static_cast<std::size_t>(sy) * def.size.x + sx) * 4];
+                std::uint8_t* dst = &pixels[(static_cast<std::size_t>(at.y + py) * width + at.x + px) * 4];
+                std::copy_n(src, 4, dst);
+            }
+        }
+    });
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

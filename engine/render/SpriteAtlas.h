@@ -97,6 +97,8 @@ struct SpriteDef {
     std::string name;
     glm::ivec2 size{0};     // pixels
     glm::vec4 border{0.0f}; // 9-slice insets: left, bottom, right, top
+    // Runs on one of the atlas's painting threads: it may draw into its painter and read
+    // what it captured, nothing shared that changes.
     std::function<void(SpritePainter&)> paint;
 };
 
@@ -124,6 +126,9 @@ class SpriteAtlas {
     const Texture& GetTexture() const { return _texture; }
 
   private:
+    // Paints each definition into the texture at its position (top-left of the sprite).
+    void PaintAll(const std::vector<SpriteDef>& defs, const std::vector<glm::ivec2>& positions);
+
     std::vector<Sprite> _sprites;
     std::unordered_map<std::string, std::size_t> _byName;
     Texture _texture;

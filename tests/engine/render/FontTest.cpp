@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -115,6 +118,30 @@ TEST(Font, MissingFontsWarnOnceAndStillMeasure) {
     boxes.missingAsBox = true;
     Font boxFont(boxes);
     EXPECT_GT(boxFont.GetGlyph(U'A', 20).size.x, 0.0f) << "drawn as a hollow box";
+}
+
+// Regression: an empty font file was parsed from a null pointer. Files too short or not fonts
+// at all are skipped with a warning, and the next face stands in.
+TEST(Font, EmptyShortAndBogusFontFilesAreSkipped) {
+    if (!HaveSystemFonts())
+        GTEST_SKIP() << "fonts-dejavu-core not installed";
+    test::TempFolder folder;
+    const std::pair<const char*, std::string> files[] = {
+        {"empty.ttf", ""}, {"short.ttf", "\x00\x01\x00"}, {"bogus.ttf", std::string(4096, 'x')}};
+    for (const auto& [name, bytes] : files) {
+        const auto path = folder.Path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        LogCapture log;
+        Font::Options options;
+        options.regularPath = path.string();
+        options.boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        options.lookUpMissing = false;
+        Font font(options);
+        EXPECT_EQ(log.Count("cannot read"), 1u) << name;
+        ASSERT_TRUE(font.HasAnyFace()) << name;
+        EXPECT_EQ(font.FacePaths().front(), options.boldPath) << name;
+        EXPECT_TRUE(font.GetGlyph(U'A', 20).found) << name;
+    }
 }
 
 TEST(Font, DecodeUtf8ReplacesInvalidBytes) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiBatch.h"
 
 namespace engine {
@@ -278,9 +280,13 @@ TEST_F(RenderGl, SpritesInTheSceneShowTheirAtlasPicture) {
     auto* sprite = go.AddComponent<SpriteRenderer>();
     sprite->SetSprite(atlas.Find("btn_med_green_30px"));
     sprite->SetPixelsPerUnit(96);
-    const glm::ivec3 c = Draw().At(ScreenOf({-1.3f, 1.6f, 0}));
-    EXPECT_GT(c.g, c.r + 80);
-    EXPECT_GT(c.g, c.b + 40);
+    EXPECT_TRUE(atlas.GetTexture().HasCpuCopy());
+    for (int frame = 0; frame < 2; ++frame) { // the second frame draws from the GPU copy alone
+        const glm::ivec3 c = Draw().At(ScreenOf({-1.3f, 1.6f, 0}));
+        EXPECT_GT(c.g, c.r + 80) << frame;
+        EXPECT_GT(c.g, c.b + 40) << frame;
+        EXPECT_FALSE(atlas.GetTexture().HasCpuCopy()) << "an atlas is not held twice";
+    }
 }
 
 } // namespace
@@ -414,6 +420,68 @@ TEST_F(RenderGl, PostFilterSmoothsSceneEdgesButNotTheUi) {
     EXPECT_EQ(smooth.At(ScreenOf({0, 1.0f, 0.1f})), sharp.At(ScreenOf({0, 1.0f, 0.1f})));
     EXPECT_EQ(smooth.At(10, 10), glm::ivec3(255, 0, 255));
     EXPECT_NE(smooth.At(9, 9), glm::ivec3(255, 0, 255));
+}
+
+// What reaches the window is the frame, texel for texel (a screenshot reads the off-screen copy).
+TEST_F(RenderGl, TheWindowShowsExactlyTheFinalFrame) {
+    auto connection = renderer->AddOverlayDrawer([&](UiBatch& batch, const OverlayContext& ctx) {
+        batch.Begin(glm::ortho(0.0f, float(ctx.targetSize.x), 0.0f, float(ctx.targetSize.y), -1.0f, 1.0f));
+        batch.AddRect({3, 5}, {40, 21}, {0, 0}, {1, 1}, {1, 0.5f, 0, 1}, nullptr);
+        batch.End();
+    });
+    renderer->SetPresentToWindow(true);
+    const Frame frame = Draw();
+    std::vector<std::uint8_t> shown(frame.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    std::size_t differing = 0;
+    for (int y = 0; y < frame.height; ++y) // GL rows from the bottom; the frame's from the top
+        for (int x = 0; x < frame.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                differing += shown[(static_cast<std::size_t>(y) * frame.width + x) * 4 + c] !=
+                             frame.rgba[(static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4 + c];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(frame.At(4, 6), glm::ivec3(255, 128, 0));
+}
+
+// The mipmaps a texture averages itself are the driver's own, level by level, within one step
+// of rounding: for square and oblong pictures, down to 1 x 1.
+TEST_F(RenderGl, MipmapsMatchTheDriversWithinRounding) {
+    const glm::ivec2 sizes[] = {{64, 64}, {32, 8}, {4, 16}};
+    for (const glm::ivec2 size : sizes) {
+        Texture texture(size.x, size.y, TextureFilter::Linear, true);
+        auto pixels = texture.Pixels();
+        for (std::size_t i = 0; i < pixels.size(); ++i) // stripes and noise, each channel its own
+            pixels[i] = static_cast<std::uint8_t>((i * 2654435761u >> 7) ^ (i / 4 % 3 ? 0 : 255));
+        texture.MarkDirty();
+        const unsigned ours = texture.GlHandle();
+        unsigned theirs = 0;
+        glGenTextures(1, &theirs);
+        glBindTexture(GL_TEXTURE_2D, theirs);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        auto read = [](unsigned name, int level, int texels) {
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(texels) * 4);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            return rgba;
+        };
+        glm::ivec2 levelSize = size;
+        for (int level = 1; levelSize != glm::ivec2(1); ++level) {
+            levelSize = glm::max(levelSize / 2, glm::ivec2(1));
+            const auto a = read(ours, level, levelSize.x * levelSize.y);
+            const auto b = read(theirs, level, levelSize.x * levelSize.y);
+            int worst = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                worst = std::max(worst, std::abs(a[i] - b[i]));
+            EXPECT_LE(worst, 1) << size.x << "x" << size.y << " level " << level;
+        }
+        glDeleteTextures(1, &theirs);
+    }
 }
 
 } // namespace

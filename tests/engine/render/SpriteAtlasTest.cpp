@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -119,6 +122,31 @@ TEST(SpriteAtlas, ExtraSpritesArePackedAndDuplicatesKeepTheFirst) {
               glm::u8vec4(255, 0, 0, 255));
     EXPECT_EQ(atlas.Get("coin").pixelSize, glm::ivec2(128, 128)); // the built-in one
     EXPECT_EQ(log.Count("duplicate sprite name \"coin\""), 1u);
+}
+
+// The painters run on several threads: each sprite still gets exactly its own picture, edges
+// extruded into its padding, and a painter that throws fails the atlas rather than the process.
+TEST(SpriteAtlas, ManySpritesPaintedTogetherEachKeepTheirOwnPicture) {
+    std::vector<SpriteDef> extra;
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec4 colour{i / 60.0f, 1.0f - i / 60.0f, (i % 7) / 7.0f, 1.0f};
+        extra.push_back({"tile" + std::to_string(i), {8 + i % 5 * 9, 6 + i % 3 * 11}, {},
+                         [colour](SpritePainter& p) { p.Clear(colour); }});
+    }
+    const SpriteAtlas atlas(extra, false);
+    const Texture& tex = atlas.GetTexture();
+    for (int i = 0; i < 60; ++i) {
+        const Sprite& s = atlas.Get("tile" + std::to_string(i));
+        const glm::u8vec4 expected(std::lround(i / 60.0f * 255), std::lround((1.0f - i / 60.0f) * 255),
+                                   std::lround((i % 7) / 7.0f * 255), 255);
+        for (int y = -2; y < s.pixelSize.y + 2; ++y)
+            for (int x = -2; x < s.pixelSize.x + 2; ++x)
+                ASSERT_EQ(tex.PixelAt(s.atlasPosition.x + x, s.atlasPosition.y + y), expected)
+                    << s.name << " at " << x << "," << y;
+    }
+
+    extra.push_back({"broken", {4, 4}, {}, [](SpritePainter&) { throw std::runtime_error("painter failed"); }});
+    EXPECT_THROW(SpriteAtlas(std::move(extra), false), std::runtime_error);
 }
 
 TEST(SpritePainter, CoverageIsAntiAliasedAtEdgesAndSolidInside) {
