@@ -273,19 +273,30 @@ std::optional<UserRecord> PostgresStorage::FindUserByDevice(const std::string& d
 }
 
 StoreResult PostgresStorage::CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) {
-    Atomic tx(_db, _inBatch);
-    if (!tx.Open())
+    // One round trip for both rows. A taken name or a device another process linked a moment
+    // ago inserts nothing instead of failing, so the batch needs no savepoint around it.
+    Query insert(*this, "WITH u AS (INSERT INTO users (id, username, display_name, create_time, update_time) "
+                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id), "
+                        "d AS (INSERT INTO devices (id, user_id) SELECT $6, id FROM u ON CONFLICT DO NOTHING "
+                        "RETURNING id) SELECT (SELECT count(*) FROM u), (SELECT count(*) FROM d)");
+    if (!insert.Bind(user.id)
+             .Bind(user.username)
+             .Bind(user.displayName)
+             .Bind(user.createTime)
+             .Bind(user.updateTime)
+             .Bind(deviceId)
+             .Run() ||
+        insert.Rows() != 1) {
         return StoreResult::Failed;
-    Query insert(*this, "INSERT INTO users (id, username, display_name, create_time, update_time) "
-                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING");
-    if (!insert.Bind(user.id).Bind(user.username).Bind(user.displayName).Bind(user.createTime).Bind(user.updateTime).Run())
-        return StoreResult::Failed;
-    if (insert.Affected() == 0)
+    }
+    if (insert.Int(0, 0) == 0)
         return StoreResult::NameTaken;
-    Query device(*this, "INSERT INTO devices (id, user_id) VALUES ($1, $2)");
-    if (!device.Bind(deviceId).Bind(user.id).Run())
-        return StoreResult::Failed; // another process linked this device a moment ago
-    return tx.Commit() ? StoreResult::Ok : StoreResult::Failed;
+    if (insert.Int(0, 1) == 1)
+        return StoreResult::Ok;
+    // The device is linked already: take the new account back.
+    Query undo(*this, "DELETE FROM users WHERE id = $1");
+    undo.Bind(user.id).Run();
+    return StoreResult::Failed;
 }
 
 std::vector<std::string> PostgresStorage::DevicesOf(const std::string& userId) {

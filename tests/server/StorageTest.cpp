@@ -69,6 +69,8 @@ TEST_P(StorageTest, AccountsDevicesAndCaseInsensitiveNames) {
          StoreResult::NotFound},
         {"the old name is free again", [&] { return store->CreateUserWithDevice(User("BOB"), "device-x-0002"); },
          StoreResult::Ok},
+        {"a device linked to another account", [&] { return store->CreateUserWithDevice(User("carol"), "device-of-Alice"); },
+         StoreResult::Failed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
@@ -77,6 +79,9 @@ TEST_P(StorageTest, AccountsDevicesAndCaseInsensitiveNames) {
     EXPECT_EQ(renamed->displayName, "Bob R.");
     EXPECT_EQ(renamed->updateTime, 200);
     EXPECT_FALSE(store->FindUserByDevice("device-x-0001")) << "a refused account leaves nothing behind";
+    for (const auto& u : store->TopScores(100))
+        EXPECT_NE(u.username, "carol") << "an account whose device was taken is not kept";
+    EXPECT_EQ(store->FindUserByDevice("device-of-Alice")->id, alice.id);
 }
 
 TEST_P(StorageTest, FriendshipsGoBothWaysOnce) {
@@ -132,6 +137,7 @@ TEST_P(StorageTest, BatchKeepsEachOperationAtomicAndSurvivesAReopen) {
     EXPECT_EQ(store->CreateUserWithDevice(kept, "device-kept-01"), StoreResult::Ok);
     // A refused operation inside the batch must not spoil the rest of it.
     EXPECT_EQ(store->CreateUserWithDevice(User("KEPT"), "device-kept-02"), StoreResult::NameTaken);
+    EXPECT_EQ(store->CreateUserWithDevice(User("other"), "device-kept-01"), StoreResult::Failed);
     EXPECT_EQ(store->RevokeToken("token-live", 2000), StoreResult::Ok);
     EXPECT_EQ(store->RevokeToken("token-expired", 900), StoreResult::Ok);
     ASSERT_TRUE(store->CommitBatch());
