@@ -180,11 +180,13 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
         return nullptr;
     // The log exists once the migrations wrote to it; without it every commit keeps syncing.
     // Its pages are copied into the database by a second connection beside the writer; the
-    // writer's own copying only bounds the log if that falls behind.
+    // writer's own copying only bounds the log if that falls behind. The second connection
+    // must read the database once to know it is in WAL mode, or its checkpoints do nothing.
     storage->_walFd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     if (storage->_walFd >= 0 &&
         (sqlite3_open_v2(path.c_str(), &storage->_checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                          nullptr) != SQLITE_OK ||
+         sqlite3_exec(storage->_checkpointer, "PRAGMA user_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
          !storage->Exec("PRAGMA synchronous=NORMAL") || !storage->Exec("PRAGMA wal_autocheckpoint=16000"))) {
         storage->Exec("PRAGMA synchronous=FULL");
         sqlite3_close_v2(storage->_checkpointer);
