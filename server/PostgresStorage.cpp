@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <poll.h>
 
@@ -54,6 +55,11 @@ const char* const MIGRATIONS[] = {
 constexpr const char* USER_COLUMNS = "id, username, display_name, create_time, update_time, score, fashion_points";
 constexpr const char* UNIQUE_VIOLATION = "23505";
 
+// A notification is sent when its transaction commits, so it counts as a write.
+bool Writes(const std::string& sql) {
+    return sql.rfind("SELECT ", 0) != 0 || sql.find("pg_notify") != std::string::npos;
+}
+
 // libpq's messages end with a newline.
 std::string Message(pg_conn* db) {
     std::string text = PQerrorMessage(db);
@@ -80,6 +86,8 @@ class PostgresStorage::Query {
 
     // False on an error (logged, unless it is a unique violation the caller handles).
     bool Run() {
+        if (Writes(_sql) && !_store.Begun())
+            return false;
         const std::string* name = _store.Prepare(_sql);
         if (!name)
             return false;
@@ -225,7 +233,7 @@ bool PostgresStorage::Migrate(std::string& error) {
     }
     for (int64_t v = current; v < LATEST; ++v) {
         std::string bump = "UPDATE schema_version SET version = " + std::to_string(v + 1);
-        if (!Exec("BEGIN") || !Exec(MIGRATIONS[v]) || !Exec(bump.c_str()) || !CommitBatch())
+        if (!Exec("BEGIN") || !Exec(MIGRATIONS[v]) || !Exec(bump.c_str()) || !Commit())
             return fail("database migration to version " + std::to_string(v + 1) + " failed");
     }
     Exec("SELECT pg_advisory_unlock_all()");
@@ -242,12 +250,26 @@ bool PostgresStorage::BeginBatch() {
             return false;
         }
     }
-    _inBatch = Exec("BEGIN");
-    return _inBatch;
+    _inBatch = true;
+    _transaction = Transaction::None;
+    return true;
+}
+
+// The batch's transaction starts at its first write: a batch of reads takes no round trips
+// for BEGIN and COMMIT, and its reads see what was committed.
+bool PostgresStorage::Begun() {
+    if (_inBatch && _transaction == Transaction::None)
+        _transaction = Exec("BEGIN") ? Transaction::Open : Transaction::Failed;
+    return _transaction != Transaction::Failed;
 }
 
 bool PostgresStorage::CommitBatch() {
     _inBatch = false;
+    Transaction t = std::exchange(_transaction, Transaction::None);
+    return t == Transaction::Open ? Commit() : t == Transaction::None;
+}
+
+bool PostgresStorage::Commit() {
     // A transaction aborted by an error "commits" as a rollback: check what really happened.
     PGresult* r = PQexec(_db, "COMMIT");
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
@@ -311,7 +333,7 @@ std::vector<std::string> PostgresStorage::DevicesOf(const std::string& userId) {
 
 StoreResult PostgresStorage::UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                                            const std::optional<std::string>& displayName, int64_t now) {
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(userId))
@@ -334,7 +356,7 @@ StoreResult PostgresStorage::UpdateAccount(const std::string& userId, const std:
 
 StoreResult PostgresStorage::AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created) {
     created = false;
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(a) || !FindUser(b))
@@ -360,7 +382,7 @@ std::vector<std::string> PostgresStorage::FriendsOf(const std::string& userId) {
 }
 
 StoreResult PostgresStorage::AddNotification(const NotificationRecord& n) {
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     Query s(*this, "INSERT INTO notifications (id, user_id, subject, content, code, sender_id, create_time) "
                    "VALUES ($1, $2, $3, $4, $5, $6, $7)");
     if (!tx.Open() || !s.Bind(n.id)

@@ -149,6 +149,27 @@ TEST_P(StorageTest, BatchKeepsEachOperationAtomicAndSurvivesAReopen) {
     EXPECT_THAT(store->LiveRevokedTokens(1000), ElementsAre("token-live"));
 }
 
+// A database server's batch opens its transaction at its first write: reads before it, a
+// batch of reads only, and a first write that needs no savepoint all keep their effects.
+TEST_P(StorageTest, BatchesOfReadsAndReadsBeforeTheFirstWrite) {
+    auto known = Created("known");
+    ASSERT_TRUE(store->BeginBatch());
+    EXPECT_EQ(store->FindUser(known.id)->username, "known");
+    EXPECT_TRUE(store->CommitBatch()) << "a batch of reads";
+
+    ASSERT_TRUE(store->BeginBatch());
+    EXPECT_FALSE(store->FindUserByDevice("device-late-01"));
+    EXPECT_EQ(store->AddScore(known.id, 3), StoreResult::Ok);
+    auto late = User("late");
+    EXPECT_EQ(store->CreateUserWithDevice(late, "device-late-01"), StoreResult::Ok);
+    EXPECT_EQ(store->FindUserByDevice("device-late-01")->id, late.id) << "the batch sees its own writes";
+    ASSERT_TRUE(store->CommitBatch());
+
+    Reopen();
+    EXPECT_EQ(store->FindUserByDevice("device-late-01")->id, late.id);
+    EXPECT_EQ(store->FindUser(known.id)->score, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
