@@ -5,9 +5,9 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <poll.h>
+#include <utility>
 
 namespace server {
 namespace {
