@@ -6,6 +6,8 @@
 #include <openssl/rand.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 namespace server {
@@ -39,13 +41,28 @@ std::string ToHex(std::string_view bytes) {
     return out;
 }
 
-std::string NewUuid() {
-    std::string raw = RandomBytes(16);
-    raw[6] = char((uint8_t(raw[6]) & 0x0F) | 0x40);
+namespace {
+std::string FormatUuid(std::string raw, uint8_t version) {
+    raw[6] = char((uint8_t(raw[6]) & 0x0F) | (version << 4));
     raw[8] = char((uint8_t(raw[8]) & 0x3F) | 0x80);
     std::string hex = ToHex(raw);
     return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) +
            '-' + hex.substr(20);
+}
+} // namespace
+
+std::string NewUuid() {
+    return FormatUuid(RandomBytes(16), 4);
+}
+
+std::string NewTimeOrderedUuid() {
+    auto ms = uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+    std::string raw = RandomBytes(16);
+    for (int i = 0; i < 6; ++i)
+        raw[size_t(i)] = char(uint8_t(ms >> (40 - 8 * i)));
+    return FormatUuid(std::move(raw), 7);
 }
 
 bool IsUuid(std::string_view text) {

@@ -10,6 +10,9 @@ std::string HmacSha256(std::string_view key, std::string_view data);
 std::string RandomBytes(size_t count);
 // Version 4 UUID, 36 lower-case characters.
 std::string NewUuid();
+// Version 7 UUID: the time in milliseconds, then 74 random bits. Rows keyed by these land at
+// the end of their indexes, so a new account dirties a few pages instead of one per index.
+std::string NewTimeOrderedUuid();
 bool IsUuid(std::string_view text);
 // `count` random ASCII letters (generated user names).
 std::string RandomLetters(size_t count);

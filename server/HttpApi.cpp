@@ -272,7 +272,7 @@ void HttpApi::AuthenticateDevice(const ParsedTarget& target, const HttpRequest& 
                 return {Error(3, *invalid), {}, false};
         }
         for (int attempt = 0; attempt < 5; ++attempt) {
-            UserRecord user{NewUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
+            UserRecord user{NewTimeOrderedUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
             switch (s.CreateUserWithDevice(user, deviceId)) {
             case StoreResult::Ok:
                 return {std::nullopt, std::move(user), true};

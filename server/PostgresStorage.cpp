@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <poll.h>
+#include <utility>
 
 namespace server {
 namespace {
@@ -54,6 +55,11 @@ const char* const MIGRATIONS[] = {
 constexpr const char* USER_COLUMNS = "id, username, display_name, create_time, update_time, score, fashion_points";
 constexpr const char* UNIQUE_VIOLATION = "23505";
 
+// A notification is sent when its transaction commits, so it counts as a write.
+bool Writes(const std::string& sql) {
+    return sql.rfind("SELECT ", 0) != 0 || sql.find("pg_notify") != std::string::npos;
+}
+
 // libpq's messages end with a newline.
 std::string Message(pg_conn* db) {
     std::string text = PQerrorMessage(db);
@@ -80,6 +86,8 @@ class PostgresStorage::Query {
 
     // False on an error (logged, unless it is a unique violation the caller handles).
     bool Run() {
+        if (Writes(_sql) && !_store.Begun())
+            return false;
         const std::string* name = _store.Prepare(_sql);
         if (!name)
             return false;
@@ -225,7 +233,7 @@ bool PostgresStorage::Migrate(std::string& error) {
     }
     for (int64_t v = current; v < LATEST; ++v) {
         std::string bump = "UPDATE schema_version SET version = " + std::to_string(v + 1);
-        if (!Exec("BEGIN") || !Exec(MIGRATIONS[v]) || !Exec(bump.c_str()) || !CommitBatch())
+        if (!Exec("BEGIN") || !Exec(MIGRATIONS[v]) || !Exec(bump.c_str()) || !Commit())
             return fail("database migration to version " + std::to_string(v + 1) + " failed");
     }
     Exec("SELECT pg_advisory_unlock_all()");
@@ -242,12 +250,26 @@ bool PostgresStorage::BeginBatch() {
             return false;
         }
     }
-    _inBatch = Exec("BEGIN");
-    return _inBatch;
+    _inBatch = true;
+    _transaction = Transaction::None;
+    return true;
+}
+
+// The batch's transaction starts at its first write: a batch of reads takes no round trips
+// for BEGIN and COMMIT, and its reads see what was committed.
+bool PostgresStorage::Begun() {
+    if (_inBatch && _transaction == Transaction::None)
+        _transaction = Exec("BEGIN") ? Transaction::Open : Transaction::Failed;
+    return _transaction != Transaction::Failed;
 }
 
 bool PostgresStorage::CommitBatch() {
     _inBatch = false;
+    Transaction t = std::exchange(_transaction, Transaction::None);
+    return t == Transaction::Open ? Commit() : t == Transaction::None;
+}
+
+bool PostgresStorage::Commit() {
     // A transaction aborted by an error "commits" as a rollback: check what really happened.
     PGresult* r = PQexec(_db, "COMMIT");
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
@@ -273,19 +295,30 @@ std::optional<UserRecord> PostgresStorage::FindUserByDevice(const std::string& d
 }
 
 StoreResult PostgresStorage::CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) {
-    Atomic tx(_db, _inBatch);
-    if (!tx.Open())
+    // One round trip for both rows. A taken name or a device another process linked a moment
+    // ago inserts nothing instead of failing, so the batch needs no savepoint around it.
+    Query insert(*this, "WITH u AS (INSERT INTO users (id, username, display_name, create_time, update_time) "
+                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id), "
+                        "d AS (INSERT INTO devices (id, user_id) SELECT $6, id FROM u ON CONFLICT DO NOTHING "
+                        "RETURNING id) SELECT (SELECT count(*) FROM u), (SELECT count(*) FROM d)");
+    if (!insert.Bind(user.id)
+             .Bind(user.username)
+             .Bind(user.displayName)
+             .Bind(user.createTime)
+             .Bind(user.updateTime)
+             .Bind(deviceId)
+             .Run() ||
+        insert.Rows() != 1) {
         return StoreResult::Failed;
-    Query insert(*this, "INSERT INTO users (id, username, display_name, create_time, update_time) "
-                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING");
-    if (!insert.Bind(user.id).Bind(user.username).Bind(user.displayName).Bind(user.createTime).Bind(user.updateTime).Run())
-        return StoreResult::Failed;
-    if (insert.Affected() == 0)
+    }
+    if (insert.Int(0, 0) == 0)
         return StoreResult::NameTaken;
-    Query device(*this, "INSERT INTO devices (id, user_id) VALUES ($1, $2)");
-    if (!device.Bind(deviceId).Bind(user.id).Run())
-        return StoreResult::Failed; // another process linked this device a moment ago
-    return tx.Commit() ? StoreResult::Ok : StoreResult::Failed;
+    if (insert.Int(0, 1) == 1)
+        return StoreResult::Ok;
+    // The device is linked already: take the new account back.
+    Query undo(*this, "DELETE FROM users WHERE id = $1");
+    undo.Bind(user.id).Run();
+    return StoreResult::Failed;
 }
 
 std::vector<std::string> PostgresStorage::DevicesOf(const std::string& userId) {
@@ -300,7 +333,7 @@ std::vector<std::string> PostgresStorage::DevicesOf(const std::string& userId) {
 
 StoreResult PostgresStorage::UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                                            const std::optional<std::string>& displayName, int64_t now) {
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(userId))
@@ -323,7 +356,7 @@ StoreResult PostgresStorage::UpdateAccount(const std::string& userId, const std:
 
 StoreResult PostgresStorage::AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created) {
     created = false;
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(a) || !FindUser(b))
@@ -349,7 +382,7 @@ std::vector<std::string> PostgresStorage::FriendsOf(const std::string& userId) {
 }
 
 StoreResult PostgresStorage::AddNotification(const NotificationRecord& n) {
-    Atomic tx(_db, _inBatch);
+    Atomic tx(_db, _inBatch && Begun());
     Query s(*this, "INSERT INTO notifications (id, user_id, subject, content, code, sender_id, create_time) "
                    "VALUES ($1, $2, $3, $4, $5, $6, $7)");
     if (!tx.Open() || !s.Bind(n.id)

@@ -2,7 +2,8 @@
 // The store for more than one server process: a PostgreSQL database through libpq. Every
 // query is a prepared statement with parameters; nothing from outside is ever spliced into
 // SQL text. Processes hear each other's events (revoked tokens, notifications) through
-// LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits.
+// LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits. A batch's
+// transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT.
 #include "server/Storage.h"
 
 #include <atomic>
@@ -49,6 +50,9 @@ class PostgresStorage final : public Storage {
     PostgresStorage(pg_conn* connection, std::string url, std::string origin);
     bool Migrate(std::string& error);
     bool Exec(const char* sql);
+    // Opens the batch's transaction if it is not open yet; false when that failed.
+    bool Begun();
+    bool Commit();
     // The name of the prepared statement for `sql`, preparing it on first use.
     const std::string* Prepare(const std::string& sql);
     void ListenLoop();
@@ -57,6 +61,8 @@ class PostgresStorage final : public Storage {
     std::string _url;
     std::string _origin; // this server process, so it can skip its own events
     bool _inBatch = false;
+    enum class Transaction : int { None = 0, Open = 1, Failed = 2 };
+    Transaction _transaction = Transaction::None; // the open batch's
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
     std::function<void(const std::string&)> _onEvent;
     std::atomic<bool> _stopListening{false};

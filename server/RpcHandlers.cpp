@@ -96,8 +96,15 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
         return PublicMatch(caller, std::move(done));
     if (id == CREATE_PRIVATE_MATCH)
         return PrivateMatch(caller, std::move(done));
-    if (id == GET_ACTIVE_EVENT)
-        return done(Answer(protocol::ToJson(ActiveEvent(_settings, int64_t(std::time(nullptr))))));
+    if (id == GET_ACTIVE_EVENT) {
+        // The answer changes once a second (its remaining time): written once per second.
+        int64_t now = int64_t(std::time(nullptr));
+        if (now != _eventSecond) {
+            _eventSecond = now;
+            _eventAnswer = protocol::Dump(protocol::ToJson(ActiveEvent(_settings, now)));
+        }
+        return done(RpcResult{0, {}, _eventAnswer});
+    }
     if (id == ADD_FRIEND)
         return AddFriend(caller, payload, std::move(done));
     if (id == GET_LEADERBOARD || id == GET_FRIENDS_LEADERBOARD)

@@ -54,6 +54,8 @@ class RpcHandlers {
     const ServerSettings& _settings;
     std::function<double()> _clock; // steady seconds, as the matches use
     Deliver _deliver;
+    int64_t _eventSecond = -1; // unix second of `_eventAnswer`
+    std::string _eventAnswer;
 };
 
 } // namespace server

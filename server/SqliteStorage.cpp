@@ -129,32 +129,34 @@ UserRecord ReadUser(const Statement& s) {
 }
 
 // One operation, atomic inside a batch or on its own: a savepoint rolled back unless released.
+// Its three statements come from the cache too: every login runs them.
 class Atomic {
   public:
-    explicit Atomic(sqlite3* db) : _db(db) {
-        _open = sqlite3_exec(db, "SAVEPOINT op", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
+    Atomic(sqlite3* db, StatementCache& cache) : _db(db), _cache(cache) { _open = Run("SAVEPOINT op"); }
     ~Atomic() {
-        if (_open) {
-            sqlite3_exec(_db, "ROLLBACK TO op", nullptr, nullptr, nullptr);
-            sqlite3_exec(_db, "RELEASE op", nullptr, nullptr, nullptr);
-        }
+        if (_open)
+            RollBack();
     }
     bool Open() const { return _open; }
     bool Commit() {
         if (!_open)
             return false;
         _open = false;
-        if (sqlite3_exec(_db, "RELEASE op", nullptr, nullptr, nullptr) == SQLITE_OK)
+        if (Run("RELEASE op"))
             return true;
         engine::Log::Error(std::string("storage: commit failed: ") + sqlite3_errmsg(_db));
-        sqlite3_exec(_db, "ROLLBACK TO op", nullptr, nullptr, nullptr);
-        sqlite3_exec(_db, "RELEASE op", nullptr, nullptr, nullptr);
+        RollBack();
         return false;
     }
 
   private:
+    bool Run(const char* sql) { return Statement(_db, _cache, sql).Step() == SQLITE_DONE; }
+    void RollBack() {
+        Run("ROLLBACK TO op");
+        Run("RELEASE op");
+    }
     sqlite3* _db;
+    StatementCache& _cache;
     bool _open = false;
 };
 
@@ -180,11 +182,13 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
         return nullptr;
     // The log exists once the migrations wrote to it; without it every commit keeps syncing.
     // Its pages are copied into the database by a second connection beside the writer; the
-    // writer's own copying only bounds the log if that falls behind.
+    // writer's own copying only bounds the log if that falls behind. The second connection
+    // must read the database once to know it is in WAL mode, or its checkpoints do nothing.
     storage->_walFd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     if (storage->_walFd >= 0 &&
         (sqlite3_open_v2(path.c_str(), &storage->_checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                          nullptr) != SQLITE_OK ||
+         sqlite3_exec(storage->_checkpointer, "PRAGMA user_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
          !storage->Exec("PRAGMA synchronous=NORMAL") || !storage->Exec("PRAGMA wal_autocheckpoint=16000"))) {
         storage->Exec("PRAGMA synchronous=FULL");
         sqlite3_close_v2(storage->_checkpointer);
@@ -285,7 +289,7 @@ std::optional<UserRecord> SqliteStorage::FindUserByDevice(const std::string& dev
 }
 
 StoreResult SqliteStorage::CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) {
-    Atomic tx(_db);
+    Atomic tx(_db, *_statements);
     if (!tx.Open())
         return StoreResult::Failed;
     Statement taken(_db, *_statements, "SELECT 1 FROM users WHERE username = ?");
@@ -318,7 +322,7 @@ std::vector<std::string> SqliteStorage::DevicesOf(const std::string& userId) {
 
 StoreResult SqliteStorage::UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                                    const std::optional<std::string>& displayName, int64_t now) {
-    Atomic tx(_db);
+    Atomic tx(_db, *_statements);
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(userId))
@@ -344,7 +348,7 @@ StoreResult SqliteStorage::UpdateAccount(const std::string& userId, const std::o
 
 StoreResult SqliteStorage::AddFriendship(const std::string& a, const std::string& b, int64_t now, bool& created) {
     created = false;
-    Atomic tx(_db);
+    Atomic tx(_db, *_statements);
     if (!tx.Open())
         return StoreResult::Failed;
     if (!FindUser(a) || !FindUser(b))

@@ -45,7 +45,7 @@ class SqliteStorage final : public Storage {
     bool Exec(const char* sql);
 
     sqlite3* _db = nullptr;
-    sqlite3* _checkpointer = nullptr; // used only by the thread that flushes
+    sqlite3* _checkpointer = nullptr; // used only by the thread that tidies
     int _walFd = -1; // the write-ahead log, flushed by SyncCommitted; -1: every commit syncs
     int64_t _changesBefore = 0; // rows changed by this connection before the open batch
     bool _batchWrote = true;

@@ -22,8 +22,9 @@ std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::str
 
 std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
                                                              std::string& error) {
-    // A login takes several round trips to a database server; a few connections overlap them.
-    constexpr size_t DATABASE_CONNECTIONS = 4;
+    // Each connection waits for its round trips to the database server; under load many
+    // connections overlap them (PostgreSQL merges their commits' flushes).
+    constexpr size_t DATABASE_CONNECTIONS = 16;
     std::vector<std::unique_ptr<Storage>> connections;
     size_t count = database.empty() ? 1 : DATABASE_CONNECTIONS;
     std::string origin = NewUuid(); // this process

@@ -56,8 +56,8 @@ class Storage {
     virtual bool DefersSync() const { return false; }
     // The last committed batch changed rows (a batch of reads leaves nothing to flush).
     virtual bool BatchWrote() const { return true; }
-    // Work nobody waits for, on the flushing thread after a flush (SQLite copies its log into
-    // the database file).
+    // Work nobody waits for, on a thread of its own after a flush, while the next batches run
+    // and flush (SQLite copies its log into the database file).
     virtual void Tidy() {}
 
     virtual std::optional<UserRecord> FindUser(const std::string& userId) = 0;

@@ -27,8 +27,10 @@ StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections
         _revoked.insert(std::move(id));
     // One writer (SQLite) is the only store that defers its flush.
     _deferredSync = _stores.size() == 1 && _stores[0]->DefersSync();
-    if (_deferredSync)
+    if (_deferredSync) {
         _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
+        _tidyThread = std::thread([this] { TidyLoop(*_stores[0]); });
+    }
     for (auto& store : _stores)
         _threads.emplace_back([this, s = store.get()] { Loop(*s); });
 }
@@ -48,6 +50,13 @@ StorageService::~StorageService() {
     _syncWake.notify_all();
     if (_syncThread.joinable())
         _syncThread.join();
+    {
+        std::lock_guard lock(_tidyMutex);
+        _tidyStopping = true;
+    }
+    _tidyWake.notify_all();
+    if (_tidyThread.joinable())
+        _tidyThread.join();
 }
 
 void StorageService::Enqueue(Job job) {
@@ -117,6 +126,26 @@ void StorageService::SyncLoop(Storage& storage) {
         {
             std::lock_guard lock(_syncMutex);
             _flushing = false;
+        }
+        {
+            std::lock_guard lock(_tidyMutex);
+            _tidyWanted = true;
+        }
+        _tidyWake.notify_one();
+    }
+}
+
+// Tidying (SQLite's checkpoint: copying the log into the database file and syncing it) takes
+// far longer than a flush; beside the flushes it never holds an answer back. Flushes that
+// come while it runs share the next round.
+void StorageService::TidyLoop(Storage& storage) {
+    for (;;) {
+        {
+            std::unique_lock lock(_tidyMutex);
+            _tidyWake.wait(lock, [&] { return _tidyStopping || _tidyWanted; });
+            if (!_tidyWanted)
+                return;
+            _tidyWanted = false;
         }
         storage.Tidy();
     }

@@ -8,7 +8,7 @@
 // A database server can take several connections: then each has a thread of its own taking
 // batches from the one queue (SQLite has one writer, so one connection). A store that defers
 // its flush (SQLite) gets a second thread that flushes the committed batches while the next
-// batch runs; their answers go out after that flush.
+// batch runs; their answers go out after that flush. A third tidies (checkpoints) beside both.
 #include "server/Storage.h"
 
 #include <condition_variable>
@@ -75,6 +75,7 @@ class StorageService {
     void Enqueue(Job job);
     void Loop(Storage& storage);
     void SyncLoop(Storage& storage);
+    void TidyLoop(Storage& storage);
     static void Finish(std::vector<Job>& jobs, bool durable);
 
     std::vector<std::unique_ptr<Storage>> _stores;
@@ -90,10 +91,15 @@ class StorageService {
     bool _batchesDone = false;
     bool _flushing = false; // the flush thread holds batches whose flush has not returned
     bool _deferredSync = false;
+    std::mutex _tidyMutex;
+    std::condition_variable _tidyWake;
+    bool _tidyWanted = false;
+    bool _tidyStopping = false;
     mutable std::shared_mutex _revokedMutex;
     std::unordered_set<std::string> _revoked;
     std::vector<std::thread> _threads; // last: start once everything above exists
     std::thread _syncThread;
+    std::thread _tidyThread;
 };
 
 } // namespace server

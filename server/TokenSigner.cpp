@@ -20,19 +20,24 @@ bool IsUrlSegment(std::string_view s) {
     return !s.empty();
 }
 
+// The header of every token this server signs.
+const std::string& SignedHeader() {
+    static const std::string HEADER = protocol::Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
+    return HEADER;
+}
+
 } // namespace
 
 TokenSigner::TokenSigner(std::string_view secret)
     : _sessionKey(HmacSha256(secret, "session-token")), _refreshKey(HmacSha256(secret, "refresh-token")) {}
 
 std::string TokenSigner::Issue(TokenKind kind, const TokenClaims& claims) const {
-    static const std::string HEADER = protocol::Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
     nlohmann::json body = {{"tid", claims.tokenId},
                            {"uid", claims.userId},
                            {"usn", claims.username},
                            {"exp", claims.expires},
                            {"iat", claims.issuedAt}};
-    std::string signingInput = HEADER + '.' + protocol::Base64UrlEncode(protocol::Dump(body));
+    std::string signingInput = SignedHeader() + '.' + protocol::Base64UrlEncode(protocol::Dump(body));
     return signingInput + '.' + protocol::Base64UrlEncode(HmacSha256(KeyOf(kind), signingInput));
 }
 
@@ -53,14 +58,12 @@ std::optional<TokenClaims> TokenSigner::Verify(TokenKind kind, std::string_view 
     if (!SecretEquals(expected, signature))
         return std::nullopt;
 
-    // Only after the signature holds: the header must still name HS256, so no other
-    // algorithm can be slipped in under our key.
-    auto headerText = protocol::Base64Decode(header);
-    auto payloadText = protocol::Base64Decode(payload);
-    if (!headerText || !payloadText)
+    // Only after the signature holds: the header must be the one this server writes, so no
+    // other algorithm can be slipped in under our key (and it needs no parsing).
+    if (header != SignedHeader())
         return std::nullopt;
-    auto headerJson = nlohmann::json::parse(*headerText, nullptr, false);
-    if (!headerJson.is_object() || headerJson.value("alg", nlohmann::json()) != "HS256")
+    auto payloadText = protocol::Base64Decode(payload);
+    if (!payloadText)
         return std::nullopt;
     auto body = nlohmann::json::parse(*payloadText, nullptr, false);
     if (!body.is_object())

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <thread>
+#include <chrono>
 
 #include <ctime>
 #include <sys/stat.h>
@@ -53,6 +55,16 @@ TEST_F(AccountsTest, DeviceAuthenticationCreatesThenSignsIn) {
     EXPECT_TRUE(std::regex_match(anon1.username, std::regex("[A-Za-z]{10}"))) << anon1.username;
     EXPECT_NE(anon1.username, anon2.username);
     EXPECT_NE(anon1.userId, anon2.userId);
+
+    // User ids are version 7 UUIDs: a later account's id sorts after an earlier one's (they
+    // differ in their millisecond prefix once a millisecond has passed).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    TestAccount later = Authenticate(Port(), "device-anon-00003");
+    for (const auto& id : {anon1.userId, later.userId}) {
+        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+            << id;
+    }
+    EXPECT_LT(anon1.userId, later.userId);
 }
 
 TEST_F(AccountsTest, TokensCarryClaimsAndLifetimes) {

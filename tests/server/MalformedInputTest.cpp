@@ -2,6 +2,7 @@
 // running and the players of a match are not disturbed.
 #include "tests/server/ServerTestSupport.h"
 
+#include "server/Crypto.h"
 #include "server/TokenSigner.h"
 #include "server/protocol/Base64.h"
 
@@ -32,6 +33,11 @@ TEST_F(MalformedInputTest, HttpRequestsGetTheProtocolsErrors) {
     std::string unsignedToken =
         protocol::Base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + "." +
         user.token.substr(user.token.find('.') + 1, user.token.rfind('.') - user.token.find('.') - 1) + ".";
+    // Our key, but a header naming another algorithm: only the server's own header passes.
+    std::string otherHeaderInput = protocol::Base64UrlEncode(R"({"alg":"HS512","typ":"JWT"})") + "." +
+        user.token.substr(user.token.find('.') + 1, user.token.rfind('.') - user.token.find('.') - 1);
+    std::string otherHeader = otherHeaderInput + "." +
+        protocol::Base64UrlEncode(server::HmacSha256(server::HmacSha256(TEST_SECRET, "session-token"), otherHeaderInput));
     server::TokenClaims notUuid = claims;
     notUuid.userId = "not-a-uuid";
     const std::string auth = "/v2/account/authenticate/device";
@@ -73,6 +79,7 @@ TEST_F(MalformedInputTest, HttpRequestsGetTheProtocolsErrors) {
         {"token signed with another secret", "GET", "/v2/account", "", Bearer(forged), 401, 16,
          "Auth token invalid"},
         {"unsigned token", "GET", "/v2/account", "", Bearer(unsignedToken), 401, 16, "Auth token invalid"},
+        {"signed token under another header", "GET", "/v2/account", "", Bearer(otherHeader), 401, 16, "Auth token invalid"},
         {"refresh token as session token", "GET", "/v2/account", "", Bearer(user.refreshToken), 401, 16,
          "Auth token invalid"},
         {"user id not a UUID", "GET", "/v2/account", "",

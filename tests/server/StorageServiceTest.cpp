@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <sqlite3.h>
 
@@ -82,6 +83,32 @@ TEST(StorageServiceTest, LoginsAnsweredBeforeARestartAreThereAfterIt) {
         } // the service answers everything queued before it goes
         EXPECT_EQ(ok, LOGINS) << "run " << run;
     }
+}
+
+// Tidying copies what was flushed into the database file itself: the file alone, without its
+// log, holds the accounts (a checkpoint from a connection that never read the database
+// copied nothing, and the log grew until the writer's own checkpoint stalled a batch).
+TEST(StorageServiceTest, TidyingCopiesFlushedBatchesIntoTheDatabaseFile) {
+    TempDir dir;
+    std::string path = (dir.Path() / "dribblon.db").string();
+    std::string error;
+    auto store = server::SqliteStorage::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    const int LOGINS = 20;
+    ASSERT_TRUE(store->BeginBatch());
+    for (int i = 0; i < LOGINS; ++i)
+        ASSERT_EQ(store->CreateUserWithDevice(NewUser(i), "device-tidy-" + std::to_string(i)), server::StoreResult::Ok);
+    ASSERT_TRUE(store->CommitBatch());
+    ASSERT_TRUE(store->SyncCommitted());
+    store->Tidy();
+
+    std::filesystem::create_directory(dir.Path() / "copy");
+    std::string copy = (dir.Path() / "copy" / "dribblon.db").string();
+    std::filesystem::copy_file(path, copy); // the file only, not its log
+    auto copied = server::SqliteStorage::Open(copy, error);
+    ASSERT_TRUE(copied) << error;
+    for (int i = 0; i < LOGINS; ++i)
+        EXPECT_TRUE(copied->FindUserByDevice("device-tidy-" + std::to_string(i))) << i;
 }
 
 // Another connection holds the database's write lock: logins wait, but matches keep

@@ -69,6 +69,8 @@ TEST_P(StorageTest, AccountsDevicesAndCaseInsensitiveNames) {
          StoreResult::NotFound},
         {"the old name is free again", [&] { return store->CreateUserWithDevice(User("BOB"), "device-x-0002"); },
          StoreResult::Ok},
+        {"a device linked to another account", [&] { return store->CreateUserWithDevice(User("carol"), "device-of-Alice"); },
+         StoreResult::Failed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
@@ -77,6 +79,9 @@ TEST_P(StorageTest, AccountsDevicesAndCaseInsensitiveNames) {
     EXPECT_EQ(renamed->displayName, "Bob R.");
     EXPECT_EQ(renamed->updateTime, 200);
     EXPECT_FALSE(store->FindUserByDevice("device-x-0001")) << "a refused account leaves nothing behind";
+    for (const auto& u : store->TopScores(100))
+        EXPECT_NE(u.username, "carol") << "an account whose device was taken is not kept";
+    EXPECT_EQ(store->FindUserByDevice("device-of-Alice")->id, alice.id);
 }
 
 TEST_P(StorageTest, FriendshipsGoBothWaysOnce) {
@@ -132,6 +137,7 @@ TEST_P(StorageTest, BatchKeepsEachOperationAtomicAndSurvivesAReopen) {
     EXPECT_EQ(store->CreateUserWithDevice(kept, "device-kept-01"), StoreResult::Ok);
     // A refused operation inside the batch must not spoil the rest of it.
     EXPECT_EQ(store->CreateUserWithDevice(User("KEPT"), "device-kept-02"), StoreResult::NameTaken);
+    EXPECT_EQ(store->CreateUserWithDevice(User("other"), "device-kept-01"), StoreResult::Failed);
     EXPECT_EQ(store->RevokeToken("token-live", 2000), StoreResult::Ok);
     EXPECT_EQ(store->RevokeToken("token-expired", 900), StoreResult::Ok);
     ASSERT_TRUE(store->CommitBatch());
@@ -141,6 +147,27 @@ TEST_P(StorageTest, BatchKeepsEachOperationAtomicAndSurvivesAReopen) {
     EXPECT_FALSE(store->FindUserByDevice("device-kept-02"));
     EXPECT_THAT(store->LiveRevokedTokens(1000), ElementsAre("token-live"));
     EXPECT_THAT(store->LiveRevokedTokens(1000), ElementsAre("token-live"));
+}
+
+// A database server's batch opens its transaction at its first write: reads before it, a
+// batch of reads only, and a first write that needs no savepoint all keep their effects.
+TEST_P(StorageTest, BatchesOfReadsAndReadsBeforeTheFirstWrite) {
+    auto known = Created("known");
+    ASSERT_TRUE(store->BeginBatch());
+    EXPECT_EQ(store->FindUser(known.id)->username, "known");
+    EXPECT_TRUE(store->CommitBatch()) << "a batch of reads";
+
+    ASSERT_TRUE(store->BeginBatch());
+    EXPECT_FALSE(store->FindUserByDevice("device-late-01"));
+    EXPECT_EQ(store->AddScore(known.id, 3), StoreResult::Ok);
+    auto late = User("late");
+    EXPECT_EQ(store->CreateUserWithDevice(late, "device-late-01"), StoreResult::Ok);
+    EXPECT_EQ(store->FindUserByDevice("device-late-01")->id, late.id) << "the batch sees its own writes";
+    ASSERT_TRUE(store->CommitBatch());
+
+    Reopen();
+    EXPECT_EQ(store->FindUserByDevice("device-late-01")->id, late.id);
+    EXPECT_EQ(store->FindUser(known.id)->score, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
