@@ -140,3 +140,32 @@ TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
     EXPECT_EQ(c.GetGameObject().GetComponentInParent<Probe>(), &c);
     EXPECT_EQ(hidden.GetGameObject().GetComponentsInChildren<Probe>().size(), 2u);
 }
+
+TEST(Lifecycle, IdleUpdateIsSkippedInItsPlaceAndRunsAgainOnceWoken) {
+    Log log;
+    Headless h;
+    Probe& a = h.Spawn(log, "A");
+    Probe& b = h.Spawn(log, "B");
+    h.Spawn(log, "C");
+    h.driver.Step();
+    b.SetIdle(true);
+    log.clear();
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "B.Update"), 0u);
+    EXPECT_EQ(CountOf(log, "B.LateUpdate"), 1u) << "only Update idles";
+    EXPECT_EQ(CountOf(log, "C.Update"), 1u);
+    // Woken by a component updated before it: it runs in this very frame, in creation order.
+    a.onUpdate = [&] { b.SetIdle(false); };
+    log.clear();
+    h.driver.Step();
+    EXPECT_LT(IndexOf(log, "A.Update"), IndexOf(log, "B.Update"));
+    EXPECT_LT(IndexOf(log, "B.Update"), IndexOf(log, "C.Update"));
+    // Idle across a disable and enable, as a component that never gets busy again.
+    a.onUpdate = nullptr;
+    b.SetIdle(true);
+    b.SetEnabled(false);
+    b.SetEnabled(true);
+    log.clear();
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "B.Update"), 0u);
+}
