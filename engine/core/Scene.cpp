@@ -235,6 +235,7 @@ void Scene::DestroyTree(GameObject& object) {
     for (const auto& c : components) {
         if (c->_destroyed) continue;
         c->_destroyed = true;
+        ++c->GetGameObject()._componentsVersion;
         if (c->_awoken) c->OnDestroy();
     }
     std::vector<GameObject*> stack{&object};
@@ -260,6 +261,7 @@ void Scene::DestroyImmediate(Component& component) {
     _runtime.GetRoutines().StopAllOwnedBy(component);
     DisableComponent(component);
     component._destroyed = true;
+    ++component.GetGameObject()._componentsVersion;
     if (component._awoken) component.OnDestroy();
     auto& list = component.GetGameObject()._components;
     std::erase_if(list, [&](const std::shared_ptr<Component>& c) { return c.get() == &component; });

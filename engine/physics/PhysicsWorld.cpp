@@ -251,7 +251,12 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         return;
     }
 
-    Rigidbody* rb = object.GetComponent<Rigidbody>();
+    if (!p.rigidbodyKnown || p.componentsVersion != object.ComponentsVersion()) {
+        p.rigidbody = object.GetComponent<Rigidbody>();
+        p.componentsVersion = object.ComponentsVersion();
+        p.rigidbodyKnown = true;
+    }
+    Rigidbody* rb = p.rigidbody;
     const bool carries = rb && CarrierOf(object) == &c;
     BodyMode mode = BodyMode::Static;
     if (rb) mode = carries && !rb->IsKinematic() ? BodyMode::Dynamic : BodyMode::Kinematic;

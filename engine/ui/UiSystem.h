@@ -108,20 +108,20 @@ private:
 
     // The UI components of one object, looked up once: dynamic casts over every component
     // of 500 elements each frame cost more than the whole layout. Re-looked up when the
-    // object's component list changes (size or last entry) or the object is gone.
+    // object's component list changes (its version) or the object is gone.
     struct Parts {
         std::weak_ptr<GameObject> object;
-        size_t componentCount = 0;
-        const Component* lastComponent = nullptr;
-        std::weak_ptr<Component> lastAlive; // a freed last component may be followed by one at its address
+        unsigned componentsVersion = 0;
         RectTransform* rect = nullptr;
         Graphic* graphic = nullptr;
         class RectMask* mask = nullptr;
         Canvas* canvas = nullptr;
+        class CanvasScaler* scaler = nullptr;
         std::vector<CanvasGroup*> groups;
         long long seen = 0;
     };
     const Parts& PartsOf(GameObject& object);
+    bool IsRootCanvas(const Canvas& canvas); // no canvas above it
 
     void Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,
               const CanvasEntry& canvas);

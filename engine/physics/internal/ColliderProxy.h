@@ -48,6 +48,11 @@ struct ColliderProxy {
 
     glm::vec3 preStepVelocity{0.0f}; // for the relative velocity of a new contact
 
+    // The object's Rigidbody, looked up again only when its component list changes.
+    Rigidbody* rigidbody = nullptr;
+    unsigned componentsVersion = 0;
+    bool rigidbodyKnown = false;
+
     btCollisionShape* RootShape() const {
         return compound ? static_cast<btCollisionShape*>(compound.get()) : shape.get();
     }
