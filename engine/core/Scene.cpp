@@ -157,6 +157,7 @@ void Scene::RunPendingStarts() {
 template <typename F>
 void Scene::ForEachStarted(HookList& list, F&& call) {
     const size_t count = list.components.size(); // components added during the pass wait a frame
+    ++_passDepth;
     for (size_t i = 0; i < count; ++i) {
         const HookEntry& entry = list.components[i];
         if (entry.weak.expired()) {
@@ -166,10 +167,10 @@ void Scene::ForEachStarted(HookList& list, F&& call) {
         }
         Component* c = entry.component;
         if (!c->_started || !c->_enableCalled || c->_destroyed || (c->_idleHooks & list.hook)) continue;
-        const auto keep = entry.weak.lock(); // the hook may destroy its own component
-        call(*c);
+        call(*c); // nothing is freed before the pass ends, so no reference is taken
         if (c->_noHooks & list.hook) list.dirty = true;
     }
+    if (--_passDepth == 0) _keptUntilPassEnds.clear();
     if (list.dirty) {
         std::erase_if(list.components, [&](const HookEntry& e) { return e.weak.expired() || (e.component->_noHooks & list.hook); });
         list.dirty = false;
@@ -253,6 +254,7 @@ void Scene::DestroyImmediate(GameObject& object) {
     DestroyTree(object);
     Detach(object);
     _registryDirty = true;
+    if (_passDepth > 0) _keptUntilPassEnds.push_back(std::move(keep));
 }
 
 void Scene::DestroyImmediate(Component& component) {
@@ -266,6 +268,7 @@ void Scene::DestroyImmediate(Component& component) {
     auto& list = component.GetGameObject()._components;
     std::erase_if(list, [&](const std::shared_ptr<Component>& c) { return c.get() == &component; });
     _registryDirty = true;
+    if (_passDepth > 0) _keptUntilPassEnds.push_back(std::move(keep));
 }
 
 void Scene::Detach(GameObject& object) {

@@ -154,6 +154,10 @@ private:
         std::weak_ptr<Component> component;
     };
     std::vector<PendingDestroy> _destroyQueue;
+    // Objects and components destroyed during a hook pass stay allocated until it ends, so
+    // the pass may call hooks without holding a reference to each component.
+    int _passDepth = 0;
+    std::vector<std::shared_ptr<const void>> _keptUntilPassEnds;
     int _buildDepth = 0;
     bool _registryDirty = false;
     bool _tearingDown = false;

@@ -169,3 +169,29 @@ TEST(Lifecycle, IdleUpdateIsSkippedInItsPlaceAndRunsAgainOnceWoken) {
     h.driver.Step();
     EXPECT_EQ(CountOf(log, "B.Update"), 0u);
 }
+
+TEST(Lifecycle, UpdateDestroyingItselfAndOthersAtOnceSkipsThemAndFreesThemAfterThePass) {
+    Log log;
+    Headless h;
+    Probe& a = h.Spawn(log, "A");
+    Probe& b = h.Spawn(log, "B");
+    Probe& c = h.Spawn(log, "C");
+    h.driver.Step();
+    std::weak_ptr<engine::Component> bAlive = b.WeakSelf(), cAlive = c.WeakSelf();
+    std::weak_ptr<GameObject> aObject = a.GetGameObject().Handle();
+    bool freedDuringPass = true;
+    a.onUpdate = [&] {
+        h.scene.DestroyImmediate(c);                  // a later component
+        h.scene.DestroyImmediate(a.GetGameObject()); // its own object, from inside its hook
+        freedDuringPass = cAlive.expired() || aObject.expired();
+    };
+    b.onUpdate = [&] { h.scene.DestroyImmediate(b); };
+    log.clear();
+    h.driver.Step();
+    EXPECT_FALSE(freedDuringPass) << "still allocated while the pass runs";
+    EXPECT_EQ(CountOf(log, "C.Update"), 0u) << "destroyed before its turn";
+    EXPECT_EQ(CountOf(log, "B.Update"), 1u);
+    EXPECT_EQ(CountOf(log, "A.LateUpdate") + CountOf(log, "B.LateUpdate") + CountOf(log, "C.LateUpdate"), 0u);
+    EXPECT_TRUE(bAlive.expired() && cAlive.expired() && aObject.expired()) << "freed once the pass ended";
+    for (const char* e : {"A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}) EXPECT_EQ(CountOf(log, e), 1u) << e;
+}
