@@ -122,6 +122,9 @@ void UiSystem::UpdateLayout() {
     if (++_layoutPass % 120 == 0) {
         std::erase_if(_parts, [this](const auto& entry) { return entry.second.seen < _layoutPass - 1; });
     }
+    _lastWalkOrder.swap(_walkOrder); // its entries were seen in the last layout, so kept above
+    _walkOrder.clear();
+    _walkCursor = 0;
 
     // Draw order: world-space first, then overlay by sort order; ties by registration.
     std::vector<Canvas*> roots;
@@ -203,7 +206,22 @@ void UiSystem::UpdateLayout() {
 }
 
 const UiSystem::Parts& UiSystem::PartsOf(GameObject& object) {
-    Parts& parts = _parts[&object];
+    Parts* parts = _walkCursor < _lastWalkOrder.size() ? _lastWalkOrder[_walkCursor] : nullptr;
+    if (parts && parts->key == &object) {
+        ++_walkCursor;
+    } else {
+        parts = &_parts[&object];
+        // An element came or went: carry on from where the last layout asked for this one.
+        if (parts->walkPass == _layoutPass - 1) _walkCursor = parts->walkIndex + 1;
+    }
+    parts->walkPass = _layoutPass;
+    parts->walkIndex = _walkOrder.size();
+    _walkOrder.push_back(parts);
+    return Refresh(*parts, object);
+}
+
+const UiSystem::Parts& UiSystem::Refresh(Parts& parts, GameObject& object) {
+    parts.key = &object;
     if (parts.object.expired() || parts.componentsVersion != object.ComponentsVersion()) {
         parts.object = object.Handle();
         parts.componentsVersion = object.ComponentsVersion();
