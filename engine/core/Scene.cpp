@@ -84,7 +84,8 @@ void Scene::OnAttached(Component& component) {
     _registry.push_back(component.WeakSelf());
     for (auto& [type, index] : _typeIndex)
         if (index.matches(component)) index.components.push_back(component.WeakSelf());
-    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) list->components.push_back({&component, component.WeakSelf()});
+    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate})
+        list->components.push_back({&component, component.WeakSelf()});
     GameObject& object = component.GetGameObject();
     if (_buildDepth > 0) {
         _pendingAwake.push_back(object.Handle());
@@ -172,7 +173,9 @@ void Scene::ForEachStarted(HookList& list, F&& call) {
     }
     if (--_passDepth == 0) _keptUntilPassEnds.clear();
     if (list.dirty) {
-        std::erase_if(list.components, [&](const HookEntry& e) { return e.weak.expired() || (e.component->_noHooks & list.hook); });
+        std::erase_if(list.components, [&](const HookEntry& e) {
+            return e.weak.expired() || (e.component->_noHooks & list.hook);
+        });
         list.dirty = false;
     }
 }

@@ -99,14 +99,14 @@ private:
     void DestroyTree(GameObject& object);
     void Detach(GameObject& object);
     void Reparent(GameObject& object, GameObject* parent, bool worldPositionStays);
-    // Components that may have the hook, in creation order; a component whose class turns out
-    // not to override it (the base hook ran) leaves the list.
     // The raw pointer is valid while the weak one has not expired: a pass reads the flags of
     // the components it skips without touching their reference counts.
     struct HookEntry {
         Component* component;
         std::weak_ptr<Component> weak;
     };
+    // Components that may have the hook, in creation order; a component whose class turns out
+    // not to override it (the base hook ran) leaves the list.
     struct HookList {
         unsigned hook = 0; // Component::kNoUpdate and so on
         std::vector<HookEntry> components;

@@ -14,7 +14,8 @@ void RectTransform::Awake() { Apply(); }
 RectTransform* RectTransform::ParentRect() const {
     GameObject* parent = GetGameObject().Parent();
     if (!parent) return nullptr;
-    if (parent != _parentSeenRaw || _parentSeen.expired() || parent->ComponentsVersion() != _parentComponentsVersion) {
+    if (parent != _parentSeenRaw || _parentSeen.expired() ||
+        parent->ComponentsVersion() != _parentComponentsVersion) {
         _parentSeen = parent->Handle();
         _parentSeenRaw = parent;
         _parentComponentsVersion = parent->ComponentsVersion();

@@ -236,7 +236,8 @@ TEST(VoiceMixer, AdvancingUnheardMovesVoicesExactlyAsMixing) {
     };
     const std::vector<AudioClipPtr> clips{Constant(0.5f, 3000), Constant(0.3f, 2500, 44100),
                                           Constant(0.2f, 1200, RATE, 2), Constant(0.1f, 90000)};
-    const VoiceParams plain{}, looped{.loop = true}, quiet{.volume = 0.4f}, fast{.pitch = 1.5f}, muted{.mute = true};
+    const VoiceParams plain{}, looped{.loop = true}, quiet{.volume = 0.4f}, fast{.pitch = 1.5f};
+    const VoiceParams muted{.mute = true};
     const std::vector<Step> script{
         {VoiceOp::Play, 0, looped, 0},
         {VoiceOp::Play, 1, plain, 1, 0, 333},
@@ -255,7 +256,8 @@ TEST(VoiceMixer, AdvancingUnheardMovesVoicesExactlyAsMixing) {
     Bench mixed, advanced;
     std::vector<uint32_t> plays(4, 0);
     for (const Step& step : script) {
-        VoiceCommand command{.op = step.op, .voice = uint16_t(step.voice), .params = step.params, .frame = step.frame};
+        VoiceCommand command{
+            .op = step.op, .voice = uint16_t(step.voice), .params = step.params, .frame = step.frame};
         if (step.op == VoiceOp::Play) {
             command.clip = clips[static_cast<size_t>(step.clip)].get();
             command.playId = mixed.mixer.NextPlayId();

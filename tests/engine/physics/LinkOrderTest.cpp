@@ -28,7 +28,10 @@ struct Net {
         for (int r = 0; r < ROWS; ++r)
             for (int c = 0; c < COLS; ++c) {
                 if (r > 0) links.emplace_back(at(r, c), at(r, c + 1));
-                if (r + 1 < ROWS) links.insert(links.end(), {{at(r, c), at(r + 1, c)}, {at(r, c), at(r + 1, c + 1)}, {at(r, c + 1), at(r + 1, c)}});
+                if (r + 1 < ROWS)
+                    links.insert(links.end(), {{at(r, c), at(r + 1, c)},
+                                               {at(r, c), at(r + 1, c + 1)},
+                                               {at(r, c + 1), at(r + 1, c)}});
             }
         for (int r = 0; r < ROWS; ++r)
             for (int c = 0; c < COLS; ++c) {
@@ -64,7 +67,8 @@ std::vector<btVector3> Simulate(const Links& links, const std::vector<size_t>& o
     world.addSoftBody(&body);
     for (int s = 0; s < steps; ++s) {
         const btVector3 shake(0.03f * std::sin(0.3f * s), 0.02f * std::cos(0.2f * s), 0);
-        for (int i = 0; i < Net::COLS; ++i) body.m_nodes[i].m_v = (ring[i] + shake - body.m_nodes[i].m_x) / 0.02f;
+        for (int i = 0; i < Net::COLS; ++i)
+            body.m_nodes[i].m_v = (ring[i] + shake - body.m_nodes[i].m_x) / 0.02f;
         world.stepSimulation(0.02f, 0, 0.02f);
     }
     std::vector<btVector3> out;
@@ -89,7 +93,9 @@ TEST(LinkOrder, WavesKeepTheOrderOfLinksSharingANodeAndNoWaveSharesOne) {
         };
         for (size_t i = 0; i < links.size(); ++i)
             for (size_t j = i + 1; j < links.size(); ++j)
-                if (share(i, j)) EXPECT_LT(position[i], position[j]) << "links " << i << " and " << j;
+                if (share(i, j)) {
+                    EXPECT_LT(position[i], position[j]) << "links " << i << " and " << j;
+                }
     }
     EXPECT_EQ(IndependentWaves(chain, 7), (std::vector<size_t>{0, 3, 1, 2, 4}));
     // Neighbours in the order that share a node wait for each other: the waves have far fewer.
