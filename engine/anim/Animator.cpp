@@ -48,7 +48,7 @@ void Animator::Rebind() {
                 return;
             }
             names.push_back(track.joint);
-            joints.push_back({object->Handle()});
+            joints.push_back({object->Handle(), object});
             const Transform& t = object->GetTransform();
             bind.push_back({t.LocalRotation(), t.LocalPosition()});
         }
@@ -87,13 +87,14 @@ void Animator::Tick(float dt) {
 
 void Animator::ApplyPose() {
     for (size_t i = 0; i < _joints.size() && i < _pose.size(); ++i) {
-        const auto object = _joints[i].object.lock();
-        if (!object || object->IsDestroyed())
+        const Joint& joint = _joints[i];
+        if (joint.object.expired() || joint.raw->IsDestroyed())
             continue;
-        Transform& t = object->GetTransform();
-        if (_joints[i].rotation)
+        // A joint whose key did not change keeps its cached world pose, and its children theirs.
+        Transform& t = joint.raw->GetTransform();
+        if (joint.rotation && t.LocalRotation() != glm::normalize(_pose[i].rotation))
             t.SetLocalRotation(_pose[i].rotation);
-        if (_joints[i].position)
+        if (joint.position && t.LocalPosition() != _pose[i].position)
             t.SetLocalPosition(_pose[i].position);
     }
 }

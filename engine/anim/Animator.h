@@ -94,6 +94,7 @@ class Animator : public Component {
   private:
     struct Joint {
         std::weak_ptr<GameObject> object;
+        GameObject* raw = nullptr; // valid while object has not expired (main thread only)
         bool rotation = false; // some clip keys it
         bool position = false;
     };

@@ -86,11 +86,12 @@ void AudioMixer::AdvanceSilent(double seconds) {
     _silentFrames += std::max(0.0, seconds) * _voices.OutputRate();
     auto frames = static_cast<size_t>(_silentFrames);
     _silentFrames -= static_cast<double>(frames);
-    while (frames > 0) {
+    if (!_tap)
+        _voices.Advance(frames); // nobody hears a silent device
+    while (_tap && frames > 0) {
         const size_t n = std::min(frames, SCRATCH_FRAMES);
         _voices.Mix(_scratch.data(), n);
-        if (_tap)
-            _tap(_scratch.data(), n);
+        _tap(_scratch.data(), n);
         frames -= n;
     }
     _voices.Publish();

@@ -176,21 +176,33 @@ void VoiceMixer::Apply(const VoiceCommand& c) {
 
 void VoiceMixer::Mix(float* out, size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
+    const float master = _master.load(std::memory_order_relaxed);
+    if (master == 0.0f) { // muted: silence, with the voices moving on as they would
+        Advance(frames);
+        return;
+    }
     for (Voice& v : _voices)
         if (v.state == State::Playing)
-            MixVoice(v, out, frames);
-    const float master = _master.load(std::memory_order_relaxed);
+            MixVoice<true>(v, out, frames);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }
 
-void VoiceMixer::MixVoice(Voice& v, float* out, size_t frames) {
+void VoiceMixer::Advance(size_t frames) {
+    for (Voice& v : _voices)
+        if (v.state == State::Playing)
+            MixVoice<false>(v, nullptr, frames);
+}
+
+template <bool OUTPUT> void VoiceMixer::MixVoice(Voice& v, float* out, size_t frames) {
     size_t done = 0;
     // A restart may switch to a clip with another channel count mid-buffer.
     while (done < frames && v.state == State::Playing) {
-        const size_t n = v.clip->Channels() == 1 ? MixRun<1>(v, out + done * 2, frames - done)
-                                                 : MixRun<2>(v, out + done * 2, frames - done);
-        done += n;
+        if constexpr (OUTPUT)
+            done += v.clip->Channels() == 1 ? MixRun<1>(v, out + done * 2, frames - done)
+                                            : MixRun<2>(v, out + done * 2, frames - done);
+        else
+            done += MixRun<0>(v, nullptr, frames - done);
     }
 }
 
@@ -227,18 +239,30 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
             return i;
         }
 
-        const size_t i0 = static_cast<size_t>(pos);
-        const float frac = static_cast<float>(pos - static_cast<double>(i0));
-        const size_t i1 = i0 + 1 < count ? i0 + 1 : (loop ? 0 : i0);
-        if constexpr (CHANNELS == 1) {
-            const float s = (data[i0] + (data[i1] - data[i0]) * frac) * gain;
-            out[i * 2] += s;
-            out[i * 2 + 1] += s;
+        if constexpr (CHANNELS == 0) {
+            // At full gain and a step of one frame from a whole frame, the position only
+            // counts up: jump to just before the clip's end (whole numbers add exactly).
+            if (gain == target && !pending && step == 1.0 && pos == std::floor(pos) && pos + 1.0 < length) {
+                const size_t skip = std::min(frames - i, static_cast<size_t>(length - pos) - 1);
+                pos += static_cast<double>(skip);
+                i += skip;
+                if (i == frames)
+                    break;
+            }
         } else {
-            const float* a = data + i0 * 2;
-            const float* b = data + i1 * 2;
-            out[i * 2] += (a[0] + (b[0] - a[0]) * frac) * gain;
-            out[i * 2 + 1] += (a[1] + (b[1] - a[1]) * frac) * gain;
+            const size_t i0 = static_cast<size_t>(pos);
+            const float frac = static_cast<float>(pos - static_cast<double>(i0));
+            const size_t i1 = i0 + 1 < count ? i0 + 1 : (loop ? 0 : i0);
+            if constexpr (CHANNELS == 1) {
+                const float s = (data[i0] + (data[i1] - data[i0]) * frac) * gain;
+                out[i * 2] += s;
+                out[i * 2 + 1] += s;
+            } else {
+                const float* a = data + i0 * 2;
+                const float* b = data + i1 * 2;
+                out[i * 2] += (a[0] + (b[0] - a[0]) * frac) * gain;
+                out[i * 2 + 1] += (a[1] + (b[1] - a[1]) * frac) * gain;
+            }
         }
 
         pos += step;

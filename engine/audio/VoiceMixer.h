@@ -80,6 +80,9 @@ class VoiceMixer {
     void RenderCallback(float* stereoOut, size_t frames);
     // Mixing only; overwrites stereoOut (interleaved L R) with the clamped sum.
     void Mix(float* stereoOut, size_t frames);
+    // As Mix for nobody to hear: every voice (position, ramps, ends, pending commands) moves
+    // on exactly as mixing would move it, but no sample is read or written.
+    void Advance(size_t frames);
     void DrainCommands();
     void Publish();
 
@@ -109,7 +112,8 @@ class VoiceMixer {
 
     void Apply(const VoiceCommand& command);
     void StartNow(Voice& v, const AudioClip* clip, uint32_t playId, double pos);
-    void MixVoice(Voice& v, float* out, size_t frames);
+    template <bool OUTPUT> void MixVoice(Voice& v, float* out, size_t frames);
+    // CHANNELS 0: no output (Advance).
     template <int CHANNELS> size_t MixRun(Voice& v, float* out, size_t frames);
 
     int _outputRate;

@@ -47,6 +47,11 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
+protected:
+    // While idle, the scene skips this component's Update (it keeps its place in the order):
+    // for a component whose Update has nothing to do until something starts it again.
+    void SetUpdateIdle(bool idle) { _idleHooks = idle ? _idleHooks | kNoUpdate : _idleHooks & ~kNoUpdate; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -54,6 +59,7 @@ private:
     static constexpr unsigned kNoUpdate = 1u, kNoFixedUpdate = 2u, kNoLateUpdate = 4u;
     GameObject* _owner = nullptr;
     unsigned _noHooks = 0; // kNo* bits: per-frame hooks this class leaves to the base
+    unsigned _idleHooks = 0; // kNo* bits: per-frame hooks skipped for now (SetUpdateIdle)
     std::weak_ptr<Component> _self;
     bool _enabled = true;
     bool _awoken = false;
@@ -64,24 +70,27 @@ private:
     bool _destroyQueued = false;
 };
 
-// Handle to a component of type T that knows when it is gone.
+// Handle to a component of type T that knows when it is gone. Components live and die on the
+// main thread, so a handle whose weak reference has not expired may use its raw pointer
+// (no reference-count traffic on every look).
 template <typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(T* component) { // NOLINT: implicit from a live component
-        if (component) _weak = std::static_pointer_cast<T>(component->WeakSelf().lock());
+        if (component) {
+            _weak = std::static_pointer_cast<T>(component->WeakSelf().lock());
+            _raw = component;
+        }
     }
-    T* Get() const {
-        auto locked = _weak.lock();
-        return locked && !locked->IsDestroyed() ? locked.get() : nullptr;
-    }
+    T* Get() const { return !_weak.expired() && !_raw->IsDestroyed() ? _raw : nullptr; }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
 
 private:
     std::weak_ptr<T> _weak;
+    T* _raw = nullptr;
 };
 
 } // namespace engine

@@ -51,6 +51,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
     component->_owner = this;
     component->_self = component;
     _components.push_back(component);
+    ++_componentsVersion;
     _scene.OnAttached(*component);
 }
 

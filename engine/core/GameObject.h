@@ -99,6 +99,9 @@ public:
     }
 
     const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
+    // Changes whenever a component is added or destroyed: a cached GetComponent result stays
+    // good while this does not change (and the object lives).
+    unsigned ComponentsVersion() const { return _componentsVersion; }
 
 private:
     friend class Scene;
@@ -120,6 +123,7 @@ private:
     bool _destroyQueued = false;
     Transform _transform{*this};
     std::vector<std::shared_ptr<Component>> _components;
+    unsigned _componentsVersion = 0;
     std::vector<std::shared_ptr<GameObject>> _children;
 };
 

@@ -84,7 +84,8 @@ void Scene::OnAttached(Component& component) {
     _registry.push_back(component.WeakSelf());
     for (auto& [type, index] : _typeIndex)
         if (index.matches(component)) index.components.push_back(component.WeakSelf());
-    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) list->components.push_back(component.WeakSelf());
+    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate})
+        list->components.push_back({&component, component.WeakSelf()});
     GameObject& object = component.GetGameObject();
     if (_buildDepth > 0) {
         _pendingAwake.push_back(object.Handle());
@@ -157,22 +158,23 @@ void Scene::RunPendingStarts() {
 template <typename F>
 void Scene::ForEachStarted(HookList& list, F&& call) {
     const size_t count = list.components.size(); // components added during the pass wait a frame
+    ++_passDepth;
     for (size_t i = 0; i < count; ++i) {
-        auto c = list.components[i].lock();
-        if (!c) {
+        const HookEntry& entry = list.components[i];
+        if (entry.weak.expired()) {
             list.dirty = true;
             _registryDirty = true;
             continue;
         }
-        if (c->_started && c->_enableCalled && !c->_destroyed) {
-            call(*c);
-            if (c->_noHooks & list.hook) list.dirty = true;
-        }
+        Component* c = entry.component;
+        if (!c->_started || !c->_enableCalled || c->_destroyed || (c->_idleHooks & list.hook)) continue;
+        call(*c); // nothing is freed before the pass ends, so no reference is taken
+        if (c->_noHooks & list.hook) list.dirty = true;
     }
+    if (--_passDepth == 0) _keptUntilPassEnds.clear();
     if (list.dirty) {
-        std::erase_if(list.components, [&](const std::weak_ptr<Component>& w) {
-            const auto c = w.lock();
-            return !c || (c->_noHooks & list.hook);
+        std::erase_if(list.components, [&](const HookEntry& e) {
+            return e.weak.expired() || (e.component->_noHooks & list.hook);
         });
         list.dirty = false;
     }
@@ -219,7 +221,8 @@ void Scene::ProcessDestroyQueue(double now) {
         const auto expired = [](const std::weak_ptr<Component>& w) { return w.expired(); };
         std::erase_if(_registry, expired);
         for (auto& [type, index] : _typeIndex) std::erase_if(index.components, expired);
-        for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) std::erase_if(list->components, expired);
+        for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate})
+            std::erase_if(list->components, [](const HookEntry& e) { return e.weak.expired(); });
         _registryDirty = false;
     }
 }
@@ -236,6 +239,7 @@ void Scene::DestroyTree(GameObject& object) {
     for (const auto& c : components) {
         if (c->_destroyed) continue;
         c->_destroyed = true;
+        ++c->GetGameObject()._componentsVersion;
         if (c->_awoken) c->OnDestroy();
     }
     std::vector<GameObject*> stack{&object};
@@ -253,6 +257,7 @@ void Scene::DestroyImmediate(GameObject& object) {
     DestroyTree(object);
     Detach(object);
     _registryDirty = true;
+    if (_passDepth > 0) _keptUntilPassEnds.push_back(std::move(keep));
 }
 
 void Scene::DestroyImmediate(Component& component) {
@@ -261,10 +266,12 @@ void Scene::DestroyImmediate(Component& component) {
     _runtime.GetRoutines().StopAllOwnedBy(component);
     DisableComponent(component);
     component._destroyed = true;
+    ++component.GetGameObject()._componentsVersion;
     if (component._awoken) component.OnDestroy();
     auto& list = component.GetGameObject()._components;
     std::erase_if(list, [&](const std::shared_ptr<Component>& c) { return c.get() == &component; });
     _registryDirty = true;
+    if (_passDepth > 0) _keptUntilPassEnds.push_back(std::move(keep));
 }
 
 void Scene::Detach(GameObject& object) {

@@ -99,11 +99,17 @@ private:
     void DestroyTree(GameObject& object);
     void Detach(GameObject& object);
     void Reparent(GameObject& object, GameObject* parent, bool worldPositionStays);
+    // The raw pointer is valid while the weak one has not expired: a pass reads the flags of
+    // the components it skips without touching their reference counts.
+    struct HookEntry {
+        Component* component;
+        std::weak_ptr<Component> weak;
+    };
     // Components that may have the hook, in creation order; a component whose class turns out
     // not to override it (the base hook ran) leaves the list.
     struct HookList {
         unsigned hook = 0; // Component::kNoUpdate and so on
-        std::vector<std::weak_ptr<Component>> components;
+        std::vector<HookEntry> components;
         bool dirty = false;
     };
     template <typename F>
@@ -148,6 +154,10 @@ private:
         std::weak_ptr<Component> component;
     };
     std::vector<PendingDestroy> _destroyQueue;
+    // Objects and components destroyed during a hook pass stay allocated until it ends, so
+    // the pass may call hooks without holding a reference to each component.
+    int _passDepth = 0;
+    std::vector<std::shared_ptr<const void>> _keptUntilPassEnds;
     int _buildDepth = 0;
     bool _registryDirty = false;
     bool _tearingDown = false;

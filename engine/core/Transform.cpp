@@ -66,7 +66,13 @@ glm::quat Transform::Rotation() const {
 
 glm::vec3 Transform::EulerAngles() const { return ToEulerDegrees(Rotation()); }
 
-glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::LossyScale() const {
+    if (_scaleDirty) {
+        _worldScale = _parent ? _parent->LossyScale() * _localScale : _localScale;
+        _scaleDirty = false;
+    }
+    return _worldScale;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
@@ -163,10 +169,11 @@ void Transform::AttachTo(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::MarkDirty() {
-    if (_dirty && _rotationDirty)
+    if (_dirty && _rotationDirty && _scaleDirty)
         return; // so are all descendants
     _dirty = true;
     _rotationDirty = true;
+    _scaleDirty = true;
     for (Transform* child : _children) child->MarkDirty();
 }
 

@@ -79,13 +79,15 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1, 0, 0, 0};
     glm::vec3 _localScale{1.0f};
-    // World matrix and rotation, cached until this or an ancestor changes. A dirty transform's
-    // descendants are all dirty too (reading one cleans its ancestors first), so marking stops
-    // at a transform that is already dirty.
+    // World matrix, rotation and scale, cached until this or an ancestor changes. A dirty
+    // transform's descendants are all dirty too (reading one cleans its ancestors first), so
+    // marking stops at a transform that is already dirty.
     mutable glm::mat4 _world{1.0f};
     mutable glm::quat _worldRotation{1, 0, 0, 0};
+    mutable glm::vec3 _worldScale{1.0f};
     mutable bool _dirty = true;
     mutable bool _rotationDirty = true;
+    mutable bool _scaleDirty = true;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/LinkOrder.h"
 
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -123,6 +124,14 @@ void Cloth::BuildRest() {
             }
         }
     }
+    // Soft bending: links that skip one node along each ring and each column.
+    _bendLinksFrom = _links.size();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (r > 0 && (cone ? cols > 4 : c + 2 < cols)) _links.emplace_back(index(r, c), index(r, c + 2));
+            if (r + 2 < rows) _links.emplace_back(index(r, c), index(r + 2, c));
+        }
+    _solveOrder = physics_internal::IndependentWaves(_links, rows * cols);
     _anchoredCount = cols;
     _anchorTargets.assign(static_cast<size_t>(cols), glm::vec3(0.0f));
     _positions = _rest; // anchor-local until the owner is known (PlaceAtRest)
@@ -231,17 +240,12 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
         stretch->m_kVST = s.stiffness;
         for (size_t i = 0; i < _rest.size(); ++i)
             body->appendNode(ToBt(toWorld(_rest[i])), IsAnchored(static_cast<int>(i)) ? 0.0f : nodeMass);
-        for (const auto& [a, b] : _links) body->appendLink(a, b, stretch);
-        // Soft bending: links that skip one node along each ring and each column.
         btSoftBody::Material* bend = body->appendMaterial();
         bend->m_kLST = 0.2f * s.stiffness;
-        const int rows = s.rows, cols = s.columns;
-        const bool cone = s.shape == ClothShape::Cone;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                if (r > 0 && (cone ? cols > 4 : c + 2 < cols)) body->appendLink(r * cols + c, r * cols + (c + 2) % cols, bend);
-                if (r + 2 < rows) body->appendLink(r * cols + c, (r + 2) * cols + c, bend);
-            }
+        for (const size_t i : _solveOrder) {
+            const auto [a, b] = _links[i];
+            body->appendLink(a, b, i < _bendLinksFrom ? stretch : bend);
+        }
         body->m_cfg.kDP = s.damping;
         body->m_cfg.piterations = 6;
         body->m_cfg.collisions = 0; // spheres are handled in AfterStep; nothing else touches a net

@@ -111,7 +111,9 @@ private:
     std::vector<glm::vec3> _rest; // anchor-local
     std::vector<glm::vec3> _positions;
     std::vector<uint32_t> _indices;
-    std::vector<std::pair<int, int>> _links;
+    std::vector<std::pair<int, int>> _links; // stretch links, then bending ones from _bendLinksFrom
+    size_t _bendLinksFrom = 0;
+    std::vector<size_t> _solveOrder; // indices into _links as Bullet gets them (internal/LinkOrder.h)
     int _anchoredCount = 0; // the first nodes, row 0
     std::vector<glm::vec3> _anchorTargets; // world positions of the anchored nodes this step
 

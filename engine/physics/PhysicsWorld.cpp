@@ -225,9 +225,9 @@ void PhysicsWorld::Step(float dt) {
 namespace {
 // Which collider of an object carries its Rigidbody: the first enabled solid one, else the
 // first enabled trigger.
-Collider* CarrierOf(const GameObject& object) {
+Collider* CarrierOf(const std::vector<Collider*>& colliders) {
     Collider* trigger = nullptr;
-    for (Collider* c : object.GetComponents<Collider>()) {
+    for (Collider* c : colliders) {
         if (!c->IsActiveAndEnabled()) continue;
         if (!c->IsTrigger()) return c;
         if (!trigger) trigger = c;
@@ -260,8 +260,14 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         return;
     }
 
-    Rigidbody* rb = object.GetComponent<Rigidbody>();
-    const bool carries = rb && CarrierOf(object) == &c;
+    if (!p.rigidbodyKnown || p.componentsVersion != object.ComponentsVersion()) {
+        p.rigidbody = object.GetComponent<Rigidbody>();
+        p.siblings = object.GetComponents<Collider>();
+        p.componentsVersion = object.ComponentsVersion();
+        p.rigidbodyKnown = true;
+    }
+    Rigidbody* rb = p.rigidbody;
+    const bool carries = rb && CarrierOf(p.siblings) == &c;
     BodyMode mode = BodyMode::Static;
     if (rb) mode = carries && !rb->IsKinematic() ? BodyMode::Dynamic : BodyMode::Kinematic;
 

@@ -69,7 +69,8 @@ void ClothRenderer::Rebuild() {
 }
 
 void ClothRenderer::LateUpdate() {
-    const Cloth* cloth = GetGameObject().GetComponent<Cloth>();
+    if (!_cloth) _cloth = GetGameObject().GetComponent<Cloth>();
+    const Cloth* cloth = _cloth.Get();
     if (!cloth)
         return;
     const ClothSettings& s = cloth->Settings();

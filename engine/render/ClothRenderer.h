@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Cloth;
 class Texture;
 
 class ClothRenderer : public MeshRenderer {
@@ -30,6 +31,7 @@ class ClothRenderer : public MeshRenderer {
   private:
     void Rebuild();
 
+    Ref<Cloth> _cloth; // on the own object, found once
     NetGridDef _def;
     int _nodeCount = -1;
     std::uint64_t _drawnRevision = ~std::uint64_t(0); // the cloth positions the mesh shows

@@ -302,7 +302,12 @@ void MeshFactory::UpdateNetGrid(Mesh& mesh, const NetGridDef& def, std::span<con
         return;
     // Vertex v shows node NodeOf(v): a wrapped grid repeats column 0 at its seam. Normals are
     // summed per node, which welds the seam without searching for equal positions.
-    const auto nodeOf = [&](std::size_t v) { return (v / stride) * cols + (v % stride) % cols; };
+    std::vector<std::size_t> nodeOfVertex; // by rows and columns: no division per lookup
+    nodeOfVertex.reserve(static_cast<std::size_t>(rows * stride));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < stride; ++c)
+            nodeOfVertex.push_back(static_cast<std::size_t>(r * cols + (c == cols ? 0 : c)));
+    const auto nodeOf = [&](std::size_t v) { return nodeOfVertex[v]; };
     std::vector<glm::vec3> positions(static_cast<std::size_t>(rows * stride));
     for (std::size_t v = 0; v < positions.size(); ++v)
         positions[v] = nodes[nodeOf(v)];

@@ -13,7 +13,15 @@ void RectTransform::Awake() { Apply(); }
 
 RectTransform* RectTransform::ParentRect() const {
     GameObject* parent = GetGameObject().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    if (parent != _parentSeenRaw || _parentSeen.expired() ||
+        parent->ComponentsVersion() != _parentComponentsVersion) {
+        _parentSeen = parent->Handle();
+        _parentSeenRaw = parent;
+        _parentComponentsVersion = parent->ComponentsVersion();
+        _parentRect = parent->GetComponent<RectTransform>();
+    }
+    return _parentRect;
 }
 
 Rect RectTransform::GetRect() const {

@@ -77,6 +77,11 @@ public:
     void SetPositionDriven(bool driven) { _positionDriven = driven; }
 
 private:
+    // The parent's RectTransform, looked up again when the parent or its components change.
+    mutable std::weak_ptr<GameObject> _parentSeen;
+    mutable const GameObject* _parentSeenRaw = nullptr;
+    mutable unsigned _parentComponentsVersion = 0;
+    mutable RectTransform* _parentRect = nullptr;
     RectAnchors _a;
     glm::vec2 _written{0.0f};          // local x, y last written to the Transform
     glm::vec2 _writtenReference{0.0f}; // the anchor reference used for that write

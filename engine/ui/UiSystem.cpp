@@ -122,12 +122,15 @@ void UiSystem::UpdateLayout() {
     if (++_layoutPass % 120 == 0) {
         std::erase_if(_parts, [this](const auto& entry) { return entry.second.seen < _layoutPass - 1; });
     }
+    _lastWalkOrder.swap(_walkOrder); // its entries were seen in the last layout, so kept above
+    _walkOrder.clear();
+    _walkCursor = 0;
 
     // Draw order: world-space first, then overlay by sort order; ties by registration.
     std::vector<Canvas*> roots;
     for (const auto& ref : _canvases) {
         Canvas* c = ref.Get();
-        if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+        if (c && c->IsActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool aWorld = a->RenderMode() == CanvasRenderMode::WorldSpace;
@@ -149,9 +152,10 @@ void UiSystem::UpdateLayout() {
 
     for (Canvas* canvas : roots) {
         GameObject& object = canvas->GetGameObject();
-        RectTransform& rect = RectTransform::Of(object);
+        const Parts& parts = PartsOf(object);
+        RectTransform& rect = parts.rect ? *parts.rect : RectTransform::Of(object);
         if (canvas->RenderMode() == CanvasRenderMode::ScreenSpaceOverlay) {
-            const auto* scaler = object.GetComponent<CanvasScaler>();
+            const CanvasScaler* scaler = parts.scaler;
             const float scale = scaler && scaler->Enabled() ? scaler->ScaleFactorFor(_screenSize) : 1.0f;
             canvas->_scaleFactor = scale;
             // The overlay canvas covers the screen: its world space is screen pixels, wherever
@@ -202,23 +206,40 @@ void UiSystem::UpdateLayout() {
 }
 
 const UiSystem::Parts& UiSystem::PartsOf(GameObject& object) {
-    Parts& parts = _parts[&object];
-    const auto& components = object.Components();
-    const Component* last = components.empty() ? nullptr : components.back().get();
-    if (parts.object.expired() || parts.componentCount != components.size() || parts.lastComponent != last ||
-        (last && parts.lastAlive.expired())) {
+    Parts* parts = _walkCursor < _lastWalkOrder.size() ? _lastWalkOrder[_walkCursor] : nullptr;
+    if (parts && parts->key == &object) {
+        ++_walkCursor;
+    } else {
+        parts = &_parts[&object];
+        // An element came or went: carry on from where the last layout asked for this one.
+        if (parts->walkPass == _layoutPass - 1) _walkCursor = parts->walkIndex + 1;
+    }
+    parts->walkPass = _layoutPass;
+    parts->walkIndex = _walkOrder.size();
+    _walkOrder.push_back(parts);
+    return Refresh(*parts, object);
+}
+
+const UiSystem::Parts& UiSystem::Refresh(Parts& parts, GameObject& object) {
+    parts.key = &object;
+    if (parts.object.expired() || parts.componentsVersion != object.ComponentsVersion()) {
         parts.object = object.Handle();
-        parts.componentCount = components.size();
-        parts.lastComponent = last;
-        parts.lastAlive = components.empty() ? std::weak_ptr<Component>() : std::weak_ptr<Component>(components.back());
+        parts.componentsVersion = object.ComponentsVersion();
         parts.rect = object.GetComponent<RectTransform>();
         parts.graphic = object.GetComponent<Graphic>();
         parts.mask = object.GetComponent<RectMask>();
         parts.canvas = object.GetComponent<Canvas>();
+        parts.scaler = object.GetComponent<CanvasScaler>();
         parts.groups = object.GetComponents<CanvasGroup>();
     }
     parts.seen = _layoutPass;
     return parts;
+}
+
+bool UiSystem::IsRootCanvas(const Canvas& canvas) {
+    for (GameObject* o = canvas.GetGameObject().Parent(); o; o = o->Parent())
+        if (PartsOf(*o).canvas) return false;
+    return true;
 }
 
 void UiSystem::Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,

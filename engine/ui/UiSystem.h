@@ -108,20 +108,27 @@ private:
 
     // The UI components of one object, looked up once: dynamic casts over every component
     // of 500 elements each frame cost more than the whole layout. Re-looked up when the
-    // object's component list changes (size or last entry) or the object is gone.
+    // object's component list changes (its version) or the object is gone.
     struct Parts {
         std::weak_ptr<GameObject> object;
-        size_t componentCount = 0;
-        const Component* lastComponent = nullptr;
-        std::weak_ptr<Component> lastAlive; // a freed last component may be followed by one at its address
+        unsigned componentsVersion = 0;
         RectTransform* rect = nullptr;
         Graphic* graphic = nullptr;
         class RectMask* mask = nullptr;
         Canvas* canvas = nullptr;
+        class CanvasScaler* scaler = nullptr;
         std::vector<CanvasGroup*> groups;
         long long seen = 0;
+        const GameObject* key = nullptr;
+        long long walkPass = -1; // the layout that last asked for this object, at walkIndex
+        size_t walkIndex = 0;
     };
+    // A layout of an unchanged tree asks for the same objects in the same order as the last
+    // one did, so the entry after the last one asked for is nearly always the next wanted
+    // (a hash lookup missed the cache more often than not).
     const Parts& PartsOf(GameObject& object);
+    const Parts& Refresh(Parts& parts, GameObject& object);
+    bool IsRootCanvas(const Canvas& canvas); // no canvas above it
 
     void Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,
               const CanvasEntry& canvas);
@@ -136,7 +143,9 @@ private:
     std::vector<Node> _nodes;
     std::vector<Mask> _masks;
     long long _registrations = 0;
-    std::unordered_map<const GameObject*, Parts> _parts;
+    std::unordered_map<const GameObject*, Parts> _parts; // node-based: entries stay put
+    std::vector<Parts*> _walkOrder, _lastWalkOrder;      // asked for by this layout, by the last
+    size_t _walkCursor = 0;                               // into _lastWalkOrder
     long long _layoutPass = 0;
 
     std::unique_ptr<SpriteAtlas> _atlas;

@@ -8,7 +8,8 @@ namespace game {
 void TextShadow::LateUpdate() { Sync(); }
 
 void TextShadow::Sync() {
-    auto* shadow = GetGameObject().GetComponent<engine::TextElement>();
+    if (!_shadow) _shadow = GetGameObject().GetComponent<engine::TextElement>();
+    engine::TextElement* shadow = _shadow.Get();
     if (!shadow || !Source) return;
     if (shadow->Text() != Source->Text()) shadow->SetText(Source->Text());
     // A text laid out anew later (resized, wrapped, shrunk to fit) takes its shadow with it.

@@ -16,6 +16,9 @@ public:
 
     void LateUpdate() override;
     void Sync();
+
+private:
+    engine::Ref<engine::TextElement> _shadow; // on the own object, found once
 };
 
 } // namespace game

@@ -33,6 +33,7 @@ bool ParseDouble(const std::string& text, double& out) {
 void ZentoTMP::OnEnable() {
     // A label never eats the touch meant for the button under it.
     SetRaycastTarget(false);
+    SetUpdateIdle(!_typing);
     engine::TextElement::OnEnable();
 }
 
@@ -78,12 +79,12 @@ void ZentoTMP::TypeText(const std::string& newText, std::function<void()> finish
     _elements = StringUtility::ParseElements(newText);
     _stripHiddenTags = newText.find("<style=\"Color") != std::string::npos;
     if (_elements.size() < 2) {
-        _typing = false;
+        SetTyping(false);
         engine::TextElement::SetText(_value);
         if (_finishAction) _finishAction();
         return;
     }
-    _typing = true;
+    SetTyping(true);
     _typeIndex = 1;
     ShowTypedUpTo(_typeIndex);
     _typeWait = GetWriteSeconds(_elements[0], WriteTime);
@@ -101,13 +102,18 @@ void ZentoTMP::ShowTypedUpTo(size_t index) {
     engine::TextElement::SetText(std::move(shown));
 }
 
+void ZentoTMP::SetTyping(bool on) {
+    _typing = on;
+    SetUpdateIdle(!on);
+}
+
 void ZentoTMP::Update() {
     if (!_typing) return;
     _typeWait -= GetRuntime().GetTime().UnscaledDeltaTime();
     while (_typing && _typeWait <= 0.0f) {
         ++_typeIndex;
         if (_typeIndex >= _elements.size()) {
-            _typing = false;
+            SetTyping(false);
             engine::TextElement::SetText(_value);
             if (_finishAction) _finishAction();
             return;
@@ -118,7 +124,7 @@ void ZentoTMP::Update() {
 }
 
 void ZentoTMP::FinishTypeText() {
-    _typing = false;
+    SetTyping(false);
     engine::TextElement::SetText(_value);
 }
 

@@ -32,6 +32,7 @@ public:
 
 private:
     void ShowTypedUpTo(size_t index);
+    void SetTyping(bool on); // Update has work only while typing
 
     std::string _value;
     std::function<void()> _finishAction;

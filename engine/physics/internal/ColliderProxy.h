@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -47,6 +48,13 @@ struct ColliderProxy {
     bool poseKnown = false;
 
     glm::vec3 preStepVelocity{0.0f}; // for the relative velocity of a new contact
+
+    // The object's Rigidbody and colliders (this one among them), looked up again only when
+    // its component list changes.
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Collider*> siblings;
+    unsigned componentsVersion = 0;
+    bool rigidbodyKnown = false;
 
     btCollisionShape* RootShape() const {
         return compound ? static_cast<btCollisionShape*>(compound.get()) : shape.get();

@@ -222,3 +222,75 @@ TEST(VoiceMixer, VoicesAreHandedOutOnceUntilReleased) {
     mixer.ReleaseVoice(b);
     EXPECT_EQ(mixer.AcquireVoice(), b);
 }
+
+// Advancing without output (a silent device, a muted mix) must leave every voice where mixing
+// would: same positions to the bit, same ends, same clips in use, after every command.
+TEST(VoiceMixer, AdvancingUnheardMovesVoicesExactlyAsMixing) {
+    struct Step {
+        VoiceOp op;
+        int voice;
+        VoiceParams params;
+        int clip = 0; // for Play
+        double frame = 0;
+        size_t frames = 800; // rendered after the command
+    };
+    const std::vector<AudioClipPtr> clips{Constant(0.5f, 3000), Constant(0.3f, 2500, 44100),
+                                          Constant(0.2f, 1200, RATE, 2), Constant(0.1f, 90000)};
+    const VoiceParams plain{}, looped{.loop = true}, quiet{.volume = 0.4f}, fast{.pitch = 1.5f};
+    const VoiceParams muted{.mute = true};
+    const std::vector<Step> script{
+        {VoiceOp::Play, 0, looped, 0},
+        {VoiceOp::Play, 1, plain, 1, 0, 333},
+        {VoiceOp::Play, 2, fast, 2, 0, 1},
+        {VoiceOp::Play, 3, plain, 3, 0, 4096},
+        {VoiceOp::SetParams, 0, VoiceParams{.volume = 0.4f, .loop = true}, 0, 0, 100},
+        {VoiceOp::Seek, 3, plain, 0, 1234.5},
+        {VoiceOp::Pause, 0, looped},
+        {VoiceOp::Play, 1, quiet, 2, 0, 2000}, // restart of an audible voice
+        {VoiceOp::UnPause, 0, looped, 0, 0, 5000},
+        {VoiceOp::SetParams, 3, muted, 0, 0, 7},
+        {VoiceOp::Stop, 2, plain},
+        {VoiceOp::Play, 2, VoiceParams{.pitch = 0.7f, .loop = true}, 3, 0, 20000},
+        {VoiceOp::Stop, 0, plain, 0, 0, 3000},
+    };
+    Bench mixed, advanced;
+    std::vector<uint32_t> plays(4, 0);
+    for (const Step& step : script) {
+        VoiceCommand command{
+            .op = step.op, .voice = uint16_t(step.voice), .params = step.params, .frame = step.frame};
+        if (step.op == VoiceOp::Play) {
+            command.clip = clips[static_cast<size_t>(step.clip)].get();
+            command.playId = mixed.mixer.NextPlayId();
+            advanced.mixer.NextPlayId();
+            plays[static_cast<size_t>(step.voice)] = command.playId;
+        } else if (step.op == VoiceOp::Seek) {
+            command.playId = plays[static_cast<size_t>(step.voice)];
+        }
+        mixed.mixer.Send(command);
+        advanced.mixer.Send(command);
+        mixed.Render(step.frames);
+        advanced.mixer.DrainCommands();
+        advanced.mixer.Advance(step.frames);
+        advanced.mixer.Publish();
+        for (int v = 0; v < 4; ++v) {
+            const uint32_t id = plays[static_cast<size_t>(v)];
+            double a = -1, b = -1;
+            EXPECT_EQ(mixed.mixer.ReadPosition(v, id, a), advanced.mixer.ReadPosition(v, id, b));
+            EXPECT_EQ(a, b) << "voice " << v << " after op " << int(step.op);
+            EXPECT_EQ(mixed.mixer.HasEnded(v, id), advanced.mixer.HasEnded(v, id)) << "voice " << v;
+        }
+        for (const AudioClipPtr& clip : clips)
+            EXPECT_EQ(mixed.mixer.ClipInUse(clip.get()), advanced.mixer.ClipInUse(clip.get()));
+    }
+    EXPECT_TRUE(mixed.mixer.HasEnded(1, plays[1])) << "the script reaches the ends";
+    // A muted mix writes silence and moves the voices on the same way.
+    Bench loud, silent;
+    silent.mixer.SetMasterVolume(0.0f);
+    const int v = loud.Play(clips[0]);
+    silent.Play(clips[0]);
+    EXPECT_GT(loud.Render(1000)[10], 0.4f);
+    for (float sample : silent.Render(1000)) ASSERT_EQ(sample, 0.0f);
+    double a = 0, b = 0;
+    ASSERT_TRUE(loud.mixer.ReadPosition(v, 1, a) && silent.mixer.ReadPosition(v, 1, b));
+    EXPECT_EQ(a, b);
+}

@@ -27,6 +27,7 @@ public:
     void OnDestroy() override { Record("OnDestroy"); }
 
     std::function<void()> onUpdate;
+    void SetIdle(bool idle) { SetUpdateIdle(idle); }
 
 private:
     void Record(const char* what) { _log.push_back(_name + "." + what); }

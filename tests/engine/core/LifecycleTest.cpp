@@ -140,3 +140,58 @@ TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
     EXPECT_EQ(c.GetGameObject().GetComponentInParent<Probe>(), &c);
     EXPECT_EQ(hidden.GetGameObject().GetComponentsInChildren<Probe>().size(), 2u);
 }
+
+TEST(Lifecycle, IdleUpdateIsSkippedInItsPlaceAndRunsAgainOnceWoken) {
+    Log log;
+    Headless h;
+    Probe& a = h.Spawn(log, "A");
+    Probe& b = h.Spawn(log, "B");
+    h.Spawn(log, "C");
+    h.driver.Step();
+    b.SetIdle(true);
+    log.clear();
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "B.Update"), 0u);
+    EXPECT_EQ(CountOf(log, "B.LateUpdate"), 1u) << "only Update idles";
+    EXPECT_EQ(CountOf(log, "C.Update"), 1u);
+    // Woken by a component updated before it: it runs in this very frame, in creation order.
+    a.onUpdate = [&] { b.SetIdle(false); };
+    log.clear();
+    h.driver.Step();
+    EXPECT_LT(IndexOf(log, "A.Update"), IndexOf(log, "B.Update"));
+    EXPECT_LT(IndexOf(log, "B.Update"), IndexOf(log, "C.Update"));
+    // Idle across a disable and enable, as a component that never gets busy again.
+    a.onUpdate = nullptr;
+    b.SetIdle(true);
+    b.SetEnabled(false);
+    b.SetEnabled(true);
+    log.clear();
+    h.driver.Step();
+    EXPECT_EQ(CountOf(log, "B.Update"), 0u);
+}
+
+TEST(Lifecycle, UpdateDestroyingItselfAndOthersAtOnceSkipsThemAndFreesThemAfterThePass) {
+    Log log;
+    Headless h;
+    Probe& a = h.Spawn(log, "A");
+    Probe& b = h.Spawn(log, "B");
+    Probe& c = h.Spawn(log, "C");
+    h.driver.Step();
+    std::weak_ptr<engine::Component> bAlive = b.WeakSelf(), cAlive = c.WeakSelf();
+    std::weak_ptr<GameObject> aObject = a.GetGameObject().Handle();
+    bool freedDuringPass = true;
+    a.onUpdate = [&] {
+        h.scene.DestroyImmediate(c);                  // a later component
+        h.scene.DestroyImmediate(a.GetGameObject()); // its own object, from inside its hook
+        freedDuringPass = cAlive.expired() || aObject.expired();
+    };
+    b.onUpdate = [&] { h.scene.DestroyImmediate(b); };
+    log.clear();
+    h.driver.Step();
+    EXPECT_FALSE(freedDuringPass) << "still allocated while the pass runs";
+    EXPECT_EQ(CountOf(log, "C.Update"), 0u) << "destroyed before its turn";
+    EXPECT_EQ(CountOf(log, "B.Update"), 1u);
+    EXPECT_EQ(CountOf(log, "A.LateUpdate") + CountOf(log, "B.LateUpdate") + CountOf(log, "C.LateUpdate"), 0u);
+    EXPECT_TRUE(bAlive.expired() && cAlive.expired() && aObject.expired()) << "freed once the pass ended";
+    for (const char* e : {"A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}) EXPECT_EQ(CountOf(log, e), 1u) << e;
+}

@@ -88,3 +88,31 @@ TEST(SceneQuery, FrameHooksReachOnlyTheirOwnersInCreationOrderEveryFrame) {
     std::erase_if(log, [](const std::string& e) { return e.find("FixedUpdate") != std::string::npos; });
     EXPECT_EQ(log, expected);
 }
+
+TEST(SceneQuery, ComponentsVersionMovesWithEveryAddAndDestroyOnly) {
+    Headless h;
+    GameObject& o = h.scene.CreateGameObject("O");
+    auto version = [&] { return o.ComponentsVersion(); };
+    unsigned last = version();
+    auto changed = [&] {
+        const bool moved = version() != last;
+        last = version();
+        return moved;
+    };
+    Round* round = o.AddComponent<Round>();
+    EXPECT_TRUE(changed()) << "added";
+    o.AddComponent<Other>();
+    EXPECT_TRUE(changed());
+    o.SetActive(false);
+    o.SetActive(true);
+    round->SetEnabled(false);
+    h.driver.Step();
+    EXPECT_FALSE(changed()) << "activation, enabling and frames leave the list as it is";
+    h.scene.Destroy(*round);
+    EXPECT_FALSE(changed()) << "not gone before the end of the frame";
+    h.driver.Step();
+    EXPECT_TRUE(changed()) << "destroyed at the end of the frame";
+    EXPECT_EQ(o.GetComponent<Shape>(), nullptr);
+    h.scene.DestroyImmediate(*o.GetComponent<Other>());
+    EXPECT_TRUE(changed()) << "destroyed at once";
+}

@@ -70,4 +70,12 @@ TEST(Transform, CachedWorldPoseFollowsEveryAncestorChange) {
     other.GetTransform().SetPosition({5, 0, 0});
     ExpectNear(leaf.GetTransform().Forward(), {0, 0, -1});
     ExpectNear(leaf.GetTransform().Position(), {5, 0, -1});
+
+    // Scale: read at the leaf, then changed above it, and carried along by a reparent.
+    ExpectNear(leaf.GetTransform().LossyScale(), {1, 1, 1});
+    other.GetTransform().SetLocalScale({2, 3, 4});
+    ExpectNear(leaf.GetTransform().LossyScale(), {2, 3, 4});
+    mid.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    leaf.SetParent(&mid, false);
+    ExpectNear(leaf.GetTransform().LossyScale(), {0.5f, 0.5f, 0.5f});
 }

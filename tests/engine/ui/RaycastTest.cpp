@@ -120,6 +120,33 @@ TEST_F(RaycastTest, ReplacingAnElementsGraphicIsSeenAtOnce) {
     EXPECT_THAT(HitNames(CENTRE), ElementsAre("Slot"));
 }
 
+TEST_F(RaycastTest, ElementsComingGoingAndMovingBetweenLayoutsAreSeenWhereTheyNowAre) {
+    // Each layout asks for the elements in the order the last one did; changes in between
+    // must still give every element its own parts and place.
+    GameObject& canvas = MakeCanvas();
+    GameObject& a = MakeImage(canvas, "A", {-150, 0}, {100, 100});
+    GameObject& b = MakeImage(canvas, "B", {0, 0}, {100, 100});
+    MakeImage(canvas, "C", {150, 0}, {100, 100});
+    auto at = [&](float x) { return HitNames(CENTRE + glm::vec2(x, 0)); };
+    EXPECT_THAT(at(0), ElementsAre("B"));
+    MakeImage(a, "Inside", {0, 0}, {40, 40}); // an element in the middle of the order
+    EXPECT_THAT(at(-150), ElementsAre("Inside", "A"));
+    EXPECT_THAT(at(150), ElementsAre("C"));
+    runtime.GetScene().DestroyImmediate(a); // a subtree gone
+    EXPECT_THAT(at(-150), IsEmpty());
+    EXPECT_THAT(at(0), ElementsAre("B"));
+    EXPECT_THAT(at(150), ElementsAre("C"));
+    GameObject& d = MakeImage(canvas, "D", {-150, 0}, {100, 100}); // may reuse A's memory
+    b.SetParent(&d, false);                                         // moved under it
+    EXPECT_THAT(at(-150), ElementsAre("B", "D")) << "B now centred on D";
+    EXPECT_THAT(at(0), IsEmpty());
+    b.SetActive(false);
+    EXPECT_THAT(at(-150), ElementsAre("D"));
+    b.SetActive(true);
+    EXPECT_THAT(at(-150), ElementsAre("B", "D"));
+    EXPECT_EQ(ui->ElementCount(), 4u) << "canvas, C, D and B";
+}
+
 TEST_F(RaycastTest, WorldSpaceCanvasFollowsTheMainCamera) {
     GameObject& cameraObject = runtime.GetScene().CreateGameObject("Camera");
     cameraObject.SetTag("MainCamera");

@@ -42,6 +42,26 @@ TEST_F(RectLayoutTest, AnchorsAndPivotPlaceTheRectangleInItsParent) {
     }
 }
 
+TEST_F(RectLayoutTest, AStretchedRectFollowsWhicheverParentRectItHasNow) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& wide = MakeRect(canvas, "Wide", {0, 0}, {400, 200});
+    GameObject& child = runtime.GetScene().CreateGameObject("Child", &wide);
+    RectTransform& rect = RectTransform::Of(child);
+    rect.SetAnchors(RectAnchors{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    EXPECT_EQ(rect.GetRect().size, glm::vec2(400, 200));
+    GameObject& tall = MakeRect(canvas, "Tall", {0, 0}, {100, 300});
+    child.SetParent(&tall, false);
+    EXPECT_EQ(rect.GetRect().size, glm::vec2(100, 300)) << "a new parent";
+    child.SetParent(&canvas, false);
+    runtime.GetScene().DestroyImmediate(tall);
+    runtime.GetScene().DestroyImmediate(wide);
+    GameObject& plain = runtime.GetScene().CreateGameObject("Plain", &canvas); // may reuse a freed address
+    child.SetParent(&plain, false);
+    EXPECT_EQ(rect.GetRect().size, glm::vec2(0, 0)) << "a parent without a rect";
+    RectTransform::Of(plain).SetSizeDelta({50, 60});
+    EXPECT_EQ(rect.GetRect().size, glm::vec2(50, 60)) << "the parent gained a rect";
+}
+
 TEST_F(RectLayoutTest, ScaleAndRotationComeFromTheTransform) {
     GameObject& canvas = MakeCanvas();
     GameObject& box = MakeRect(canvas, "Box", {0, 0}, {20, 10});
