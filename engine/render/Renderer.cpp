@@ -56,6 +56,15 @@ std::size_t SubMeshTriangles(const Mesh& mesh, std::size_t subMesh) {
     return parts.empty() ? mesh.TriangleCount() : parts[std::min(subMesh, parts.size() - 1)].indexCount / 3;
 }
 
+// The largest stretch a model matrix applies (its longest axis; exact without shear).
+float MaxScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])), 1e-6f});
+}
+
+// How far a coarser detail level's surface may stray on screen, in scene pixels: under the
+// edge filter's reach, so silhouettes read the same.
+constexpr float kMaxPixelError = 0.5f;
+
 QualityLevel DefaultQuality() {
     return QualitySettings().Current();
 }
@@ -213,13 +222,15 @@ void Renderer::Render(glm::ivec2 size) {
 
     // Both passes' triangles go to the batcher first, so they upload together.
     _gpu->batcher.Begin();
-    if (_shadowsThisFrame)
+    if (_shadowsThisFrame) {
+        FitShadow(*light, view, aspect);
         CollectShadowCasters();
+    }
     if (camera)
         CollectScene(*camera, proj * view);
     _gpu->batcher.Upload();
     if (_shadowsThisFrame)
-        RenderShadowMap(*light, view, aspect);
+        RenderShadowMap();
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
@@ -272,7 +283,7 @@ void Renderer::Render(glm::ivec2 size) {
     _hasFrame = true;
 }
 
-void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect) {
+void Renderer::FitShadow(const Light& light, const glm::mat4& view, float aspect) {
     Camera* camera = Camera::Main(_runtime.GetScene());
     const float nearPlane = camera ? camera->NearClipPlane() : 0.3f;
     const float farPlane = std::min(camera ? camera->FarClipPlane() : 100.0f, _settings.shadowDistance);
@@ -308,7 +319,10 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
     lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
     const glm::mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     _lightViewProj = lightProj * lightView;
+}
 
+void Renderer::RenderShadowMap() {
+    const int res = _gpu->targets.ShadowResolution();
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
     glViewport(0, 0, res, res);
     glDepthMask(GL_TRUE);
@@ -417,6 +431,9 @@ Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
 
 void Renderer::CollectShadowCasters() {
     _shadowItems.clear();
+    // The soft shadow blurs over a few texels: a caster's shape closer than one texel to the
+    // true one casts the same shadow.
+    const float shadowError = _shadowTexelWorld;
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
             continue;
@@ -431,7 +448,7 @@ void Renderer::CollectShadowCasters() {
             // light faces the light, so its back faces add nothing to the map but cost.
             const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
             const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
-            const Mesh* mesh = r->GetMesh()->ShadowProxy() ? r->GetMesh()->ShadowProxy() : r->GetMesh().get();
+            const Mesh* mesh = &r->GetMesh()->Coarsest(shadowError / MaxScale(model));
             _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
             _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
         }
@@ -449,6 +466,10 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
     FrustumPlanes(viewProj, planes);
     const unsigned mask = camera.CullingMask();
 
+    // Pixels a metre covers at one metre from the camera: each mesh draws its coarsest detail
+    // level that stays within kMaxPixelError of the true surface on screen.
+    const float pixelsPerMetre =
+        static_cast<float>(_stats.sceneSize.y) / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
     _opaqueItems.clear();
     _transparentItems.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
@@ -466,12 +487,14 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
         ++_stats.meshesDrawn;
         const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
         const float distance = glm::length(centre - _cameraPos);
+        const float nearest = std::max(distance - glm::length(b.Size()) * 0.5f, camera.NearClipPlane());
+        const Mesh* mesh = &r->GetMesh()->Coarsest(kMaxPixelError * nearest / pixelsPerMetre / MaxScale(model));
         const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
         for (std::size_t i = 0; i < slots; ++i) {
             const Material* m = r->GetSharedMaterial(i).get();
             if (!m)
                 m = &_gpu->fallback;
-            DrawItem item{r, r->GetMesh().get(), i, m, model, distance, r->ReceiveShadows()};
+            DrawItem item{r, mesh, i, m, model, distance, r->ReceiveShadows()};
             _stats.triangles += SubMeshTriangles(*item.mesh, i);
             if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
                 _transparentItems.push_back(item);

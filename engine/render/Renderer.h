@@ -11,7 +11,9 @@
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
 // (no depth writes), resolve (or anti-alias) into the final target, overlays at full
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
-// each material draws with a scene-shader variant holding only the features it uses.
+// each material draws with a scene-shader variant holding only the features it uses. A mesh
+// with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
+// the true one at its distance, and under one texel in the shadow map.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -97,7 +99,9 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     void DrawItems(const std::vector<DrawItem>& items, BindState&& bindState);
     void DrawScene(const glm::mat4& viewProj);
     void SetFrameUniforms(Shader& shader, const glm::mat4& viewProj);
-    void RenderShadowMap(Light& light, const glm::mat4& view, float aspect);
+    // The light's view of the camera's shadow range (its matrix and texel size this frame).
+    void FitShadow(const Light& light, const glm::mat4& view, float aspect);
+    void RenderShadowMap();
     void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
                      const glm::vec3& up);
     Shader& BindMaterial(const Material& material, bool receiveShadows);

@@ -361,6 +361,40 @@ TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
     EXPECT_GT(Brightness(batched.At(ScreenOf({0.2f, 0.6f, 0.2f}))), 0);
 }
 
+// A round mesh far from the camera draws a coarser detail level: far fewer triangles, and the
+// picture of the full mesh except at a few silhouette pixels (its facets stray under half a pixel).
+TEST_F(RenderGl, DistantRoundMeshesDrawFewerTrianglesForTheSamePicture) {
+    quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
+    box->SetActive(false);
+    auto& go = runtime->GetScene().CreateGameObject("Ball");
+    auto* ball = go.AddComponent<MeshRenderer>(MeshFactory::Sphere(0.5f, 32, 16), boxMat);
+    const std::size_t full = ball->GetMesh()->TriangleCount();
+    auto trianglesAt = [&](glm::vec3 position) {
+        go.GetTransform().SetPosition(position);
+        Draw();
+        return renderer->Stats().triangles - 2; // less the floor
+    };
+    EXPECT_EQ(trianglesAt({0, 0.5f, -4.5f}), full) << "close up, every facet shows";
+    const std::size_t far = trianglesAt({0, 0.5f, 10});
+    EXPECT_LE(far * 4, full);
+    const Frame coarse = Draw();
+    auto plain = MeshFactory::Sphere(0.5f, 32, 16);
+    plain->SetPositions(std::vector<glm::vec3>(plain->Positions())); // an edit drops its levels
+    ball->SetMesh(plain);
+    const Frame exact = Draw();
+    EXPECT_EQ(renderer->Stats().triangles - 2, full);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            differing += glm::any(glm::greaterThan(glm::abs(coarse.At(x, y) - exact.At(x, y)), glm::ivec3(8)));
+    // Only silhouette pixels may flip: fewer than half of those around the ball's outline.
+    const float radius = glm::distance(ScreenOf({0, 0.5f, 10}), ScreenOf({0, 1.0f, 10}));
+    EXPECT_GT(radius, 5.0f);
+    EXPECT_LE(differing, static_cast<int>(3.14159f * radius));
+    const glm::ivec3 centre = coarse.At(ScreenOf({0, 0.5f, 10}));
+    EXPECT_GT(centre.r, centre.b) << "the red ball, not the sky, is in the picture";
+}
+
 // World-space canvases test against the scene's depth, which reaches the UI's target either
 // shared (no MSAA, full scale) or copied on demand (MSAA, or a scaled scene).
 TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
