@@ -188,6 +188,7 @@ void Renderer::Render(glm::ivec2 size) {
     const QualityLevel level = quality ? quality->Current() : DefaultQuality();
     if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples))
         return;
+    _gpu->targets.SetOutputToWindow(_present && !_keepFrame);
     const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
     _stats.sceneSize = sceneSize;
 
@@ -261,7 +262,7 @@ void Renderer::Render(glm::ivec2 size) {
 
     // Overlays at full resolution, on top of the resolved scene; the scene's depth follows
     // only if a world-space canvas asks for it.
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, size.x, size.y);
     _batch->SetBeforeDepthTest([&targets] { targets.ResolveDepth(); });
     OverlayContext context;
@@ -277,10 +278,10 @@ void Renderer::Render(glm::ivec2 size) {
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
 
-    if (_present)
+    if (_present && !targets.OutputIsWindow())
         Present(size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _hasFrame = true;
+    _hasFrame = !targets.OutputIsWindow();
 }
 
 void Renderer::FitShadow(const Light& light, const glm::mat4& view, float aspect) {
@@ -682,7 +683,7 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
 
 void Renderer::PostAntialias() {
     const detail::RenderTargets& targets = _gpu->targets;
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, targets.Final().size.x, targets.Final().size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

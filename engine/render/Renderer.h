@@ -73,8 +73,13 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     // default), the frame is also drawn onto framebuffer 0 (the window).
     void Render(glm::ivec2 size);
     void SetPresentToWindow(bool present) { _present = present; }
+    // Keeping (the default) draws each frame into a target of its own that ReadLastFrame()
+    // reads back at any time, and copies it onto the window. Without it, a presented frame is
+    // drawn straight onto the window: one full-screen copy less, nothing to read back.
+    void SetKeepLastFrame(bool keep) { _keepFrame = keep; }
 
-    // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame.
+    // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame and
+    // after a frame that was not kept.
     bool ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
 
     // The camera the last frame was drawn with (nullptr: none found; the frame was cleared
@@ -119,6 +124,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
+    bool _keepFrame = true;
     bool _hasFrame = false;
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _viewProj{1.0f};

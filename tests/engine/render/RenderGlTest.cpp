@@ -452,3 +452,62 @@ TEST_F(RenderGl, PostFilterSmoothsSceneEdgesButNotTheUi) {
 
 } // namespace
 } // namespace engine
+
+#include <epoxy/gl.h>
+
+namespace engine {
+namespace {
+
+// What the window's back buffer holds now, rows from the top like ReadLastFrame.
+Frame WindowPixels() {
+    Frame f{{}, kWidth, kHeight};
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    f.rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(kHeight - 1 - y) * row], row, &f.rgba[static_cast<std::size_t>(y) * row]);
+    return f;
+}
+
+// A frame nobody reads back goes straight onto the window: the very picture a kept frame copied
+// there shows, at each way the scene reaches it (filtered, resolved, scaled), with a world-space
+// wall still hidden where the box stands in front of it.
+TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
+    ASSERT_EQ(window->DrawableSize(), glm::ivec2(kWidth, kHeight));
+    renderer->SetPresentToWindow(true);
+    auto connection = renderer->AddOverlayDrawer([](UiBatch& batch, const OverlayContext& ctx) {
+        batch.Begin(ctx.viewProjection, {.depthTest = true});
+        const glm::vec3 corners[4] = {{-1.5f, -3, 1.5f}, {1.5f, -3, 1.5f}, {1.5f, 2.5f, 1.5f}, {-1.5f, 2.5f, 1.5f}};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        batch.AddQuad(corners, uvs, glm::vec4(1, 0, 1, 1), nullptr);
+        batch.End();
+    });
+    const QualityLevel levels[] = {{"anti-aliased", 1024, true, 1.0f, 0, true},
+                                   {"msaa", 1024, true, 1.0f, 4, false},
+                                   {"scaled", 0, false, 0.75f, 0, false}};
+    for (const QualityLevel& level : levels) {
+        SCOPED_TRACE(level.name);
+        quality->Configure(QualitySettings::kHigh, level);
+        renderer->SetKeepLastFrame(true);
+        const Frame kept = Draw();
+        const Frame copied = WindowPixels();
+        EXPECT_EQ(MaxChannelDifference(kept, copied), 0);
+        renderer->SetKeepLastFrame(false);
+        renderer->Render({kWidth, kHeight});
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        EXPECT_FALSE(renderer->ReadLastFrame(rgba, width, height)) << "nothing kept to read";
+        const Frame direct = WindowPixels();
+        EXPECT_EQ(MaxChannelDifference(copied, direct), 0);
+        EXPECT_EQ(direct.At(ScreenOf({-1.2f, 2.2f, 1.5f})), glm::ivec3(255, 0, 255)) << "the wall beside the box";
+        const glm::ivec3 front = direct.At(ScreenOf({0, 0.5f, -0.5f}));
+        EXPECT_GT(front.r, front.b + 20) << "the box hides the wall";
+    }
+}
+
+} // namespace
+} // namespace engine
