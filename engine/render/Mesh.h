@@ -77,6 +77,8 @@ class Mesh {
     const std::vector<DetailLevel>& DetailLevels() const { return _detailLevels; }
     // Ignored unless coarser than the last level added (fewer triangles, a larger error).
     void AddDetailLevel(std::shared_ptr<Mesh> coarser, float error);
+    // For a mesh laid just above another surface (a ball's seams): any sag would sink it.
+    void ClearDetailLevels() { _detailLevels.clear(); }
     // The coarsest level whose error is at most maxError (mesh units); this mesh if none is.
     const Mesh& Coarsest(float maxError) const;
 

@@ -388,9 +388,11 @@ engine::GameObject& BuildFigure(engine::Scene& scene, engine::GameObject& parent
             auto& ball = b.scene.CreateGameObject(name, &held);
             b.Part(ball, "BallMesh", MeshFactory::Sphere(BALL_RADIUS, 24, 16), b.Make(name, colour, 0.35f), glm::vec3(0.0f));
             auto seam = MeshFactory::Torus(BALL_RADIUS * 1.005f, 0.0045f, 32, 4);
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f));
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {90.0f, 0.0f, 0.0f});
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {0.0f, 0.0f, 90.0f});
+            seam->ClearDetailLevels(); // a hair above the ball: a coarser ring would dip under it
+            // The ball's own shadow already holds the seams'.
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f))->SetCastShadows(false);
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {90.0f, 0.0f, 0.0f})->SetCastShadows(false);
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {0.0f, 0.0f, 90.0f})->SetCastShadows(false);
             return ball;
         };
         b.figure->ball = &makeBall("StandardBall", {0.93f, 0.42f, 0.12f, 1.0f});
