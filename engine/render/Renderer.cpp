@@ -188,7 +188,12 @@ void Renderer::Render(glm::ivec2 size) {
     const QualityLevel level = quality ? quality->Current() : DefaultQuality();
     if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples))
         return;
-    _gpu->targets.SetOutputToWindow(_present && !_keepFrame);
+    // A world-space canvas needs the scene's depth under the UI: the final target may share it
+    // for free, where the window would take a depth copy dearer than the colour copy it saves.
+    // Last frame's canvases decide.
+    const bool depthShared = _gpu->targets.Final().sharedDepth;
+    _gpu->targets.SetOutputToWindow(_present && !_keepFrame && !(depthShared && _uiReadDepth));
+    _uiReadDepth = false;
     const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
     _stats.sceneSize = sceneSize;
 
@@ -264,7 +269,10 @@ void Renderer::Render(glm::ivec2 size) {
     // only if a world-space canvas asks for it.
     glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, size.x, size.y);
-    _batch->SetBeforeDepthTest([&targets] { targets.ResolveDepth(); });
+    _batch->SetBeforeDepthTest([this, &targets] {
+        targets.ResolveDepth();
+        _uiReadDepth = true;
+    });
     OverlayContext context;
     context.targetSize = size;
     context.screenSize = {_runtime.GetScreen().width, _runtime.GetScreen().height};

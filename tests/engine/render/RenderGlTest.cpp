@@ -475,23 +475,33 @@ Frame WindowPixels() {
 
 // A frame nobody reads back goes straight onto the window: the very picture a kept frame copied
 // there shows, at each way the scene reaches it (filtered, resolved, scaled), with a world-space
-// wall still hidden where the box stands in front of it.
+// wall still hidden where the box stands in front of it. Only where the kept target shares the
+// scene's depth with such a wall for free does the frame stay on that target.
 TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     ASSERT_EQ(window->DrawableSize(), glm::ivec2(kWidth, kHeight));
     renderer->SetPresentToWindow(true);
-    auto connection = renderer->AddOverlayDrawer([](UiBatch& batch, const OverlayContext& ctx) {
+    bool wall = true;
+    auto connection = renderer->AddOverlayDrawer([&wall](UiBatch& batch, const OverlayContext& ctx) {
+        if (!wall)
+            return;
         batch.Begin(ctx.viewProjection, {.depthTest = true});
         const glm::vec3 corners[4] = {{-1.5f, -3, 1.5f}, {1.5f, -3, 1.5f}, {1.5f, 2.5f, 1.5f}, {-1.5f, 2.5f, 1.5f}};
         const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         batch.AddQuad(corners, uvs, glm::vec4(1, 0, 1, 1), nullptr);
         batch.End();
     });
-    const QualityLevel levels[] = {{"anti-aliased", 1024, true, 1.0f, 0, true},
-                                   {"msaa", 1024, true, 1.0f, 4, false},
-                                   {"scaled", 0, false, 0.75f, 0, false}};
-    for (const QualityLevel& level : levels) {
-        SCOPED_TRACE(level.name);
-        quality->Configure(QualitySettings::kHigh, level);
+    const struct {
+        QualityLevel level;
+        bool wall;
+        bool straight; // drawn onto the window rather than kept
+    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false, true},
+                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true, false},
+                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true, true},
+                 {{"scaled wall", 0, false, 0.75f, 0, false}, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        quality->Configure(QualitySettings::kHigh, c.level);
+        wall = c.wall;
         renderer->SetKeepLastFrame(true);
         const Frame kept = Draw();
         const Frame copied = WindowPixels();
@@ -500,12 +510,14 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
         renderer->Render({kWidth, kHeight});
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
-        EXPECT_FALSE(renderer->ReadLastFrame(rgba, width, height)) << "nothing kept to read";
-        const Frame direct = WindowPixels();
-        EXPECT_EQ(MaxChannelDifference(copied, direct), 0);
-        EXPECT_EQ(direct.At(ScreenOf({-1.2f, 2.2f, 1.5f})), glm::ivec3(255, 0, 255)) << "the wall beside the box";
-        const glm::ivec3 front = direct.At(ScreenOf({0, 0.5f, -0.5f}));
-        EXPECT_GT(front.r, front.b + 20) << "the box hides the wall";
+        EXPECT_EQ(renderer->ReadLastFrame(rgba, width, height), !c.straight);
+        const Frame shown = WindowPixels();
+        EXPECT_EQ(MaxChannelDifference(copied, shown), 0);
+        if (c.wall) {
+            EXPECT_EQ(shown.At(ScreenOf({-1.2f, 2.2f, 1.5f})), glm::ivec3(255, 0, 255)) << "the wall beside the box";
+            const glm::ivec3 front = shown.At(ScreenOf({0, 0.5f, -0.5f}));
+            EXPECT_GT(front.r, front.b + 20) << "the box hides the wall";
+        }
     }
 }
 
