@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         runtime.SetService<engine::Preferences>(&preferences);
         game::GameScene::AddSystems(runtime);
         auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
+        renderer.SetKeepLastFrame(!screenshotPrefix.empty()); // as the game: kept only to be read back
         game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
         auto& quality = *runtime.GetSystem<engine::QualitySettings>();
 

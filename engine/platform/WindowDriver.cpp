@@ -130,6 +130,8 @@ bool WindowDriver::Step() {
 }
 
 int WindowDriver::Run(const WindowDriverOptions& options) {
+    // Only a screenshot reads a frame back; without one, frames go straight onto the window.
+    _renderer.SetKeepLastFrame(!options.screenshotPath.empty());
     while ((options.maxFrames < 0 || _frames < options.maxFrames) && Step()) {
     }
     if (!options.screenshotPath.empty()) {

@@ -30,7 +30,24 @@ Mesh::~Mesh() {
 
 void Mesh::Touch() {
     ++_version;
-    _shadowProxy.reset(); // no longer the same shape
+    _detailLevels.clear(); // no longer the same shape
+}
+
+void Mesh::AddDetailLevel(std::shared_ptr<Mesh> coarser, float error) {
+    const std::size_t triangles = _detailLevels.empty() ? TriangleCount() : _detailLevels.back().mesh->TriangleCount();
+    const float last = _detailLevels.empty() ? 0.0f : _detailLevels.back().error;
+    if (coarser && coarser->TriangleCount() < triangles && error >= last)
+        _detailLevels.push_back({std::move(coarser), error});
+}
+
+const Mesh& Mesh::Coarsest(float maxError) const {
+    const Mesh* pick = this;
+    for (const DetailLevel& level : _detailLevels) {
+        if (level.error > maxError)
+            break;
+        pick = level.mesh.get();
+    }
+    return *pick;
 }
 
 void Mesh::SetPositions(std::span<const glm::vec3> positions) {

@@ -66,10 +66,21 @@ class Mesh {
     void RecalculateBounds();
     const Bounds& GetBounds() const { return _bounds; }
 
-    // A coarser mesh of the same shape that the shadow pass may draw instead (MeshFactory's
-    // round primitives have one). Any change to this mesh drops it.
-    const Mesh* ShadowProxy() const { return _shadowProxy.get(); }
-    void SetShadowProxy(std::shared_ptr<Mesh> proxy) { _shadowProxy = std::move(proxy); }
+    // Coarser builds of the same shape, finest first, each with its error: how far its surface
+    // strays from the true one, in mesh units (MeshFactory's round primitives have them). The
+    // renderer draws the coarsest whose error a pixel, or a shadow-map texel, cannot show.
+    // Any change to this mesh drops them.
+    struct DetailLevel {
+        std::shared_ptr<Mesh> mesh;
+        float error = 0.0f;
+    };
+    const std::vector<DetailLevel>& DetailLevels() const { return _detailLevels; }
+    // Ignored unless coarser than the last level added (fewer triangles, a larger error).
+    void AddDetailLevel(std::shared_ptr<Mesh> coarser, float error);
+    // For a mesh laid just above another surface (a ball's seams): any sag would sink it.
+    void ClearDetailLevels() { _detailLevels.clear(); }
+    // The coarsest level whose error is at most maxError (mesh units); this mesh if none is.
+    const Mesh& Coarsest(float maxError) const;
 
     // Hint: this mesh changes often (stream-draw buffers).
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
@@ -95,7 +106,7 @@ class Mesh {
     Bounds _bounds;
     bool _dynamic = false;
     std::uint64_t _version = 1;
-    std::shared_ptr<Mesh> _shadowProxy;
+    std::vector<DetailLevel> _detailLevels;
 
     // GL mirror, refreshed lazily from draws on a const mesh.
     mutable unsigned _vao = 0, _vbo = 0, _ebo = 0;

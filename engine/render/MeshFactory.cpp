@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 namespace engine {
 namespace {
@@ -193,37 +195,52 @@ std::shared_ptr<Mesh> BuildTorus(float majorRadius, float minorRadius, int major
     return b.Build("Torus");
 }
 
-// The shadow pass draws a coarser twin of a round primitive: the soft shadow blurs over a few
-// map texels, so half the segments cast the same shadow with a quarter of the triangles.
-int Coarser(int n, int minimum) {
-    return std::max(minimum, n / 2);
+// Detail levels of a round primitive: its segment counts halved, then quartered, then
+// eighthed, down to a floor below which the shape would stop reading as round. Each level's
+// error is the sag of its flat facets below the true surface (mesh units).
+template <typename Build, typename Error>
+std::shared_ptr<Mesh> WithDetailLevels(glm::ivec2 counts, glm::ivec2 floor, Build build, Error error) {
+    auto mesh = build(counts);
+    for (int shift = 1; shift <= 3; ++shift) {
+        const glm::ivec2 coarser = glm::max(floor, glm::ivec2(counts.x >> shift, counts.y >> shift));
+        mesh->AddDetailLevel(build(coarser), error(coarser));
+    }
+    return mesh;
 }
 
-std::shared_ptr<Mesh> WithShadowProxy(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> coarse) {
-    if (coarse->TriangleCount() < mesh->TriangleCount())
-        mesh->SetShadowProxy(std::move(coarse));
-    return mesh;
+// How deep below a sphere of radius r the middle of a facet spanning angles a and b (radians,
+// around and along the profile) lies: its diagonal's midpoint, the deepest point.
+float Sag(float r, float a, float b = 0.0f) {
+    return r * (1.0f - std::sqrt((std::cos(a) + std::cos(b)) * 0.5f));
 }
 
 } // namespace
 
 std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings) {
-    return WithShadowProxy(BuildSphere(radius, segments, rings),
-                           BuildSphere(radius, Coarser(segments, 8), Coarser(rings, 6)));
+    return WithDetailLevels(
+        {segments, rings}, {6, 3}, [&](glm::ivec2 n) { return BuildSphere(radius, n.x, n.y); },
+        [&](glm::ivec2 n) { return Sag(radius, 2 * kPi / n.x, kPi / n.y); });
 }
 
 std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments) {
-    return WithShadowProxy(BuildCylinder(radius, height, segments), BuildCylinder(radius, height, Coarser(segments, 8)));
+    return WithDetailLevels(
+        {segments, 1}, {6, 1}, [&](glm::ivec2 n) { return BuildCylinder(radius, height, n.x); },
+        [&](glm::ivec2 n) { return Sag(radius, 2 * kPi / n.x); });
 }
 
 std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segments, int rings) {
-    return WithShadowProxy(BuildCapsule(radius, height, segments, rings),
-                           BuildCapsule(radius, height, Coarser(segments, 8), Coarser(rings, 2)));
+    return WithDetailLevels(
+        {segments, rings}, {6, 1}, [&](glm::ivec2 n) { return BuildCapsule(radius, height, n.x, n.y); },
+        [&](glm::ivec2 n) { return Sag(radius, 2 * kPi / n.x, 0.5f * kPi / n.y); });
 }
 
 std::shared_ptr<Mesh> MeshFactory::Torus(float majorRadius, float minorRadius, int majorSegments, int minorSegments) {
-    return WithShadowProxy(BuildTorus(majorRadius, minorRadius, majorSegments, minorSegments),
-                           BuildTorus(majorRadius, minorRadius, Coarser(majorSegments, 12), Coarser(minorSegments, 4)));
+    return WithDetailLevels(
+        {majorSegments, minorSegments}, {8, 3},
+        [&](glm::ivec2 n) { return BuildTorus(majorRadius, minorRadius, n.x, n.y); },
+        [&](glm::ivec2 n) {
+            return Sag(majorRadius + minorRadius, 2 * kPi / n.x) + Sag(minorRadius, 2 * kPi / n.y);
+        });
 }
 
 std::shared_ptr<Mesh> MeshFactory::Plane(float width, float depth, int subdivisionsX, int subdivisionsZ) {

@@ -124,6 +124,7 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
         _upscale.reset();
         _shadowFbo = _shadowTex = 0;
         _shadowSize = 0;
+        _windowFits = -1;
         _context = context;
     }
     finalSize = glm::max(finalSize, glm::ivec2(1));
@@ -205,7 +206,7 @@ void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
         source = _resolve.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _final.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, OutputFbo());
     glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, buffers, _scaled ? scaledFilter : GL_NEAREST);
 }
 
@@ -215,7 +216,7 @@ void RenderTargets::DrawSceneToFinal(bool depth) {
     Shader& shader = depth ? _upscale->depth : _upscale->colour;
     if (!shader.Valid())
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     glViewport(0, 0, _final.size.x, _final.size.y);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -239,6 +240,20 @@ void RenderTargets::DrawSceneToFinal(bool depth) {
     glDisable(GL_DEPTH_TEST);
 }
 
+void RenderTargets::SetOutputToWindow(bool window) {
+    if (window && _windowFits < 0) {
+        // The depth copy for world-space canvases needs matching buffers; else keep the target.
+        GLint depth = 0, stencil = 0, samples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &stencil);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        _windowFits = depth == 24 && stencil == 8 && samples == 0;
+    }
+    _toWindow = window && _windowFits == 1;
+}
+
 void RenderTargets::ResolveColour() {
     if (_scaled && _scene.samples == 0)
         DrawSceneToFinal(false);
@@ -255,7 +270,7 @@ void RenderTargets::ResolveDepth() {
             CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         _depthResolved = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, _final.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
 }
 
 } // namespace engine::detail

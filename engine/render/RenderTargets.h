@@ -5,6 +5,7 @@
 //            texture + depth renderbuffer, a depth texture when scaled) <- 3D scene
 //   resolve (render-scale size, colour texture + depth)             only when scaled with MSAA
 //   final   (full size, colour texture + depth)                     <- resolved scene + UI
+//   or the window itself, when nobody reads the frame back: one full-screen copy less
 //
 // The scene is drawn off-screen rather than into the window so that MSAA, the render scale,
 // screenshots and render-to-texture tests do not depend on the window's pixel format; the
@@ -50,6 +51,11 @@ class RenderTargets {
 
     const Framebuffer& Scene() const { return _scene; }
     const Framebuffer& Final() const { return _final; }
+    // Where the frame ends: the final target, or the window itself (framebuffer 0) when asked
+    // and the window's depth and stencil can take the scene's (single-sampled, 24 + 8 bits).
+    void SetOutputToWindow(bool window);
+    unsigned OutputFbo() const { return _toWindow ? 0u : _final.fbo; }
+    bool OutputIsWindow() const { return _toWindow; }
     bool Scaled() const { return _scaled; }
     // Copies the scene's colour into the final target (resolving samples and scaling as
     // needed); the caller may instead draw Final() from SceneTexture() itself (a post filter).
@@ -59,8 +65,8 @@ class RenderTargets {
     // Gives the final target the scene's depth and stencil (a no-op when they are shared or
     // already copied this frame); leaves the final target bound for drawing.
     void ResolveDepth();
-    // Call after the scene pass: the final target's depth is stale again unless shared.
-    void SceneDrawn() { _depthResolved = _final.sharedDepth; }
+    // Call after the scene pass: the output's depth is stale again unless shared.
+    void SceneDrawn() { _depthResolved = _final.sharedDepth && !_toWindow; }
 
     unsigned ShadowFbo() const { return _shadowFbo; }
     unsigned ShadowTexture() const { return _shadowTex; }
@@ -81,6 +87,8 @@ class RenderTargets {
     std::unique_ptr<Upscale> _upscale; // made on first use
     Framebuffer _scene, _resolve, _final;
     bool _scaled = false;
+    bool _toWindow = false;
+    int _windowFits = -1; // whether the window's buffers can take the scene's depth (-1: not asked)
     bool _depthResolved = false;
     unsigned _shadowFbo = 0, _shadowTex = 0;
     int _shadowSize = 0;

@@ -56,6 +56,15 @@ std::size_t SubMeshTriangles(const Mesh& mesh, std::size_t subMesh) {
     return parts.empty() ? mesh.TriangleCount() : parts[std::min(subMesh, parts.size() - 1)].indexCount / 3;
 }
 
+// The largest stretch a model matrix applies (its longest axis; exact without shear).
+float MaxScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])), 1e-6f});
+}
+
+// How far a coarser detail level's surface may stray on screen, in scene pixels: under the
+// edge filter's reach, so silhouettes read the same.
+constexpr float kMaxPixelError = 0.5f;
+
 QualityLevel DefaultQuality() {
     return QualitySettings().Current();
 }
@@ -180,6 +189,12 @@ void Renderer::Render(glm::ivec2 size) {
     const QualityLevel level = quality ? quality->Current() : DefaultQuality();
     if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples))
         return;
+    // A world-space canvas needs the scene's depth under the UI: the final target may share it
+    // for free, where the window would take a depth copy dearer than the colour copy it saves.
+    // Last frame's canvases decide.
+    const bool depthShared = _gpu->targets.Final().sharedDepth;
+    _gpu->targets.SetOutputToWindow(_present && !_keepFrame && !(depthShared && _uiReadDepth));
+    _uiReadDepth = false;
     const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
     _stats.sceneSize = sceneSize;
 
@@ -214,13 +229,15 @@ void Renderer::Render(glm::ivec2 size) {
 
     // Both passes' triangles go to the batcher first, so they upload together.
     _gpu->batcher.Begin();
-    if (_shadowsThisFrame)
+    if (_shadowsThisFrame) {
+        FitShadow(*light, view, aspect);
         CollectShadowCasters();
+    }
     if (camera)
         CollectScene(*camera, proj * view);
     _gpu->batcher.Upload();
     if (_shadowsThisFrame)
-        RenderShadowMap(*light, view, aspect);
+        RenderShadowMap();
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
@@ -251,9 +268,12 @@ void Renderer::Render(glm::ivec2 size) {
 
     // Overlays at full resolution, on top of the resolved scene; the scene's depth follows
     // only if a world-space canvas asks for it.
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, size.x, size.y);
-    _batch->SetBeforeDepthTest([&targets] { targets.ResolveDepth(); });
+    _batch->SetBeforeDepthTest([this, &targets] {
+        targets.ResolveDepth();
+        _uiReadDepth = true;
+    });
     OverlayContext context;
     context.targetSize = size;
     context.screenSize = {_runtime.GetScreen().width, _runtime.GetScreen().height};
@@ -267,13 +287,13 @@ void Renderer::Render(glm::ivec2 size) {
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
 
-    if (_present)
+    if (_present && !targets.OutputIsWindow())
         Present(size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _hasFrame = true;
+    _hasFrame = !targets.OutputIsWindow();
 }
 
-void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect) {
+void Renderer::FitShadow(const Light& light, const glm::mat4& view, float aspect) {
     Camera* camera = Camera::Main(_runtime.GetScene());
     const float nearPlane = camera ? camera->NearClipPlane() : 0.3f;
     const float farPlane = std::min(camera ? camera->FarClipPlane() : 100.0f, _settings.shadowDistance);
@@ -309,7 +329,10 @@ void Renderer::RenderShadowMap(Light& light, const glm::mat4& view, float aspect
     lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
     const glm::mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     _lightViewProj = lightProj * lightView;
+}
 
+void Renderer::RenderShadowMap() {
+    const int res = _gpu->targets.ShadowResolution();
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
     glViewport(0, 0, res, res);
     glDepthMask(GL_TRUE);
@@ -418,6 +441,9 @@ Shader& Renderer::BindMaterial(const Material& material, bool receiveShadows) {
 
 void Renderer::CollectShadowCasters() {
     _shadowItems.clear();
+    // The soft shadow blurs over a few texels: a caster's shape closer than one texel to the
+    // true one casts the same shadow.
+    const float shadowError = _shadowTexelWorld;
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
             continue;
@@ -432,7 +458,7 @@ void Renderer::CollectShadowCasters() {
             // light faces the light, so its back faces add nothing to the map but cost.
             const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
             const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
-            const Mesh* mesh = r->GetMesh()->ShadowProxy() ? r->GetMesh()->ShadowProxy() : r->GetMesh().get();
+            const Mesh* mesh = &r->GetMesh()->Coarsest(shadowError / MaxScale(model));
             _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
             _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
         }
@@ -450,6 +476,10 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
     FrustumPlanes(viewProj, planes);
     const unsigned mask = camera.CullingMask();
 
+    // Pixels a metre covers at one metre from the camera: each mesh draws its coarsest detail
+    // level that stays within kMaxPixelError of the true surface on screen.
+    const float pixelsPerMetre =
+        static_cast<float>(_stats.sceneSize.y) / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
     _opaqueItems.clear();
     _transparentItems.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
@@ -467,12 +497,14 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
         ++_stats.meshesDrawn;
         const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
         const float distance = glm::length(centre - _cameraPos);
+        const float nearest = std::max(distance - glm::length(b.Size()) * 0.5f, camera.NearClipPlane());
+        const Mesh* mesh = &r->GetMesh()->Coarsest(kMaxPixelError * nearest / pixelsPerMetre / MaxScale(model));
         const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
         for (std::size_t i = 0; i < slots; ++i) {
             const Material* m = r->GetSharedMaterial(i).get();
             if (!m)
                 m = &_gpu->fallback;
-            DrawItem item{r, r->GetMesh().get(), i, m, model, distance, r->ReceiveShadows()};
+            DrawItem item{r, mesh, i, m, model, distance, r->ReceiveShadows()};
             _stats.triangles += SubMeshTriangles(*item.mesh, i);
             if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
                 _transparentItems.push_back(item);
@@ -660,7 +692,7 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
 
 void Renderer::PostAntialias() {
     const detail::RenderTargets& targets = _gpu->targets;
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.Final().fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, targets.Final().size.x, targets.Final().size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -11,7 +11,9 @@
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
 // (no depth writes), resolve (or anti-alias) into the final target, overlays at full
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
-// each material draws with a scene-shader variant holding only the features it uses.
+// each material draws with a scene-shader variant holding only the features it uses. A mesh
+// with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
+// the true one at its distance, and under one texel in the shadow map.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -71,8 +73,14 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     // default), the frame is also drawn onto framebuffer 0 (the window).
     void Render(glm::ivec2 size);
     void SetPresentToWindow(bool present) { _present = present; }
+    // Keeping (the default) draws each frame into a target of its own that ReadLastFrame()
+    // reads back at any time, and copies it onto the window. Without it, a presented frame is
+    // drawn straight onto the window: one full-screen copy less, nothing to read back (unless
+    // world-space canvases read a scene depth that the kept target shares for free).
+    void SetKeepLastFrame(bool keep) { _keepFrame = keep; }
 
-    // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame.
+    // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame and
+    // after a frame that was not kept.
     bool ReadLastFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
 
     // The camera the last frame was drawn with (nullptr: none found; the frame was cleared
@@ -97,7 +105,9 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     void DrawItems(const std::vector<DrawItem>& items, BindState&& bindState);
     void DrawScene(const glm::mat4& viewProj);
     void SetFrameUniforms(Shader& shader, const glm::mat4& viewProj);
-    void RenderShadowMap(Light& light, const glm::mat4& view, float aspect);
+    // The light's view of the camera's shadow range (its matrix and texel size this frame).
+    void FitShadow(const Light& light, const glm::mat4& view, float aspect);
+    void RenderShadowMap();
     void DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos, const glm::vec3& right,
                      const glm::vec3& up);
     Shader& BindMaterial(const Material& material, bool receiveShadows);
@@ -115,6 +125,8 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
+    bool _keepFrame = true;
+    bool _uiReadDepth = false; // a world-space canvas drew against the scene's depth this frame
     bool _hasFrame = false;
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _viewProj{1.0f};

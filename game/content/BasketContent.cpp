@@ -341,10 +341,12 @@ void BuildBall(engine::GameObject& root, const BallData& data, const glm::vec4& 
     auto seam = LitMaterial("BallSeam", data.seamColor, 0.1f);
     const float seamRadius = data.radius * 1.004f, seamWidth = data.radius * 0.035f;
     const glm::vec3 seamAngles[] = {{0, 0, 0}, {90, 0, 0}, {0, 0, 90}};
+    auto seamRing = engine::MeshFactory::Torus(seamRadius, seamWidth, 48, 6);
+    seamRing->ClearDetailLevels(); // a hair above the ball: a coarser ring would dip under it
     for (const glm::vec3& euler : seamAngles) {
         engine::GameObject& line = Child(holder, "Seam", glm::vec3(0.0f));
         line.GetTransform().SetLocalEulerAngles(euler);
-        line.AddComponent<engine::MeshRenderer>(engine::MeshFactory::Torus(seamRadius, seamWidth, 48, 6), seam);
+        line.AddComponent<engine::MeshRenderer>(seamRing, seam)->SetCastShadows(false); // inside the ball's shadow
     }
 
     auto* effects = root.AddComponent<BallEffectController>();

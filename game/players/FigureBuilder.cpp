@@ -67,16 +67,29 @@ struct Builder {
     }
 };
 
-// Vertices of several primitives in one mesh, one sub-mesh per group: the body carries the
-// jersey in slot 0 and the bare shoulders and neck in slot 1, where tint code finds the skin.
-std::shared_ptr<engine::Mesh> Merge(const char* name,
-                                    const std::vector<std::vector<std::pair<std::shared_ptr<engine::Mesh>, glm::mat4>>>& groups) {
+using MeshGroups = std::vector<std::vector<std::pair<std::shared_ptr<engine::Mesh>, glm::mat4>>>;
+
+// A part's detail level (0: the part itself, past its last: its coarsest) and that level's error.
+std::pair<const engine::Mesh*, float> PartLevel(const engine::Mesh& mesh, std::size_t level) {
+    const auto& levels = mesh.DetailLevels();
+    if (level == 0 || levels.empty()) return {&mesh, 0.0f};
+    const auto& pick = levels[std::min(level, levels.size()) - 1];
+    return {pick.mesh.get(), pick.error};
+}
+
+// One detail level of a merge: every part at that level; the error is the worst part's.
+std::pair<std::shared_ptr<engine::Mesh>, float> MergeLevel(const char* name, const MeshGroups& groups, std::size_t level) {
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
     std::vector<std::vector<std::uint32_t>> subMeshes;
+    float error = 0.0f;
     for (const auto& group : groups) {
         std::vector<std::uint32_t>& indices = subMeshes.emplace_back();
-        for (const auto& [mesh, matrix] : group) {
+        for (const auto& [part, matrix] : group) {
+            const auto [mesh, partError] = PartLevel(*part, level);
+            const float stretch = std::max({glm::length(glm::vec3(matrix[0])), glm::length(glm::vec3(matrix[1])),
+                                            glm::length(glm::vec3(matrix[2]))});
+            error = std::max(error, partError * stretch);
             const auto base = static_cast<std::uint32_t>(positions.size());
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(matrix)));
             for (std::size_t i = 0; i < mesh->VertexCount(); ++i) {
@@ -93,6 +106,21 @@ std::shared_ptr<engine::Mesh> Merge(const char* name,
     merged->SetUvs(uvs);
     merged->SetSubMeshes(subMeshes);
     merged->RecalculateBounds();
+    return {merged, error};
+}
+
+// Vertices of several primitives in one mesh, one sub-mesh per group: the body carries the
+// jersey in slot 0 and the bare shoulders and neck in slot 1, where tint code finds the skin.
+// Its detail levels merge the parts' own, so the body thins out with the limbs beside it.
+std::shared_ptr<engine::Mesh> Merge(const char* name, const MeshGroups& groups) {
+    std::size_t levels = 0;
+    for (const auto& group : groups)
+        for (const auto& part : group) levels = std::max(levels, part.first->DetailLevels().size());
+    auto merged = MergeLevel(name, groups, 0).first;
+    for (std::size_t level = 1; level <= levels; ++level) {
+        auto [coarser, error] = MergeLevel(name, groups, level);
+        merged->AddDetailLevel(std::move(coarser), error);
+    }
     return merged;
 }
 
@@ -360,9 +388,11 @@ engine::GameObject& BuildFigure(engine::Scene& scene, engine::GameObject& parent
             auto& ball = b.scene.CreateGameObject(name, &held);
             b.Part(ball, "BallMesh", MeshFactory::Sphere(BALL_RADIUS, 24, 16), b.Make(name, colour, 0.35f), glm::vec3(0.0f));
             auto seam = MeshFactory::Torus(BALL_RADIUS * 1.005f, 0.0045f, 32, 4);
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f));
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {90.0f, 0.0f, 0.0f});
-            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {0.0f, 0.0f, 90.0f});
+            seam->ClearDetailLevels(); // a hair above the ball: a coarser ring would dip under it
+            // The ball's own shadow already holds the seams'.
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f))->SetCastShadows(false);
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {90.0f, 0.0f, 0.0f})->SetCastShadows(false);
+            b.Part(ball, "Seam", seam, seams, glm::vec3(0.0f), glm::vec3(1.0f), {0.0f, 0.0f, 90.0f})->SetCastShadows(false);
             return ball;
         };
         b.figure->ball = &makeBall("StandardBall", {0.93f, 0.42f, 0.12f, 1.0f});

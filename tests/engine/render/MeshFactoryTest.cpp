@@ -191,27 +191,60 @@ TEST(Mesh, SubMeshesCoverTheirRangesAndNormalsRecompute) {
 namespace engine {
 namespace {
 
-// Round primitives carry a coarser twin for the shadow pass: the same shape within a few per
-// cent, far fewer triangles; editing the mesh drops it (it would no longer match).
-TEST(MeshFactory, RoundPrimitivesHaveACoarseShadowTwinUntilEdited) {
-    const std::shared_ptr<Mesh> meshes[] = {MeshFactory::Sphere(0.5f, 32, 16), MeshFactory::Capsule(0.5f, 2.0f, 24, 8),
-                                            MeshFactory::Cylinder(0.5f, 2.0f, 32), MeshFactory::Torus(0.5f, 0.1f, 48, 12)};
-    for (const auto& mesh : meshes) {
-        SCOPED_TRACE(mesh->Name());
-        const Mesh* twin = mesh->ShadowProxy();
-        ASSERT_NE(twin, nullptr);
-        EXPECT_LE(twin->TriangleCount() * 2, mesh->TriangleCount());
-        EXPECT_LT(glm::distance(twin->GetBounds().min, mesh->GetBounds().min), 0.03f);
-        EXPECT_LT(glm::distance(twin->GetBounds().max, mesh->GetBounds().max), 0.03f);
+// Round primitives carry coarser detail levels whose stated error bounds how far their facets
+// sag inside the true surface (measured with each shape's distance function at facet centres
+// and edge midpoints) without overstating it much; editing the mesh drops them.
+TEST(MeshFactory, DetailLevelsStateHowFarTheirFacetsSag) {
+    auto segment = [](glm::vec3 p, float halfStraight) {
+        return glm::length(p - glm::vec3(0, glm::clamp(p.y, -halfStraight, halfStraight), 0));
+    };
+    struct Case {
+        std::shared_ptr<Mesh> mesh;
+        std::function<float(glm::vec3)> inside; // depth below the true surface
+    };
+    const Case cases[] = {
+        {MeshFactory::Sphere(0.5f, 32, 16), [](glm::vec3 p) { return 0.5f - glm::length(p); }},
+        {MeshFactory::Capsule(0.5f, 3.0f, 24, 8), [&](glm::vec3 p) { return 0.5f - segment(p, 1.0f); }},
+        {MeshFactory::Cylinder(0.5f, 2.0f, 32),
+         [](glm::vec3 p) { return std::min(0.5f - glm::length(glm::vec2(p.x, p.z)), 1.0f - std::abs(p.y)); }},
+        {MeshFactory::Torus(0.5f, 0.1f, 48, 12),
+         [](glm::vec3 p) { return 0.1f - glm::length(glm::vec2(glm::length(glm::vec2(p.x, p.z)) - 0.5f, p.y)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh->Name());
+        const auto& levels = c.mesh->DetailLevels();
+        ASSERT_GE(levels.size(), 2u);
+        EXPECT_LE(levels[0].mesh->TriangleCount() * 2, c.mesh->TriangleCount());
+        std::size_t triangles = c.mesh->TriangleCount();
+        float error = 0.0f;
+        for (const Mesh::DetailLevel& level : levels) {
+            EXPECT_LT(level.mesh->TriangleCount(), triangles);
+            EXPECT_GT(level.error, error);
+            triangles = level.mesh->TriangleCount();
+            error = level.error;
+            const auto& p = level.mesh->Positions();
+            const auto& idx = level.mesh->Indices();
+            float sag = 0.0f;
+            for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+                const glm::vec3 a = p[idx[i]], b = p[idx[i + 1]], d = p[idx[i + 2]];
+                for (const glm::vec3& q : {(a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (d + a) * 0.5f})
+                    sag = std::max(sag, c.inside(q));
+            }
+            EXPECT_LE(sag, level.error * 1.001f + 1e-6f);
+            EXPECT_GE(sag, level.error * 0.4f) << "the error should not be far more than the sag";
+        }
+        EXPECT_EQ(&c.mesh->Coarsest(0.0f), c.mesh.get());
+        EXPECT_EQ(&c.mesh->Coarsest(levels[0].error), levels[0].mesh.get());
+        EXPECT_EQ(&c.mesh->Coarsest(1.0f), levels.back().mesh.get());
     }
-    EXPECT_EQ(MeshFactory::Sphere(0.5f, 8, 6)->ShadowProxy(), nullptr) << "already as coarse as it gets";
-    EXPECT_EQ(MeshFactory::Box()->ShadowProxy(), nullptr);
+    EXPECT_TRUE(MeshFactory::Sphere(0.5f, 6, 3)->DetailLevels().empty()) << "already as coarse as it gets";
+    EXPECT_TRUE(MeshFactory::Box()->DetailLevels().empty());
     const auto sphere = MeshFactory::Sphere();
     std::vector<glm::vec3> squashed = sphere->Positions();
     for (glm::vec3& p : squashed)
         p.y *= 0.5f;
     sphere->SetPositions(squashed);
-    EXPECT_EQ(sphere->ShadowProxy(), nullptr);
+    EXPECT_TRUE(sphere->DetailLevels().empty());
 }
 
 } // namespace

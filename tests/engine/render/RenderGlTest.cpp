@@ -367,6 +367,40 @@ TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
     EXPECT_GT(Brightness(batched.At(ScreenOf({0.2f, 0.6f, 0.2f}))), 0);
 }
 
+// A round mesh far from the camera draws a coarser detail level: far fewer triangles, and the
+// picture of the full mesh except at a few silhouette pixels (its facets stray under half a pixel).
+TEST_F(RenderGl, DistantRoundMeshesDrawFewerTrianglesForTheSamePicture) {
+    quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
+    box->SetActive(false);
+    auto& go = runtime->GetScene().CreateGameObject("Ball");
+    auto* ball = go.AddComponent<MeshRenderer>(MeshFactory::Sphere(0.5f, 32, 16), boxMat);
+    const std::size_t full = ball->GetMesh()->TriangleCount();
+    auto trianglesAt = [&](glm::vec3 position) {
+        go.GetTransform().SetPosition(position);
+        Draw();
+        return renderer->Stats().triangles - 2; // less the floor
+    };
+    EXPECT_EQ(trianglesAt({0, 0.5f, -4.5f}), full) << "close up, every facet shows";
+    const std::size_t far = trianglesAt({0, 0.5f, 10});
+    EXPECT_LE(far * 4, full);
+    const Frame coarse = Draw();
+    auto plain = MeshFactory::Sphere(0.5f, 32, 16);
+    plain->SetPositions(std::vector<glm::vec3>(plain->Positions())); // an edit drops its levels
+    ball->SetMesh(plain);
+    const Frame exact = Draw();
+    EXPECT_EQ(renderer->Stats().triangles - 2, full);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            differing += glm::any(glm::greaterThan(glm::abs(coarse.At(x, y) - exact.At(x, y)), glm::ivec3(8)));
+    // Only silhouette pixels may flip: fewer than half of those around the ball's outline.
+    const float radius = glm::distance(ScreenOf({0, 0.5f, 10}), ScreenOf({0, 1.0f, 10}));
+    EXPECT_GT(radius, 5.0f);
+    EXPECT_LE(differing, static_cast<int>(3.14159f * radius));
+    const glm::ivec3 centre = coarse.At(ScreenOf({0, 0.5f, 10}));
+    EXPECT_GT(centre.r, centre.b) << "the red ball, not the sky, is in the picture";
+}
+
 // World-space canvases test against the scene's depth, which reaches the UI's target either
 // shared (no MSAA, full scale) or copied on demand (MSAA, or a scaled scene).
 TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
@@ -481,6 +515,77 @@ TEST_F(RenderGl, MipmapsMatchTheDriversWithinRounding) {
             EXPECT_LE(worst, 1) << size.x << "x" << size.y << " level " << level;
         }
         glDeleteTextures(1, &theirs);
+    }
+}
+
+} // namespace
+} // namespace engine
+
+#include <epoxy/gl.h>
+
+namespace engine {
+namespace {
+
+// What the window's back buffer holds now, rows from the top like ReadLastFrame.
+Frame WindowPixels() {
+    Frame f{{}, kWidth, kHeight};
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    f.rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(kHeight - 1 - y) * row], row, &f.rgba[static_cast<std::size_t>(y) * row]);
+    return f;
+}
+
+// A frame nobody reads back goes straight onto the window: the very picture a kept frame copied
+// there shows, at each way the scene reaches it (filtered, resolved, scaled), with a world-space
+// wall still hidden where the box stands in front of it. Only where the kept target shares the
+// scene's depth with such a wall for free does the frame stay on that target.
+TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
+    ASSERT_EQ(window->DrawableSize(), glm::ivec2(kWidth, kHeight));
+    renderer->SetPresentToWindow(true);
+    bool wall = true;
+    auto connection = renderer->AddOverlayDrawer([&wall](UiBatch& batch, const OverlayContext& ctx) {
+        if (!wall)
+            return;
+        batch.Begin(ctx.viewProjection, {.depthTest = true});
+        const glm::vec3 corners[4] = {{-1.5f, -3, 1.5f}, {1.5f, -3, 1.5f}, {1.5f, 2.5f, 1.5f}, {-1.5f, 2.5f, 1.5f}};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        batch.AddQuad(corners, uvs, glm::vec4(1, 0, 1, 1), nullptr);
+        batch.End();
+    });
+    const struct {
+        QualityLevel level;
+        bool wall;
+        bool straight; // drawn onto the window rather than kept
+    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false, true},
+                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true, false},
+                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true, true},
+                 {{"scaled wall", 0, false, 0.75f, 0, false}, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        quality->Configure(QualitySettings::kHigh, c.level);
+        wall = c.wall;
+        renderer->SetKeepLastFrame(true);
+        const Frame kept = Draw();
+        const Frame copied = WindowPixels();
+        EXPECT_EQ(MaxChannelDifference(kept, copied), 0);
+        renderer->SetKeepLastFrame(false);
+        renderer->Render({kWidth, kHeight});
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        EXPECT_EQ(renderer->ReadLastFrame(rgba, width, height), !c.straight);
+        const Frame shown = WindowPixels();
+        EXPECT_EQ(MaxChannelDifference(copied, shown), 0);
+        if (c.wall) {
+            EXPECT_EQ(shown.At(ScreenOf({-1.2f, 2.2f, 1.5f})), glm::ivec3(255, 0, 255)) << "the wall beside the box";
+            const glm::ivec3 front = shown.At(ScreenOf({0, 0.5f, -0.5f}));
+            EXPECT_GT(front.r, front.b + 20) << "the box hides the wall";
+        }
     }
 }
 
