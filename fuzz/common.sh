@@ -29,7 +29,7 @@ harness_flags() {
     flags+=("-dict=$FUZZ_DIR/dict/$name.dict")
   else
     case "$name" in
-      data_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
+      data_assets | scene_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
     esac
   fi
   # The server harnesses keep a server between inputs, so an input's allocation count rarely
@@ -40,7 +40,7 @@ harness_flags() {
   esac
   case "$name" in
     realtime_envelope) flags+=(-max_len=4096) ;;   # the server's maxMessageBytes
-    http_request | data_assets) flags+=(-max_len=16384) ;;
+    http_request | data_assets | scene_assets) flags+=(-max_len=16384) ;;
     *) flags+=(-max_len=8192) ;;
   esac
   echo "${flags[@]}"
