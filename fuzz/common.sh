@@ -5,8 +5,9 @@ ROOT="$(dirname "$FUZZ_DIR")"
 BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
 BIN_DIR="$BUILD_DIR/fuzz"
 # A quarantine smaller than ASan's 256 MB default keeps the process well under the RSS limit;
-# the per-input limit is -malloc_limit_mb.
-export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=0"
+# the per-input limit is -malloc_limit_mb. Ten frames of each allocation's stack still place a
+# finding; recording ASan's default thirty cost the slowest harnesses a sixth of their time.
+export ASAN_OPTIONS="quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=0:malloc_context_size=10"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 build_harnesses() {
@@ -29,7 +30,7 @@ harness_flags() {
     flags+=("-dict=$FUZZ_DIR/dict/$name.dict")
   else
     case "$name" in
-      data_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
+      data_assets | scene_assets | team_data | price_tables | remote_config | client_messages) flags+=("-dict=$FUZZ_DIR/dict/json.dict") ;;
     esac
   fi
   # The server harnesses keep a server between inputs, so an input's allocation count rarely
@@ -40,7 +41,7 @@ harness_flags() {
   esac
   case "$name" in
     realtime_envelope) flags+=(-max_len=4096) ;;   # the server's maxMessageBytes
-    http_request | data_assets) flags+=(-max_len=16384) ;;
+    http_request | data_assets | scene_assets) flags+=(-max_len=16384) ;;
     *) flags+=(-max_len=8192) ;;
   esac
   echo "${flags[@]}"

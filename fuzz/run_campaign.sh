@@ -3,6 +3,7 @@
 # at a time, each growing its own corpus in build/fuzz/campaign/<harness>/ (kept between runs).
 # Prints executions, exec/s and findings per harness; findings stay in .../<harness>/findings/.
 # usage: run_campaign.sh [SECONDS=600] [PARALLEL=2] [WORKERS=2] [harness...]
+# RUNS=N ends a harness once its workers have made about N executions together, before SECONDS.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 SECONDS_EACH="${1:-600}"
@@ -13,11 +14,12 @@ build_harnesses 4
 CAMPAIGN="$BUILD_DIR/campaign"
 
 campaign_one() {
-  local name="$1" seconds="$2" workers="$3" dir="$CAMPAIGN/$1"
+  local name="$1" seconds="$2" workers="$3" dir="$CAMPAIGN/$1" limit=()
+  [ -n "${RUNS:-}" ] && limit=(-runs=$(( RUNS / workers )))
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
   rm -f "$dir/logs"/fuzz-*.log
   # shellcheck disable=SC2046
-  (cd "$dir/logs" && "$BIN_DIR/fuzz-$name" $(harness_flags "$name") -max_total_time="$seconds" \
+  (cd "$dir/logs" && "$BIN_DIR/fuzz-$name" $(harness_flags "$name") -max_total_time="$seconds" "${limit[@]}" \
       -jobs="$workers" -workers="$workers" -artifact_prefix="$dir/findings/" \
       "$dir/corpus" $(harness_inputs "$name") >/dev/null 2>&1) || true
   read -r runs per < <(harness_figures "$dir/logs"/fuzz-*.log)

@@ -27,27 +27,39 @@ struct Folder {
         if (!mkdtemp(pattern.data())) std::abort();
         path = pattern;
         engine::Preferences create(path);
+        // The damage goes in through one connection kept open, without syncs of its own:
+        // opening and closing one for every input rebuilt the write-ahead log each time.
+        if (sqlite3_open((path / engine::Preferences::FILE_NAME).c_str(), &db) != SQLITE_OK) std::abort();
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
     ~Folder() {
+        sqlite3_close(db);
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
     std::filesystem::path path;
+    sqlite3* db = nullptr;
 };
+
+const Folder* store = nullptr;
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static const Folder folder;
+    store = &folder;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const Folder store;
-    const std::filesystem::path& folder = store.path;
+    const std::filesystem::path& folder = store->path;
+    sqlite3* db = store->db;
     FuzzedDataProvider input(data, size);
     const std::string key = input.PickValueInArray(KEYS);
     const int type = input.ConsumeIntegral<int>();
     const int storage = input.ConsumeIntegralInRange(0, 4);
     const std::string value = input.ConsumeRemainingBytesAsString();
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open((folder / engine::Preferences::FILE_NAME).c_str(), &db) != SQLITE_OK) std::abort();
     sqlite3_exec(db, "DELETE FROM preferences", nullptr, nullptr, nullptr);
     sqlite3_stmt* put = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3)", -1, &put, nullptr);
@@ -62,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     sqlite3_step(put);
     sqlite3_finalize(put);
-    sqlite3_close(db);
 
     engine::Preferences prefs(folder);
     (void)prefs.GetInt(key, 7);

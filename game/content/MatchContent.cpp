@@ -1,5 +1,6 @@
 #include "game/content/MatchContent.h"
 
+#include "game/content/MatchAssets.h"
 #include "game/content/TeamsContent.h"
 
 #include "engine/core/GameObject.h"
@@ -36,34 +37,6 @@
 
 namespace game {
 namespace {
-
-// ---- data/league.json and data/match.json
-
-struct LeagueAsset {
-    OpponentTeamsData teams;
-    LeaderboardData leaderboard;
-};
-
-void Read(const engine::JsonNode& node, LeagueAsset& asset) {
-    Read(node, asset.teams);
-    engine::Field(node, "leaderboard", asset.leaderboard);
-}
-
-struct MatchAsset {
-    float levelLength = 60.0f;
-    CameraSection versusCamera;
-    DataHolder versusUser;
-    DataHolder versusOpponent;
-};
-
-void Read(const engine::JsonNode& node, MatchAsset& asset) {
-    engine::Field(node, "m_levelLength", asset.levelLength);
-    if (asset.levelLength <= 0.0f) node.Member("m_levelLength").Fail("expected above 0");
-    const engine::JsonNode versus = node.Member("versus");
-    engine::Field(versus, "m_versusCamSection", asset.versusCamera);
-    engine::Field(versus, "m_userDataHolder", asset.versusUser);
-    engine::Field(versus, "m_opponentDataHolder", asset.versusOpponent);
-}
 
 // One league for the run, read by the managers and the opponent template.
 LeagueAsset& League() {
