@@ -148,6 +148,8 @@ void main() {
 
 // Prepended to a fragment body for its alpha-cut variant.
 inline constexpr const char* kCutoutDefine = "#define CUTOUT\n";
+// Prepended to the post filter for its first pass.
+inline constexpr const char* kFlatPassDefine = "#define FLAT_PASS\n";
 
 // A full-screen triangle with uvs over the target (the post filter).
 inline constexpr const char* kBlitVertex = R"(
@@ -181,8 +183,11 @@ void main() {
 )";
 
 // Post-filter anti-aliasing in the manner of FXAA: where the luma contrast around a pixel says
-// "edge", blend along the edge's direction; flat areas (most of the picture) leave after five
-// taps. Runs on the scene alone, before the UI, so text and icons stay crisp.
+// "edge", blend along the edge's direction. Runs on the scene alone, before the UI, so text and
+// icons stay crisp. Two passes, since a software renderer runs both sides of a branch: with
+// FLAT_PASS every pixel takes five fetches, flat ones (most of the picture) are copied and
+// marked in the stencil, edges discard; the full filter then runs under a stencil test, which
+// rejects whole blocks of flat pixels before shading.
 inline constexpr const char* kPostAntialiasFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;
@@ -202,10 +207,11 @@ void main() {
     float lumaM = Luma(m);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
-    if (lumaMax - lumaMin < max(0.0312, lumaMax * 0.125)) {
-        o_colour = vec4(m, 1.0);
-        return;
-    }
+#ifdef FLAT_PASS
+    if (lumaMax - lumaMin >= max(0.0312, lumaMax * 0.125))
+        discard;
+    o_colour = vec4(m, 1.0);
+#else
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
     float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -215,6 +221,7 @@ void main() {
     vec3 b = a * 0.5 + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb + texture(u_source, v_uv + dir * 0.5).rgb);
     float lumaB = Luma(b);
     o_colour = vec4((lumaB < lumaMin || lumaB > lumaMax) ? a : b, 1.0);
+#endif
 }
 )";
 

@@ -263,7 +263,7 @@ void RenderTargets::ResolveColour() {
 
 void RenderTargets::ResolveDepth() {
     if (!_depthResolved) {
-        // Drawn, only depth: nothing draws with the stencil, which stays as it was.
+        // Drawn, only depth: nothing after the anti-aliasing filter reads the stencil.
         if (_scaled && _scene.samples == 0)
             DrawSceneToFinal(true);
         else

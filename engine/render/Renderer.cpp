@@ -121,6 +121,8 @@ struct Renderer::Gpu {
     Shader depthCutout{"shadow cutout", shaders::kDepthVertex,
                        std::string(shaders::kCutoutDefine) + shaders::kDepthFragment};
     Shader postAntialias{"anti-aliasing", shaders::kBlitVertex, shaders::kPostAntialiasFragment};
+    Shader postAntialiasFlat{"anti-aliasing flat pixels", shaders::kBlitVertex,
+                             std::string(shaders::kFlatPassDefine) + shaders::kPostAntialiasFragment};
     Shader present{"present", shaders::kBlitVertex, shaders::kUpscaleFragment};
     Texture white{1, 1, TextureFilter::Nearest};
     Texture dot{64, 64};
@@ -261,7 +263,8 @@ void Renderer::Render(glm::ivec2 size) {
 
     detail::RenderTargets& targets = _gpu->targets;
     targets.SceneDrawn();
-    if (level.postAntialias && targets.SceneTexture() && _gpu->postAntialias.Valid())
+    if (level.postAntialias && targets.SceneTexture() && _gpu->postAntialias.Valid() &&
+        _gpu->postAntialiasFlat.Valid())
         PostAntialias();
     else
         targets.ResolveColour();
@@ -697,16 +700,29 @@ void Renderer::PostAntialias() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    Shader& shader = _gpu->postAntialias;
-    shader.Use();
-    shader.Set("u_source", 0);
-    shader.Set("u_texel", 1.0f / glm::vec2(targets.Scene().size));
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.SceneTexture());
     glBindVertexArray(_gpu->emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The output's stencil is free here (the scene and the UI leave it alone): 1 marks a flat
+    // pixel, already final after the first pass; the filter runs only where it stayed 0.
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (Shader* shader : {&_gpu->postAntialiasFlat, &_gpu->postAntialias}) {
+        shader->Use();
+        shader->Set("u_source", 0);
+        shader->Set("u_texel", 1.0f / glm::vec2(targets.Scene().size));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_STENCIL_TEST);
     glBindVertexArray(0);
-    ++_stats.drawCalls;
 }
 
 void Renderer::Present(glm::ivec2 size) {

@@ -589,5 +589,32 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     }
 }
 
+// The filter marks the flat pixels of each frame anew: a frame after another with the box
+// elsewhere is the picture that frame draws first, on the kept target and on the window.
+TEST_F(RenderGl, PostFilterEdgesFollowTheSceneFromFrameToFrame) {
+    quality->Configure(QualitySettings::kHigh, {"smooth", 1024, true, 1.0f, 0, true});
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "on the window");
+        renderer->SetPresentToWindow(!keep);
+        renderer->SetKeepLastFrame(keep);
+        auto drawAt = [&](float x) {
+            box->GetTransform().SetPosition({x, 0.5f, 0});
+            runtime->Frame(1.0f / 60, 1.0f / 60);
+            renderer->Render({kWidth, kHeight});
+            Frame f;
+            if (keep)
+                EXPECT_TRUE(renderer->ReadLastFrame(f.rgba, f.width, f.height));
+            else
+                f = WindowPixels();
+            return f;
+        };
+        const Frame first = drawAt(0.6f);
+        const Frame moved = drawAt(-0.6f);
+        const Frame again = drawAt(0.6f);
+        EXPECT_GT(MaxChannelDifference(first, moved), 100);
+        EXPECT_EQ(MaxChannelDifference(first, again), 0);
+    }
+}
+
 } // namespace
 } // namespace engine
