@@ -482,6 +482,7 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
         static_cast<float>(_stats.sceneSize.y) / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
     _opaqueItems.clear();
     _transparentItems.clear();
+    _nearest.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0)
             continue;
@@ -506,21 +507,21 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
                 m = &_gpu->fallback;
             DrawItem item{r, mesh, i, m, model, distance, r->ReceiveShadows()};
             _stats.triangles += SubMeshTriangles(*item.mesh, i);
-            if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
+            if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive) {
                 _transparentItems.push_back(item);
-            else
-                _opaqueItems.push_back(item);
+                continue;
+            }
+            _opaqueItems.push_back(item);
+            // Ranked by the far side of its bounds: the floor under the camera reaches far,
+            // so it draws after the figures standing on it rather than first.
+            const float farthest = distance + glm::length(b.Size()) * 0.5f;
+            auto [it, added] = _nearest.try_emplace(m, farthest);
+            it->second = std::min(it->second, farthest);
         }
     }
     // Opaque: grouped by program, material and shadow receiving (the bound state), each group
-    // front to back.
-    // Materials whose nearest object is nearer draw first, so early depth rejection spares
-    // the pixels they hide.
-    _nearest.clear();
-    for (const DrawItem& item : _opaqueItems) {
-        auto [it, added] = _nearest.try_emplace(item.material, item.distance);
-        it->second = std::min(it->second, item.distance);
-    }
+    // front to back. Materials whose nearest object is nearer draw first, so early depth
+    // rejection spares the pixels they hide.
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const DrawItem& a, const DrawItem& b) {
         const bool aCut = a.material->Blend() == BlendMode::Cutout, bCut = b.material->Blend() == BlendMode::Cutout;
         if (aCut != bCut)

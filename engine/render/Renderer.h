@@ -122,7 +122,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unique_ptr<Gpu> _gpu;
     std::unique_ptr<UiBatch> _batch;
     std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
-    std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
+    std::unordered_map<const Material*, float> _nearest; // material -> the nearest far side of its items
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;
