@@ -336,7 +336,27 @@ void Renderer::RenderShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
     glViewport(0, 0, res, res);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Clearing a whole 2048 map is a good part of this pass on a software renderer. Outside
+    // what casters covered last frame the map still holds the cleared depth, so only that and
+    // what they cover now is cleared.
+    glEnable(GL_SCISSOR_TEST);
+    auto clear = [](const detail::TexelRect& r) {
+        glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    };
+    const std::vector<detail::TexelRect>& now = _shadowRegions.Rects();
+    if (_shadowGeneration != _gpu->targets.ShadowGeneration()) {
+        clear({0, 0, res, res}); // a new map holds no depth yet
+    } else {
+        for (const detail::TexelRect& r : now)
+            clear(r);
+        for (const detail::TexelRect& r : _shadowRectsBefore)
+            if (std::find(now.begin(), now.end(), r) == now.end())
+                clear(r);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    _shadowGeneration = _gpu->targets.ShadowGeneration();
+    _shadowRectsBefore = now;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -444,6 +464,8 @@ void Renderer::CollectShadowCasters() {
     // The soft shadow blurs over a few texels: a caster's shape closer than one texel to the
     // true one casts the same shadow.
     const float shadowError = _shadowTexelWorld;
+    const int res = _gpu->targets.ShadowResolution();
+    _shadowRegions.Clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
             continue;
@@ -463,6 +485,19 @@ void Renderer::CollectShadowCasters() {
             _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
         }
         ++_stats.shadowCasters;
+        // The texels it covers, with one of margin for the rasteriser's rounding.
+        const Bounds b = r->WorldBounds();
+        glm::vec2 low(static_cast<float>(res)), high(0.0f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+            // An orthographic light: w stays 1.
+            const glm::vec2 texel = (glm::vec2(_lightViewProj * glm::vec4(corner, 1.0f)) * 0.5f + 0.5f) * static_cast<float>(res);
+            low = glm::min(low, texel);
+            high = glm::max(high, texel);
+        }
+        const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, res);
+        const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, res);
+        _shadowRegions.Add({from, to});
     }
     std::stable_sort(_shadowItems.begin(), _shadowItems.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.cullBack > b.cullBack;
