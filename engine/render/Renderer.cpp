@@ -555,8 +555,8 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
         }
     }
     // Opaque: grouped by program, material and shadow receiving (the bound state), each group
-    // front to back. Materials whose nearest object is nearer draw first, so early depth
-    // rejection spares the pixels they hide.
+    // front to back. Materials whose items' nearest far side is nearer draw first, so early
+    // depth rejection spares the pixels they hide.
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const DrawItem& a, const DrawItem& b) {
         const bool aCut = a.material->Blend() == BlendMode::Cutout, bCut = b.material->Blend() == BlendMode::Cutout;
         if (aCut != bCut)
