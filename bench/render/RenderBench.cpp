@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
             vary("no shadow", [](engine::QualityLevel& v) { v.shadowResolution = 0; });
             vary("hard shadow", [](engine::QualityLevel& v) { v.softShadows = false; });
             vary("shadow 1024", [](engine::QualityLevel& v) { v.shadowResolution = 1024; });
+            vary("1024 hard", [](engine::QualityLevel& v) { v.shadowResolution = 1024; v.softShadows = false; });
             vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
             vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
         }

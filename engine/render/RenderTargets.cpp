@@ -164,6 +164,7 @@ bool RenderTargets::EnsureShadow(int resolution) {
     if (_shadowTex)
         glDeleteTextures(1, &_shadowTex);
     _shadowSize = resolution;
+    ++_shadowGeneration;
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
     // 16 bits resolve millimetres over the light's range, and halve the map's memory and the

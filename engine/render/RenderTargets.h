@@ -48,6 +48,8 @@ class RenderTargets {
     // Reallocates what changed; returns false when the driver rejects the framebuffers.
     bool Ensure(glm::ivec2 finalSize, float renderScale, int samples);
     bool EnsureShadow(int resolution);
+    // Counts the shadow maps made: a new one holds no depth yet, so all of it needs clearing.
+    unsigned ShadowGeneration() const { return _shadowGeneration; }
 
     const Framebuffer& Scene() const { return _scene; }
     const Framebuffer& Final() const { return _final; }
@@ -92,6 +94,7 @@ class RenderTargets {
     bool _depthResolved = false;
     unsigned _shadowFbo = 0, _shadowTex = 0;
     int _shadowSize = 0;
+    unsigned _shadowGeneration = 0;
     std::uint64_t _context = 0;
 };
 

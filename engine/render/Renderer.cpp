@@ -339,7 +339,27 @@ void Renderer::RenderShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
     glViewport(0, 0, res, res);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Clearing a whole 2048 map is a good part of this pass on a software renderer. Outside
+    // what casters covered last frame the map still holds the cleared depth, so only that and
+    // what they cover now is cleared.
+    glEnable(GL_SCISSOR_TEST);
+    auto clear = [](const detail::TexelRect& r) {
+        glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    };
+    const std::vector<detail::TexelRect>& now = _shadowRegions.Rects();
+    if (_shadowGeneration != _gpu->targets.ShadowGeneration()) {
+        clear({0, 0, res, res}); // a new map holds no depth yet
+    } else {
+        for (const detail::TexelRect& r : now)
+            clear(r);
+        for (const detail::TexelRect& r : _shadowRectsBefore)
+            if (std::find(now.begin(), now.end(), r) == now.end())
+                clear(r);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    _shadowGeneration = _gpu->targets.ShadowGeneration();
+    _shadowRectsBefore = now;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -447,6 +467,8 @@ void Renderer::CollectShadowCasters() {
     // The soft shadow blurs over a few texels: a caster's shape closer than one texel to the
     // true one casts the same shadow.
     const float shadowError = _shadowTexelWorld;
+    const int res = _gpu->targets.ShadowResolution();
+    _shadowRegions.Clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
             continue;
@@ -466,6 +488,19 @@ void Renderer::CollectShadowCasters() {
             _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
         }
         ++_stats.shadowCasters;
+        // The texels it covers, with one of margin for the rasteriser's rounding.
+        const Bounds b = r->WorldBounds();
+        glm::vec2 low(static_cast<float>(res)), high(0.0f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+            // An orthographic light: w stays 1.
+            const glm::vec2 texel = (glm::vec2(_lightViewProj * glm::vec4(corner, 1.0f)) * 0.5f + 0.5f) * static_cast<float>(res);
+            low = glm::min(low, texel);
+            high = glm::max(high, texel);
+        }
+        const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, res);
+        const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, res);
+        _shadowRegions.Add({from, to});
     }
     std::stable_sort(_shadowItems.begin(), _shadowItems.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.cullBack > b.cullBack;
@@ -485,6 +520,7 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
         static_cast<float>(_stats.sceneSize.y) / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
     _opaqueItems.clear();
     _transparentItems.clear();
+    _nearest.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->GetMesh() || r->GetMesh()->VertexCount() == 0)
             continue;
@@ -509,21 +545,21 @@ void Renderer::CollectScene(const Camera& camera, const glm::mat4& viewProj) {
                 m = &_gpu->fallback;
             DrawItem item{r, mesh, i, m, model, distance, r->ReceiveShadows()};
             _stats.triangles += SubMeshTriangles(*item.mesh, i);
-            if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive)
+            if (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive) {
                 _transparentItems.push_back(item);
-            else
-                _opaqueItems.push_back(item);
+                continue;
+            }
+            _opaqueItems.push_back(item);
+            // Ranked by the far side of its bounds: the floor under the camera reaches far,
+            // so it draws after the figures standing on it rather than first.
+            const float farthest = distance + glm::length(b.Size()) * 0.5f;
+            auto [it, added] = _nearest.try_emplace(m, farthest);
+            it->second = std::min(it->second, farthest);
         }
     }
     // Opaque: grouped by program, material and shadow receiving (the bound state), each group
-    // front to back.
-    // Materials whose nearest object is nearer draw first, so early depth rejection spares
-    // the pixels they hide.
-    _nearest.clear();
-    for (const DrawItem& item : _opaqueItems) {
-        auto [it, added] = _nearest.try_emplace(item.material, item.distance);
-        it->second = std::min(it->second, item.distance);
-    }
+    // front to back. Materials whose items' nearest far side is nearer draw first, so early
+    // depth rejection spares the pixels they hide.
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const DrawItem& a, const DrawItem& b) {
         const bool aCut = a.material->Blend() == BlendMode::Cutout, bCut = b.material->Blend() == BlendMode::Cutout;
         if (aCut != bCut)

@@ -26,6 +26,7 @@
 
 #include "engine/core/RuntimeSystem.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/ShadowRegions.h"
 
 namespace engine {
 
@@ -122,7 +123,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unique_ptr<Gpu> _gpu;
     std::unique_ptr<UiBatch> _batch;
     std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
-    std::unordered_map<const Material*, float> _nearest; // material -> its nearest item this frame
+    std::unordered_map<const Material*, float> _nearest; // material -> the nearest far side of its items
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;
@@ -136,6 +137,11 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     float _shadowStrength = 0.0f;
     float _shadowTexelWorld = 0.0f; // world size of one shadow-map texel this frame
     float _shadowBias = 0.0f;
+    // What the casters cover of the shadow map this frame and covered last frame: only
+    // these texels hold a depth, so only these are cleared.
+    detail::ShadowRegions _shadowRegions;
+    std::vector<detail::TexelRect> _shadowRectsBefore;
+    unsigned _shadowGeneration = 0; // of the map _shadowRectsBefore was drawn into
     glm::vec3 _lightDir{0, -1, 0};
     glm::vec3 _lightColour{0.0f};
     glm::vec3 _cameraPos{0.0f};

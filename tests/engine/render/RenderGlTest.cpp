@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -159,6 +160,47 @@ TEST_F(RenderGl, LitSceneHasClearCornersLitTopDarkFrontAndAShadow) {
     EXPECT_TRUE(renderer->Stats().shadows);
     EXPECT_GE(renderer->Stats().meshesDrawn, 2u);
     EXPECT_EQ(renderer->LastCamera(), camera);
+}
+
+// The shadow pass clears only what casters covered: a caster that moves, stops casting or
+// comes back in a remade map must leave no shadow behind.
+TEST_F(RenderGl, ShadowsFollowTheirCasterAndLeaveNoneBehind) {
+    // The floor casts nothing, as in the game, so the box alone decides what is cleared.
+    runtime->GetScene().Find("Floor")->GetComponent<MeshRenderer>()->SetCastShadows(false);
+    const glm::vec3 under = ScreenOf({0.15f, 0, -0.9f}), aside = ScreenOf({-1.4f, 0, -0.9f});
+    auto shadowedNowhere = [&](const Frame& f) { return std::abs(Brightness(f.At(under)) - Brightness(f.At(aside))) < 30; };
+    Frame f = Draw();
+    ASSERT_GT(Brightness(f.At(aside)), Brightness(f.At(under)) + 60) << "the box's shadow to start with";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    MeshRenderer* boxRenderer = box->GetComponent<MeshRenderer>();
+    const Case cases[] = {
+        {"moved away", [&] { box->GetTransform().SetPosition({1.6f, 0.5f, 1.5f}); },
+         [&] { box->GetTransform().SetPosition({0, 0.5f, 0}); }},
+        {"stops casting", [&] { boxRenderer->SetCastShadows(false); }, [&] { boxRenderer->SetCastShadows(true); }},
+        {"disabled", [&] { boxRenderer->SetEnabled(false); }, [&] { boxRenderer->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(shadowedNowhere(Draw())) << c.name;
+        EXPECT_TRUE(shadowedNowhere(Draw())) << c.name << ", a frame later";
+        c.undo();
+        f = Draw();
+        EXPECT_GT(Brightness(f.At(aside)), Brightness(f.At(under)) + 60) << c.name << ": the shadow is back";
+    }
+
+    // A map remade at another size starts uncleared; after the change both sizes still agree.
+    for (int level : {QualitySettings::kMedium, QualitySettings::kHigh}) {
+        quality->SetLevel(level);
+        f = Draw();
+        EXPECT_GT(Brightness(f.At(aside)), Brightness(f.At(under)) + 60) << "level " << level;
+        box->GetTransform().SetPosition({1.6f, 0.5f, 1.5f});
+        EXPECT_TRUE(shadowedNowhere(Draw())) << "level " << level;
+        box->GetTransform().SetPosition({0, 0.5f, 0});
+    }
 }
 
 TEST_F(RenderGl, LowQualityDropsShadowsAndScalesTheSceneButNotTheFrame) {
