@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/UiPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ protected:
         runtime.GetScreen().height = 960;
         ui = &runtime.AddSystem<UiSystem>(runtime);
     }
-    glm::vec2 CentreOf(GameObject& object) {
-        ui->UpdateLayout();
-        const auto corners = RectTransform::Of(object).WorldCorners();
-        return glm::vec2(corners[0] + corners[2]) * 0.5f;
-    }
+    glm::vec2 CentreOf(GameObject& object) { return engine::test::CentreOf(ui, object); }
     void Click(GameObject& object) { ClickAt(CentreOf(object)); }
     // Down one frame, up the next.
     void ClickAt(glm::vec2 at) {

@@ -20,6 +20,7 @@
 #include "game/flow/GameFlowStates.h"
 #include "tests/game/core/GameFixture.h"
 #include "tests/support/JsonLines.h"
+#include "tests/support/UiPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +85,10 @@ struct AdsGame {
     double Now() const { return runtime->GetTime().RealtimeSinceStartup(); }
 
     glm::vec2 CentreOf(engine::GameObject& object) {
-        runtime->GetSystem<engine::UiSystem>()->UpdateLayout();
-        const auto corners = engine::RectTransform::Of(object).WorldCorners();
-        return glm::vec2((corners[0] + corners[2]) * 0.5f);
+        return engine::test::CentreOf(runtime->GetSystem<engine::UiSystem>(), object);
     }
     void StepWith(const std::function<void(engine::Input&)>& events) {
-        engine::Input& input = runtime->GetInput();
-        input.BeginFrame();
-        events(input);
-        runtime->Frame(driver.FrameSeconds(), driver.FrameSeconds());
+        engine::test::StepWith(*runtime, driver.FrameSeconds(), events);
     }
     void TapAt(glm::vec2 at) {
         StepWith([&](engine::Input& input) { input.OnPointerDown(at); });

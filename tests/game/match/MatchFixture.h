@@ -19,6 +19,7 @@
 #include "game/shooting/UserPlayer.h"
 #include "game/ui/VersusCanvasController.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/support/UiPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -94,16 +95,10 @@ struct MatchGame {
     bool In(const State* state) const { return machine->CurrentState() == state; }
 
     glm::vec2 CentreOf(engine::GameObject& object) {
-        if (auto* ui = runtime->GetSystem<engine::UiSystem>()) ui->UpdateLayout();
-        const auto corners = engine::RectTransform::Of(object).WorldCorners();
-        return glm::vec2((corners[0] + corners[2]) * 0.5f);
+        return engine::test::CentreOf(runtime->GetSystem<engine::UiSystem>(), object);
     }
-    // One frame with pointer events, fed as the window driver feeds them (after the frame's start).
     void StepWith(const std::function<void(engine::Input&)>& events) {
-        engine::Input& input = runtime->GetInput();
-        input.BeginFrame();
-        events(input);
-        runtime->Frame(driver.FrameSeconds(), driver.FrameSeconds());
+        engine::test::StepWith(*runtime, driver.FrameSeconds(), events);
         if (skipHalftimeOffer) SkipHalftimeOffer();
     }
     void Tap(engine::Button& button) {

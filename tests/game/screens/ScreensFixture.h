@@ -12,6 +12,7 @@
 #include "game/content/GameData.h"
 #include "game/content/ScreensContent.h"
 #include "game/services/TapticZento.h"
+#include "tests/support/UiPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,7 @@ protected:
         runtime.Frame(1.0f / 60.0f, 1.0f / 60.0f);
     }
     // Screen pixel at the centre of an element (overlay canvases are laid out in pixels).
-    glm::vec2 CentreOf(engine::GameObject& object) {
-        ui->UpdateLayout();
-        const auto corners = engine::RectTransform::Of(object).WorldCorners();
-        return glm::vec2((corners[0] + corners[2]) * 0.5f);
-    }
+    glm::vec2 CentreOf(engine::GameObject& object) { return engine::test::CentreOf(ui, object); }
 
     struct Tap {
         game::TapticZento::TapType type;
