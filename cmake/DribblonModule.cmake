@@ -7,13 +7,15 @@ function(dribblon_unity target)
 endfunction()
 
 # dribblon_module(<target> [DEPS <targets...>])
-# One static library per folder from the .cpp files beside the calling CMakeLists.txt;
+# One library per folder from the .cpp files beside the calling CMakeLists.txt;
 # a folder without sources yet becomes an interface library so dependants still link.
+# Libraries are static unless BUILD_SHARED_LIBS is on: the asan preset turns it on, since
+# each of its instrumented test executables would otherwise carry a 250 MB copy of them.
 function(dribblon_module target)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${sources})
     dribblon_unity(${target})
     target_link_libraries(${target} PUBLIC dribblon_root ${M_DEPS} PRIVATE dribblon_warnings)
   else()

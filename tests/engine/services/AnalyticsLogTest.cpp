@@ -132,15 +132,30 @@ TEST(AnalyticsLog, StaysValidJsonLinesAfterAHundredKills) {
     std::uniform_int_distribution<int> waitMicros(200, 8000);
     long long lastIndex = -1;
     for (int run = 0; run < 100; ++run) {
+        // The wait starts once the writer has its first event down, so a slow start (a loaded
+        // machine, a sanitizer build) cannot leave every run without progress.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
             AnalyticsLog log(folder.Path(), options);
             const long long start = lastIndex + 1;
-            for (long long i = start;; ++i)
+            for (long long i = start;; ++i) {
                 log.Append("analytics", "stress", run,
                            {{"index", i}, {"padding", std::string(static_cast<size_t>(i % 300), 'x')}});
+                if (i == start) {
+                    const char ready = 1;
+                    (void)!write(started[1], &ready, 1);
+                    close(started[1]);
+                }
+            }
         }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1) << "the writer died before its first event";
+        close(started[0]);
         usleep(static_cast<useconds_t>(waitMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
