@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextElement.h"
 #include "engine/ui/ScreenBuilder.h"
+#include "game/content/ChallengeAsset.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ChallengeCanvases.h"
 #include "game/economy/ChallengeManager.h"
@@ -17,32 +18,7 @@
 #include <string>
 
 namespace game {
-
-void Read(const engine::JsonNode& node, KorvanZone& zone) {
-    engine::Field(node, "zone", zone.m_zoneIndex);
-    engine::Field(node, "subZone", zone.m_subZoneIndex);
-    engine::Field(node, "ballMovementDuration", zone.m_ballMovementDuration);
-    if (zone.m_ballMovementDuration <= 0.0f) node.Member("ballMovementDuration").Fail("expected above 0");
-    engine::Field(node, "shootBar", zone.m_shootBarProperties);
-    engine::ColorField(node, "color", zone.m_zoneColor, glm::vec4(1.0f));
-}
-
 namespace {
-
-struct ChallengeAsset {
-    CourtMaterial court;
-    std::string moneyBall; // object template of the thrown ball
-    std::vector<KorvanZone> zones;
-};
-
-void Read(const engine::JsonNode& node, ChallengeAsset& asset) {
-    const engine::JsonNode court = node.Member("court");
-    engine::ColorField(court, "floor", asset.court.floor);
-    engine::ColorField(court, "key", asset.court.key);
-    engine::Field(node, "moneyBall", asset.moneyBall);
-    engine::Field(node, "zones", asset.zones);
-    if (asset.zones.empty()) node.Member("zones").Fail("expected at least one zone");
-}
 
 constexpr const char* ZONE_MARKER_TEMPLATE = "ChallengeZoneMarker";
 
@@ -121,7 +97,6 @@ void BuildOverCanvas(engine::Scene& scene, const ScreensAsset& screens, size_t z
 
 void BuildChallengeScene(engine::Runtime& runtime, const GameData& data, StateMachine& machine) {
     const ChallengeAsset asset = engine::LoadJsonAsset<ChallengeAsset>(data.folder / "challenge.json", "data/challenge.json");
-    if (asset.zones.size() > 7) throw engine::DataError("data/challenge.json: zones: at most 7 (the over screen's labels)");
     engine::Scene& scene = runtime.GetScene();
     auto* manager = scene.CreateGameObject("ChallengeManager").AddComponent<ChallengeManager>();
     auto state = std::make_unique<KorvanChallengeState>();

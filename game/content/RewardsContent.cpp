@@ -9,6 +9,7 @@
 #include "game/boosters/BoostManager.h"
 #include "game/boosters/CheerleaderBooster.h"
 #include "game/boosters/EnergyDrinkBooster.h"
+#include "game/content/BoostersAsset.h"
 #include "game/content/ScreenFiles.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/BoosterButtonCanvasController.h"
@@ -30,73 +31,6 @@ namespace game {
 namespace {
 
 // ---- data/boosters.json
-
-struct AccuracyBoostDef {
-    std::string name;
-    float lifeTime = 10.0f;
-    float orangeMultiplier = 1.5f;
-    float greenMultiplier = 1.0f;
-    std::vector<std::string> cheerleaders;
-    int buttonId = 1;
-};
-
-struct StaminaBoostDef {
-    std::string name;
-    float lifeTime = 10.0f;
-    int buttonId = 2;
-};
-
-struct NeedleDef {
-    float leftEnd = 45.0f;
-    float rightEnd = -45.0f;
-    float speed = 1.0f;
-};
-
-struct BoostersAsset {
-    AccuracyBoostDef accuracy;
-    StaminaBoostDef stamina;
-    NeedleDef needle;
-    float secondChanceDuration = 5.0f;
-};
-
-void Read(const engine::JsonNode& node, AccuracyBoostDef& out) {
-    engine::Field(node, "name", out.name);
-    engine::Field(node, "m_lifeTime", out.lifeTime);
-    engine::Field(node, "m_orangeMultiplier", out.orangeMultiplier);
-    engine::Field(node, "m_greenMultiplier", out.greenMultiplier);
-    engine::Field(node, "m_cheerleaders", out.cheerleaders);
-    engine::Field(node, "buttonId", out.buttonId);
-    if (out.name.empty()) node.Member("name").Fail("expected a name (it is the free offer's saved key)");
-    if (!(out.lifeTime > 0.0f)) node.Member("m_lifeTime").Fail("expected above 0");
-    if (!(out.orangeMultiplier > 0.0f)) node.Member("m_orangeMultiplier").Fail("expected above 0");
-    if (out.cheerleaders.size() < 3) node.Member("m_cheerleaders").Fail("expected at least three templates");
-}
-
-void Read(const engine::JsonNode& node, StaminaBoostDef& out) {
-    engine::Field(node, "name", out.name);
-    engine::Field(node, "m_lifeTime", out.lifeTime);
-    engine::Field(node, "buttonId", out.buttonId);
-    if (out.name.empty()) node.Member("name").Fail("expected a name (it is the free offer's saved key)");
-    if (!(out.lifeTime > 0.0f)) node.Member("m_lifeTime").Fail("expected above 0");
-}
-
-void Read(const engine::JsonNode& node, NeedleDef& out) {
-    engine::Field(node, "LeftEnd", out.leftEnd);
-    engine::Field(node, "RightEnd", out.rightEnd);
-    engine::Field(node, "_indicatorSpeed", out.speed);
-    if (!(out.speed > 0.0f)) node.Member("_indicatorSpeed").Fail("expected above 0");
-}
-
-void Read(const engine::JsonNode& node, BoostersAsset& out) {
-    engine::Field(node, "accuracy", out.accuracy);
-    engine::Field(node, "stamina", out.stamina);
-    engine::Field(node, "needle", out.needle);
-    engine::Field(node, "m_secondChanceDuration", out.secondChanceDuration);
-    if (out.accuracy.name == out.stamina.name) node.Member("stamina").Member("name").Fail("must differ from the accuracy boost's");
-    if (out.accuracy.buttonId == out.stamina.buttonId)
-        node.Member("stamina").Member("buttonId").Fail("must differ from the accuracy boost's");
-    if (!(out.secondChanceDuration > 0.0f)) node.Member("m_secondChanceDuration").Fail("expected above 0");
-}
 
 BoostersAsset& Boosters() {
     static BoostersAsset asset;

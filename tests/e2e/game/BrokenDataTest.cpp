@@ -41,6 +41,13 @@ TEST(BrokenData, TheGameNamesTheFileAndFieldAndExits) {
         {"league.json", [](nlohmann::json& j) { j["teamData"][1]["uniformName"] = "Pumas"; },
          "data/league.json: teamData[1].uniformName: expected one of"},
         {"match.json", [](nlohmann::json& j) { j["m_levelLength"] = 0; }, "data/match.json: m_levelLength: expected above 0"},
+        {"boosters.json", [](nlohmann::json& j) { j["stamina"]["name"] = j["accuracy"]["name"]; },
+         "data/boosters.json: stamina.name: must differ from the accuracy boost's"},
+        {"challenge.json",
+         [](nlohmann::json& j) {
+             while (j["zones"].size() < 8) j["zones"].push_back(j["zones"][0]);
+         },
+         "data/challenge.json: zones: at most 7"},
     };
     for (const auto& c : cases) {
         engine::test::TempFolder folder;
