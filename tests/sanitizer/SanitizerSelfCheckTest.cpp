@@ -42,7 +42,7 @@ int CallThroughWrongType() {
 // Out of line, and the stack it used is overwritten after, so no stale copy of the
 // pointer keeps the block reachable.
 [[gnu::noinline]] void DropBlock() {
-    void* volatile block = std::malloc(64);
+    [[maybe_unused]] void* volatile block = std::malloc(64);
     block = nullptr;
 }
 [[gnu::noinline]] void ScrubStack() {

@@ -67,8 +67,6 @@ protected:
     int clicks = 0;
 };
 
-} // namespace
-
 TEST_F(ButtonTap, ClickOnTheButtonAndNotBesideIt) {
     Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
     Mouse(SDL_MOUSEBUTTONUP, 275, 470);
@@ -77,3 +75,5 @@ TEST_F(ButtonTap, ClickOnTheButtonAndNotBesideIt) {
     Mouse(SDL_MOUSEBUTTONUP, 20, 20);
     EXPECT_EQ(clicks, 1) << "a tap beside the button does not click it";
 }
+
+} // namespace

@@ -31,8 +31,6 @@ struct PlaybackFixture : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(PlaybackFixture, TriggerStartsACrossfadeAndIsConsumed) {
     EXPECT_EQ(p.CurrentStateName(), "Idle");
     EXPECT_FALSE(p.EnteredFromOtherState()) << "the default state is not entered from another";
@@ -228,3 +226,5 @@ TEST(AnimationClip, SmoothKeysEaseInAndOut) {
     clip.Sample(0.5f, binding, pose);
     EXPECT_NEAR(pose[0].position.x, 0.5f, 1e-5f);
 }
+
+} // namespace

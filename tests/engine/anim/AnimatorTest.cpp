@@ -60,8 +60,6 @@ struct ShotProbe : Component {
     }
 };
 
-} // namespace
-
 TEST_F(FigureFixture, JointsFollowTheClipAndOthersAreLeftAlone) {
     Animator* animator = Build(runtime, library.FindController("Player"));
     EXPECT_EQ(animator->BoundJointCount(), 3u); // UpperArm.R, Hand.R, Spine
@@ -168,3 +166,5 @@ TEST(Animator, UnscaledModeRunsUnderATimeScaleOfZero) {
     EXPECT_EQ(scaled->NormalizedTime(), 0.0f);
     EXPECT_NEAR(unscaled->NormalizedTime(), 0.5f, 0.03f);
 }
+
+} // namespace

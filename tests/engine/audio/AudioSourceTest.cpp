@@ -52,8 +52,6 @@ struct AudioFixture : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(AudioFixture, OneShotPlaysForItsLengthScaledByPitch) {
     struct Case {
         float pitch;
@@ -354,3 +352,5 @@ TEST(AudioMixer, SourcesChurnWhileTheDeviceMixes) {
     }
     std::filesystem::remove(file);
 }
+
+} // namespace
