@@ -3,6 +3,7 @@
 #include "server/Crypto.h"
 #include "server/Shards.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace server {
@@ -38,32 +39,32 @@ MatchRegistry::MatchRegistry(const MatchConfig& config, std::string nodeName, Ma
 SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
     std::string id = NewUuidOnShard(_shard, _shards) + "." + _nodeName;
     ++_live;
-    auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()));
+    int phase = int(std::min_element(_phaseLoad.begin(), _phaseLoad.end()) - _phaseLoad.begin());
+    ++_phaseLoad[size_t(phase)];
+    auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()), phase);
     SocialMatch& ref = *match;
     _matches.emplace(id, std::move(match));
     return ref;
 }
 
-const std::string& MatchRegistry::FindOrCreatePublic(const std::string& userId, double now) {
-    SocialMatch* best = nullptr;
+const std::string* MatchRegistry::FindPublic(const std::string& userId, double now, bool anyOpen) {
     for (auto& [id, match] : _matches) {
         if (match->IsWaitingIn(userId))
-            return match->Id(); // searching again while waiting
+            return &match->Id(); // searching again while waiting
     }
     for (auto& [id, match] : _matches) {
-        if (!match->IsOpenFor(userId, now))
-            continue;
-        if (match->HasWaitingHuman()) {
-            best = match.get();
-            break;
+        if (match->IsOpenFor(userId, now) && (anyOpen || match->HasWaitingHuman())) {
+            match->Reserve(userId, now);
+            return &match->Id();
         }
-        if (!best)
-            best = match.get();
     }
-    if (!best)
-        best = &Create(true, now);
-    best->Reserve(userId, now);
-    return best->Id();
+    return nullptr;
+}
+
+const std::string& MatchRegistry::CreatePublic(const std::string& userId, double now) {
+    SocialMatch& match = Create(true, now);
+    match.Reserve(userId, now);
+    return match.Id();
 }
 
 const std::string& MatchRegistry::CreatePrivate(double now) {
@@ -84,6 +85,7 @@ void MatchRegistry::Tick(double now) {
     for (auto it = _matches.begin(); it != _matches.end();) {
         it->second->Update(now);
         if (it->second->Finished()) {
+            --_phaseLoad[size_t(it->second->TickPhase())];
             it = _matches.erase(it);
             --_live;
         } else {

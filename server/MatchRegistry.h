@@ -6,6 +6,7 @@
 #include "server/Shards.h"
 #include "server/SocialMatch.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -23,9 +24,12 @@ class MatchRegistry {
                   std::atomic<size_t>& liveMatches);
     ~MatchRegistry();
 
-    // An open public match for `userId` (one with a waiting player first), or a new one.
-    // The caller's seat is held for a few seconds so parallel searches spread out.
-    const std::string& FindOrCreatePublic(const std::string& userId, double now);
+    // A public match of this shard for `userId`: one the user already waits in, else one with
+    // a player waiting (with `anyOpen`: any open one); nullptr when there is none. The
+    // caller's seat is held for a few seconds so parallel searches spread out.
+    const std::string* FindPublic(const std::string& userId, double now, bool anyOpen);
+    // A new public match with the caller's seat held.
+    const std::string& CreatePublic(const std::string& userId, double now);
     const std::string& CreatePrivate(double now);
     SocialMatch* Find(const std::string& matchId);
     // "<uuid>.<node name>" of this node.
@@ -46,6 +50,8 @@ class MatchRegistry {
     std::atomic<size_t>& _live;
     std::mt19937 _seeds;
     std::unordered_map<std::string, std::unique_ptr<SocialMatch>, IdHash> _matches;
+    // Matches per tick phase: a new match takes the least used one.
+    std::array<size_t, SocialMatch::TICK_PHASES> _phaseLoad{};
 };
 
 } // namespace server

@@ -121,11 +121,28 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
         });
 }
 
-// Every public match lives on the first shard, so all searching players meet in one pool.
+// Public matches form one pool over every shard, and a new one opens on the searcher's home
+// shard, where the searcher's sockets are. A search visits the shards from home on, first
+// for a match with a player waiting, then for any open one; only then does it open a match.
+// Two searches at the same moment on different shards may each open one: the next searcher,
+// or the lobby's bot, fills them.
 void RpcHandlers::PublicMatch(const Caller& caller, Done done) {
-    _shards.Post(0, [this, userId = caller.userId, done = std::move(done)]() mutable {
-        std::string matchId = _shards.MatchesOf(0).FindOrCreatePublic(userId, _clock());
-        _shards.Post(_shard, [matchId, done = std::move(done)] { done(Answer({{"matchId", matchId}})); });
+    SearchPublic(caller.userId, ShardOfId(caller.userId, _shards.Count()), 0, std::move(done));
+}
+
+void RpcHandlers::SearchPublic(std::string userId, size_t home, size_t step, Done done) {
+    size_t count = _shards.Count();
+    bool creating = step == 2 * count;
+    bool anyOpen = step >= count; // the second round
+    size_t shard = creating ? home : (home + step) % count;
+    _shards.Post(shard, [this, userId = std::move(userId), home, step, creating, anyOpen, shard,
+                         done = std::move(done)]() mutable {
+        MatchRegistry& matches = _shards.MatchesOf(shard);
+        const std::string* found =
+            creating ? &matches.CreatePublic(userId, _clock()) : matches.FindPublic(userId, _clock(), anyOpen);
+        if (!found)
+            return SearchPublic(std::move(userId), home, step + 1, std::move(done));
+        _shards.Post(_shard, [matchId = *found, done = std::move(done)] { done(Answer({{"matchId", matchId}})); });
     });
 }
 

@@ -44,6 +44,8 @@ class RpcHandlers {
     void AddFriend(const Caller& caller, const nlohmann::json& payload, Done done);
     void Leaderboard(const Caller& caller, bool friendsOnly, Done done);
     void PublicMatch(const Caller& caller, Done done);
+    // Step `step` of a public search that started on shard `home` (see PublicMatch).
+    void SearchPublic(std::string userId, size_t home, size_t step, Done done);
     void PrivateMatch(const Caller& caller, Done done);
     // Runs `task` on this shard.
     StorageService::Post Here();

@@ -23,9 +23,9 @@ constexpr double BOT_SUCCESS = 0.35;
 } // namespace
 
 SocialMatch::SocialMatch(std::string id, bool isPublic, const MatchConfig& config, MatchSink& sink,
-                         double now, uint32_t seed)
+                         double now, uint32_t seed, int tickPhase)
     : _id(std::move(id)), _idJson(protocol::Dump(json(_id))), _isPublic(isPublic), _config(config),
-      _sink(sink), _random(seed), _stateSince(now), _emptySince(now) {}
+      _sink(sink), _random(seed), _stateSince(now), _emptySince(now), _tickPhase(tickPhase) {}
 
 std::string SocialMatch::Label() const {
     return protocol::Dump(json{{"mode", "social"}, {"public", _isPublic}});
@@ -373,6 +373,13 @@ void SocialMatch::SendTicks(double now) {
     }
 }
 
+double SocialMatch::OnPhase(double t) const {
+    double period = 1.0 / _config.tickRate;
+    double offset = period * _tickPhase / TICK_PHASES;
+    // The margin keeps a time already on the phase from rounding a whole period on.
+    return offset + std::ceil((t - offset) / period - 1e-6) * period;
+}
+
 void SocialMatch::EndMatch(double now) {
     SendTicks(now); // the last tick carries the final scores and any shots still queued
     for (const auto& seat : _seats) {
@@ -403,7 +410,7 @@ void SocialMatch::Update(double now) {
     case SocialMatchState::MatchStarting:
         if (elapsed >= _config.startingSeconds) {
             SetState(SocialMatchState::Match, now);
-            _nextTick = now + 1.0 / _config.tickRate;
+            _nextTick = OnPhase(now + 1.0 / _config.tickRate);
             std::uniform_real_distribution<double> first(_config.botMinInterval, _config.botMaxInterval);
             for (auto& s : _seats)
                 s.nextBotShot = now + first(_random);
@@ -429,8 +436,11 @@ void SocialMatch::Update(double now) {
             EndMatch(now);
         } else if (now >= _nextTick) {
             SendTicks(now);
-            // Keep the rhythm, but after a stall tick once rather than in a burst.
-            _nextTick = std::max(_nextTick + 1.0 / _config.tickRate, now);
+            // Keep the phase, and after a stall tick once rather than in a burst: a late tick
+            // is followed by the first on-phase one at least half a period later. Restarting
+            // the rhythm at `now` instead would gather every late match onto one phase.
+            double period = 1.0 / _config.tickRate;
+            _nextTick = OnPhase(std::max(_nextTick, now - period / 2) + period);
         }
         return;
     case SocialMatchState::MatchResult:

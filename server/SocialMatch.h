@@ -45,13 +45,17 @@ class MatchSink {
 
 class SocialMatch {
   public:
+    // Ticks fall on `tickPhase` of TICK_PHASES slots of the tick period, so the registry can
+    // spread a shard's matches evenly over its updates.
+    static constexpr int TICK_PHASES = 10;
     SocialMatch(std::string id, bool isPublic, const MatchConfig& config, MatchSink& sink, double now,
-                uint32_t seed);
+                uint32_t seed, int tickPhase = 0);
 
     const std::string& Id() const { return _id; }
     bool IsPublic() const { return _isPublic; }
     protocol::SocialMatchState State() const { return _state; }
     bool Finished() const { return _finished; }
+    int TickPhase() const { return _tickPhase; }
     std::string Label() const;
 
     // Admits `joiner` or returns the reason for refusing. On success `reply` runs first with
@@ -66,8 +70,8 @@ class SocialMatch {
     bool IsWaitingIn(const std::string& userId) const;
     // A client's match data; the sender must be seated (checked by the caller's lookup).
     void OnData(const std::string& sessionId, int64_t opCode, const std::string& data, double now);
-    // Called often (several times per tick period); sends a tick when one is due, so
-    // matches tick at their own phase instead of all in one burst.
+    // Called often (several times per tick period); sends a tick when one is due, on the
+    // match's phase, so matches that started together do not all tick in one burst.
     void Update(double now);
 
     // A public match in Lobby with a free seat for `userId`, counting other players'
@@ -103,6 +107,8 @@ class SocialMatch {
     void EndMatch(double now);
     void AddBot(double now);
     void SendTicks(double now);
+    // The first time at or after `t` on this match's phase.
+    double OnPhase(double t) const;
     void Shoot(Seat& shooter, const protocol::ShootEventArguments& shot);
     bool TakeShotToken(Seat& seat, double now);
     void HandleShoot(Seat& seat, const std::string& data, double now);
@@ -127,6 +133,7 @@ class SocialMatch {
     double _stateSince = 0;
     double _emptySince = 0; // when the match last had no human present
     double _nextTick = 0;   // when the next S_MatchTick is due
+    int _tickPhase;
     bool _finished = false;
     std::vector<Seat> _seats; // in order of arrival, at most two
     std::vector<Reservation> _reservations;

@@ -211,6 +211,29 @@ TEST_F(SocialMatchTest, AUsersSocketAndPrivateMatchShareItsShard) {
     EXPECT_EQ(homes.size(), 2u) << "eight users all homed on one shard";
 }
 
+// Public matches open on the searcher's shard, and a search still finds a waiting player on
+// the other shard.
+TEST_F(SocialMatchTest, PublicMatchesOpenOnTheSearchersShardAndPairAcrossShards) {
+    Start(FastSettings(dir.Path()));
+    std::vector<TestAccount> byHome[2];
+    for (int i = 0; i < 32 && (byHome[0].empty() || byHome[1].size() < 2); ++i) {
+        TestAccount user = Authenticate(Port(), "device-search-" + std::to_string(i));
+        byHome[server::ShardOfId(user.userId, 2)].push_back(user);
+    }
+    ASSERT_TRUE(!byHome[0].empty() && byHome[1].size() >= 2) << "users' homes not spread";
+    const TestAccount& waiting = byHome[0][0];
+    std::string opened = Rpc(Port(), waiting, "get_match")["matchId"];
+    EXPECT_EQ(server::ShardOfId(opened, 2), 0u);
+    auto socket = WsClient::Connect(Port(), waiting.token);
+    ASSERT_EQ(JoinMatch(*socket, opened), "");
+
+    EXPECT_EQ(Rpc(Port(), byHome[1][0], "get_match")["matchId"], opened) << "not paired across shards";
+    // That match is full now: the next searcher gets a new one, on their own shard.
+    std::string next = Rpc(Port(), byHome[1][1], "get_match")["matchId"];
+    EXPECT_NE(next, opened);
+    EXPECT_EQ(server::ShardOfId(next, 2), 1u);
+}
+
 TEST_F(SocialMatchTest, PlayerLeavingMidMatchIsAnnouncedAndTheMatchGoesOn) {
     auto settings = FastSettings(dir.Path());
     settings.matchSeconds = 1.5;
