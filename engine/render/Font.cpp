@@ -315,6 +315,12 @@ TextMeasure Font::MeasureText(std::u32string_view text, float pixelSize, bool bo
     return m;
 }
 
+void Font::BeginFrame() {
+    const int used = _shelfY + _shelfHeight;
+    if (used * 2 > _texture.Height())
+        ClearCache(_texture.Width()); // a grown texture stays: some frame's text needed it
+}
+
 void Font::ReleaseGlyphs() {
     _grown = false;
     ClearCache(std::max(64, _options.cacheSize));

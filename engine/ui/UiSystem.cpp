@@ -345,6 +345,7 @@ std::vector<UiRaycastHit> UiSystem::RaycastAll(glm::vec2 screenPoint) {
 
 void UiSystem::Draw(UiBatch& batch, const OverlayContext& context) {
     UpdateLayout();
+    GetFont().BeginFrame();
     if (context.hasCamera) _cameraViewProjection = context.viewProjection; // what the scene used
     glm::vec2 screen = glm::vec2(context.screenSize);
     if (screen.x <= 0 || screen.y <= 0) screen = glm::vec2(context.targetSize);
