@@ -77,8 +77,13 @@ UiSystem::~UiSystem() {
 
 SpriteAtlas& UiSystem::Atlas() {
     if (_externalAtlas) return *_externalAtlas;
-    if (!_atlas) _atlas = SpriteAtlas::BuildDefault();
+    if (!_atlas) _atlas = _makeAtlas ? _makeAtlas() : SpriteAtlas::BuildDefault();
     return *_atlas;
+}
+
+void UiSystem::SetAtlasMaker(std::function<std::unique_ptr<SpriteAtlas>()> make) {
+    _makeAtlas = std::move(make);
+    _atlas.reset();
 }
 
 Font& UiSystem::GetFont() {
