@@ -328,9 +328,17 @@ void Font::ReleaseGlyphs() {
 
 void Font::ClearCache(int newEdge) {
     _cache.clear();
-    // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
-    // only the coverage is stored.
-    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
+    if (_texture.Width() == newEdge && _texture.HasCpuCopy()) {
+        // The same picture wiped: no new allocation here or in the driver, each time a tween
+        // fills the cache.
+        auto pixels = _texture.Pixels();
+        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+        _texture.MarkDirty();
+    } else {
+        // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
+        // only the coverage is stored.
+        _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
+    }
     _shelfX = _shelfY = _shelfHeight = 0;
     _generation += 1;
 }

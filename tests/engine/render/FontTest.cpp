@@ -128,8 +128,9 @@ TEST_F(SystemFont, ASizeTweenStaysInTheCacheSizeAcrossFrames) {
             for (int y = 0; y < static_cast<int>(g.size.y); ++y)
                 for (int x = 0; x < static_cast<int>(g.size.x); ++x)
                     ink += tex.PixelAt(at.x + x, at.y + y).a > 128;
-            if (size >= 12)
+            if (size >= 12) {
                 EXPECT_GT(ink, 0) << "no ink for a glyph at " << size << " px";
+            }
         }
     }
     EXPECT_GT(clears, 3) << "the sizes passed need several caches' worth";
