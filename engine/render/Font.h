@@ -15,9 +15,9 @@
 // and the generation increments, so callers that keep uvs across frames re-query then.
 // Text whose size is tweened leaves a set of glyphs at every pixel size it passed, so the
 // cache would fill and grow in a long session; BeginFrame clears it between frames once it is
-// half full, and a frame's text rasterises anew. It grows only for a frame whose own text
-// does not fit. A cache cleared mid-frame would leave
-// text drawn earlier in that frame pointing at pixels since overwritten.
+// half full, and a frame's text rasterises anew; it grows only for a frame whose own text does
+// not fit. (Clearing when full, mid-frame, would leave text drawn earlier in that frame
+// pointing at pixels since overwritten.)
 #include <cstdint>
 #include <memory>
 #include <string>
