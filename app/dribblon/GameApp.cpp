@@ -2,6 +2,7 @@
 
 #include "AutoplayBot.h"
 #include "DesktopServices.h"
+#include "HeapTrim.h"
 #include "StopSignals.h"
 
 #include "engine/core/Log.h"
@@ -268,6 +269,7 @@ void GameApp::PrintPerf(const engine::PerfMeter& perf, bool windowed) const {
 }
 
 int GameApp::RunWindow() {
+    HeapTrim::FixThresholds();
     std::string error;
     auto window = engine::Window::Create(engine::WindowOptions{}, &error);
     if (!window) {
@@ -280,7 +282,6 @@ int GameApp::RunWindow() {
     engine::WindowDriver driver(runtime, *window, renderer);
     engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
     driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
-    driver.SetAfterRenderHook([&console] { console.Draw(); });
     engine::WindowDriverOptions options;
     options.maxFrames = _options.frames;
     if (_options.screenshot) options.screenshotPath = *_options.screenshot;
@@ -289,11 +290,13 @@ int GameApp::RunWindow() {
     if (_options.perf) {
         auto* ui = runtime.GetSystem<engine::UiSystem>();
         perfOverlay = perf.ShowOn(renderer, ui ? &ui->GetFont() : nullptr);
-        driver.SetAfterRenderHook([&] {
-            console.Draw();
-            perf.FrameDrawn(renderer.Stats());
-        });
     }
+    HeapTrim heap;
+    driver.SetAfterRenderHook([&] {
+        console.Draw();
+        if (_options.perf) perf.FrameDrawn(renderer.Stats());
+        heap.FrameDone();
+    });
     // The first frame on its own: until it is presented, the player sees nothing. Run() counts it.
     if (options.maxFrames != 0) driver.Step();
     _startup.Mark("first frame");

@@ -315,6 +315,12 @@ TextMeasure Font::MeasureText(std::u32string_view text, float pixelSize, bool bo
     return m;
 }
 
+void Font::BeginFrame() {
+    const int used = _shelfY + _shelfHeight;
+    if (used * 2 > _texture.Height())
+        ClearCache(_texture.Width()); // a grown texture stays: some frame's text needed it
+}
+
 void Font::ReleaseGlyphs() {
     _grown = false;
     ClearCache(std::max(64, _options.cacheSize));
@@ -322,9 +328,17 @@ void Font::ReleaseGlyphs() {
 
 void Font::ClearCache(int newEdge) {
     _cache.clear();
-    // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
-    // only the coverage is stored.
-    _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
+    if (_texture.Width() == newEdge && _texture.HasCpuCopy()) {
+        // The same picture wiped: no new allocation here or in the driver, each time a tween
+        // fills the cache.
+        auto pixels = _texture.Pixels();
+        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+        _texture.MarkDirty();
+    } else {
+        // White ink with the coverage as alpha, so the UI shader multiplies by the text colour;
+        // only the coverage is stored.
+        _texture = Texture(newEdge, newEdge, TextureFilter::Linear, false, TextureFormat::Alpha8);
+    }
     _shelfX = _shelfY = _shelfHeight = 0;
     _generation += 1;
 }

@@ -13,6 +13,11 @@
 //
 // Glyph records are valid until Generation() changes: when the cache fills up it is cleared
 // and the generation increments, so callers that keep uvs across frames re-query then.
+// Text whose size is tweened leaves a set of glyphs at every pixel size it passed, so the
+// cache would fill and grow in a long session; BeginFrame clears it between frames once it is
+// half full, and a frame's text rasterises anew; it grows only for a frame whose own text does
+// not fit. (Clearing when full, mid-frame, would leave text drawn earlier in that frame
+// pointing at pixels since overwritten.)
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,7 +62,8 @@ class Font {
         std::string regularPath;                // empty: look it up
         std::string boldPath;                   // empty: look it up; missing bold falls back to regular
         std::vector<std::string> fallbackPaths; // empty: look up the CJK fallback
-        int cacheSize = 1024;                   // initial glyph texture edge, pixels; grows once to 2x
+        int cacheSize = 1024;                   // glyph texture edge, pixels; grows to 2x for a frame's text that
+                                                // does not fit
         bool missingAsBox = false;              // draw a hollow box for codepoints no face covers
         bool lookUpMissing = true;              // false: use only the paths given (tests)
     };
@@ -89,6 +95,9 @@ class Font {
 
     Texture& GetTexture();
     std::uint32_t Generation() const { return _generation; }
+    std::size_t CachedGlyphs() const { return _cache.size(); } // by codepoint, pixel size and weight
+    // Call before the glyphs of a frame are asked for: past half full, the cache is cleared.
+    void BeginFrame();
     // Drops every rasterised glyph and a grown texture (low memory); glyphs come back on their
     // next use, and Generation() changes so layouts pick up the new places.
     void ReleaseGlyphs();

@@ -55,7 +55,7 @@ std::string TextElement::ShownText(const RichTextStyles* styles) const {
 }
 
 TextElement::Layout TextElement::LayoutAt(Font& font, SpriteAtlas& atlas, const std::vector<RichTextItem>& items,
-                                          float size, const engine::Rect& rect, float ps) const {
+                                          float size, const engine::Rect& rect, float ps, bool glyphs) const {
     Layout out;
     out.fontSize = size;
     const float px = size * ps;
@@ -170,6 +170,7 @@ TextElement::Layout TextElement::LayoutAt(Font& font, SpriteAtlas& atlas, const 
     for (size_t k = 0; k < shown; ++k) {
         const Line& line = lines[k];
         widest = std::max(widest, line.width);
+        if (!glyphs) continue;
         const float baseline = blockTop - metrics.ascent - static_cast<float>(k) * lineHeight;
         float pen = rect.min.x * ps;
         if (m_alignH == TextAlignH::Center) pen = (rect.min.x + rect.size.x * 0.5f) * ps - line.width * 0.5f;
@@ -240,22 +241,23 @@ const TextElement::Layout& TextElement::GetLayout(Font& font, SpriteAtlas& atlas
         auto fits = [&](const Layout& l) {
             return !l.truncated && l.size.y <= rect.size.y + 0.5f && (m_wrapping || l.size.x <= rect.size.x + 0.5f);
         };
-        // Largest size that fits, by bisection; the minimum when nothing fits.
-        Layout best = LayoutAt(font, atlas, items, m_fontSizeMax, rect, pixelScale);
-        if (fits(best)) return best;
-        float lo = m_fontSizeMin, hi = m_fontSizeMax;
-        best = LayoutAt(font, atlas, items, lo, rect, pixelScale);
-        for (int iteration = 0; iteration < 7 && hi - lo > 0.5f; ++iteration) {
-            const float mid = std::floor((lo + hi) * 0.5f);
-            Layout candidate = LayoutAt(font, atlas, items, mid, rect, pixelScale);
-            if (fits(candidate)) {
-                lo = mid;
-                best = std::move(candidate);
-            } else {
-                hi = mid;
+        // Largest size that fits, by bisection; the minimum when nothing fits. Sizes tried are
+        // only measured: their glyphs would fill the glyph cache with sizes never drawn.
+        auto measure = [&](float size) { return LayoutAt(font, atlas, items, size, rect, pixelScale, false); };
+        float chosen = m_fontSizeMax;
+        if (!fits(measure(chosen))) {
+            float lo = m_fontSizeMin, hi = m_fontSizeMax;
+            for (int iteration = 0; iteration < 7 && hi - lo > 0.5f; ++iteration) {
+                const float mid = std::floor((lo + hi) * 0.5f);
+                if (fits(measure(mid))) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
             }
+            chosen = lo;
         }
-        return best;
+        return LayoutAt(font, atlas, items, chosen, rect, pixelScale);
     };
     _layout = build();
     // Rasterising new glyphs may have cleared the glyph cache and with it earlier uvs.

@@ -78,8 +78,9 @@ public:
     void Draw(UiDrawContext& context, const engine::Rect& rect) override;
 
 private:
+    // glyphs false: lines and size only, so trying a size rasterises nothing.
     Layout LayoutAt(Font& font, SpriteAtlas& atlas, const std::vector<RichTextItem>& items, float size,
-                    const engine::Rect& rect, float pixelScale) const;
+                    const engine::Rect& rect, float pixelScale, bool glyphs = true) const;
 
     std::string m_text;
     float m_fontSize = 36.0f;

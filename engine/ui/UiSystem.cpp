@@ -77,8 +77,13 @@ UiSystem::~UiSystem() {
 
 SpriteAtlas& UiSystem::Atlas() {
     if (_externalAtlas) return *_externalAtlas;
-    if (!_atlas) _atlas = SpriteAtlas::BuildDefault();
+    if (!_atlas) _atlas = _makeAtlas ? _makeAtlas() : SpriteAtlas::BuildDefault();
     return *_atlas;
+}
+
+void UiSystem::SetAtlasMaker(std::function<std::unique_ptr<SpriteAtlas>()> make) {
+    _makeAtlas = std::move(make);
+    _atlas.reset();
 }
 
 Font& UiSystem::GetFont() {
@@ -345,6 +350,7 @@ std::vector<UiRaycastHit> UiSystem::RaycastAll(glm::vec2 screenPoint) {
 
 void UiSystem::Draw(UiBatch& batch, const OverlayContext& context) {
     UpdateLayout();
+    GetFont().BeginFrame();
     if (context.hasCamera) _cameraViewProjection = context.viewProjection; // what the scene used
     glm::vec2 screen = glm::vec2(context.screenSize);
     if (screen.x <= 0 || screen.y <= 0) screen = glm::vec2(context.targetSize);

@@ -27,6 +27,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,9 @@ public:
     SpriteAtlas& Atlas();
     Font& GetFont();
     void UseAtlas(SpriteAtlas* atlas) { _externalAtlas = atlas; }
+    // What Atlas() builds on first use, in place of the built-ins alone: painting takes a good
+    // part of start-up, and runs that never draw never ask for it.
+    void SetAtlasMaker(std::function<std::unique_ptr<SpriteAtlas>()> make);
     void UseFont(Font* font) { _externalFont = font; }
     RichTextStyles& Styles() { return _styles; }
 
@@ -149,6 +153,7 @@ private:
     long long _layoutPass = 0;
 
     std::unique_ptr<SpriteAtlas> _atlas;
+    std::function<std::unique_ptr<SpriteAtlas>()> _makeAtlas;
     std::unique_ptr<Font> _font;
     SpriteAtlas* _externalAtlas = nullptr;
     Font* _externalFont = nullptr;

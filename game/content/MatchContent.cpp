@@ -91,21 +91,14 @@ engine::SpriteDef LogoDef(const OpponentTeamData& team) {
             }};
 }
 
-// Owns the atlas with the team logos; the UI draws from it while the scene lives.
-class TeamLogoAtlas : public engine::Component {
-public:
-    std::unique_ptr<engine::SpriteAtlas> atlas;
-};
-
-void BuildLogoAtlas(engine::Runtime& runtime, engine::Scene& scene, const OpponentTeamsData& teams) {
+// The UI's atlas carries the team logos; it is painted when first drawn from.
+void BuildLogoAtlas(engine::Runtime& runtime, const OpponentTeamsData& teams) {
     auto* ui = runtime.GetSystem<engine::UiSystem>();
     if (!ui) return;
     std::vector<engine::SpriteDef> logos;
     for (const OpponentTeamData& team : teams.GetAllTeamData())
         if (!team.logo.empty()) logos.push_back(LogoDef(team));
-    auto* holder = scene.CreateGameObject("TeamLogos").AddComponent<TeamLogoAtlas>();
-    holder->atlas = std::make_unique<engine::SpriteAtlas>(std::move(logos));
-    ui->UseAtlas(holder->atlas.get());
+    ui->SetAtlasMaker([logos = std::move(logos)] { return std::make_unique<engine::SpriteAtlas>(logos); });
 }
 
 // ---- the opponent player
@@ -227,7 +220,7 @@ void BuildMatchScene(engine::Runtime& runtime, const GameData& data, StateMachin
         training->m_leagueProgress = CurrentLeagueProgress;
 
     BuildTeamsScene(runtime, data, League().teams);
-    BuildLogoAtlas(runtime, scene, League().teams);
+    BuildLogoAtlas(runtime, League().teams);
     BuildVersusCanvas(scene, data.screens);
     BuildProgressCanvas(scene, data.screens);
 }

@@ -23,9 +23,9 @@ capped() {
 a="$(run --seed 7 --data-dir "$WORK/a")"
 b="$(run --seed 7 --data-dir "$WORK/b")"
 [ "$a" = "$b" ] || fail "summaries differ: $a vs $b"
-echo "$a" | grep -q '"state":"TrainingIntroState"' || fail "unexpected state: $a"
+grep -q '"state":"TrainingIntroState"' <<<"$a" || fail "unexpected state: $a"
 for field in frames simulated_seconds level money zone_index zone_loop_index matches_won matches_lost ads; do
-  echo "$a" | grep -q "\"$field\":" || fail "summary lacks $field: $a"
+  grep -q "\"$field\":" <<<"$a" || fail "summary lacks $field: $a"
 done
 
 # Quality and perf figures change nothing the game does; perf prints its line on stderr.
@@ -55,7 +55,7 @@ help="$("$GAME" --help)" || fail "--help failed"
 flags="$(grep -o 'flag == "--[a-z-]*"' "$DATA/../app/dribblon/CommandLine.cpp" | sed 's/.*"\(--[a-z-]*\)"/\1/')"
 [ "$(echo "$flags" | wc -l)" -ge 10 ] || fail "found too few flags in CommandLine.cpp: $flags"
 for flag in $flags; do
-  echo "$help" | grep -q -- "$flag" || fail "--help does not list $flag"
+  grep -q -- "$flag" <<<"$help" || fail "--help does not list $flag"
 done
 
 # An empty --data-dir is a usage error, not the default folder.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -99,6 +100,48 @@ TEST_F(SystemFont, AFullCacheGrowsThenClearsWithoutLosingGlyphs) {
         for (int x = 0; x < static_cast<int>(z.size.x); ++x)
             ink += small.GetTexture().PixelAt(at.x + x, at.y + y).a > 200;
     EXPECT_GT(ink, 20);
+}
+
+// A text popping in by a scale tween asks for a new pixel size every frame. Frames begun
+// between the sizes keep the cache at its size, and never clear it under a frame's own text.
+TEST_F(SystemFont, ASizeTweenStaysInTheCacheSizeAcrossFrames) {
+    Font::Options options;
+    options.cacheSize = 256;
+    Font small(options);
+    const std::u32string word = U"PERFECT!";
+    int clears = 0;
+    for (int size = 1; size <= 90; ++size) {
+        const auto before = small.Generation();
+        small.BeginFrame();
+        clears += small.Generation() != before;
+        const auto frame = small.Generation();
+        std::vector<Glyph> drawn;
+        for (char32_t c : word)
+            drawn.push_back(small.GetGlyph(c, static_cast<float>(size), true));
+        EXPECT_EQ(small.Generation(), frame) << "the cache changed under frame " << size;
+        EXPECT_EQ(small.GetTexture().Width(), 256) << "grew at frame " << size;
+        // Every glyph of the frame is still where its record says.
+        const Texture& tex = small.GetTexture();
+        for (const Glyph& g : drawn) {
+            const glm::ivec2 at(g.uvTopLeft * glm::vec2(tex.Size()));
+            int ink = 0;
+            for (int y = 0; y < static_cast<int>(g.size.y); ++y)
+                for (int x = 0; x < static_cast<int>(g.size.x); ++x)
+                    ink += tex.PixelAt(at.x + x, at.y + y).a > 128;
+            if (size >= 12) {
+                EXPECT_GT(ink, 0) << "no ink for a glyph at " << size << " px";
+            }
+        }
+    }
+    EXPECT_GT(clears, 3) << "the sizes passed need several caches' worth";
+
+    // Without frames between them, the same sizes grow the cache, as one frame of that much
+    // text needs.
+    Font oneFrame(options);
+    for (int size = 1; size <= 90; ++size)
+        for (char32_t c : word)
+            oneFrame.GetGlyph(c, static_cast<float>(size), true);
+    EXPECT_EQ(oneFrame.GetTexture().Width(), 512);
 }
 
 TEST(Font, MissingFontsWarnOnceAndStillMeasure) {

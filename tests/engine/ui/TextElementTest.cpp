@@ -108,5 +108,21 @@ TEST_F(TextElementTest, AutoSizeShrinksToFitAndTruncationDropsOverflowingLines) 
     EXPECT_LE(Bounds(dots).z, 150.5f);
 }
 
+TEST_F(TextElementTest, AutoSizeRasterisesOnlyTheSizeItChose) {
+    // Every size bisection tries used to leave its glyphs in the cache.
+    Font::Options options;
+    options.cacheSize = 512;
+    Font font(options);
+    ASSERT_TRUE(font.HasAnyFace());
+    TextElement& t = MakeText("ABCDEFGH", {300, 90});
+    t.SetAutoSize(true, 10.0f, 80.0f);
+    const auto& fitted = t.GetLayout(font, ui->Atlas(), &ui->Styles());
+    EXPECT_LT(fitted.fontSize, 80.0f);
+    EXPECT_EQ(fitted.glyphs.size(), 8u);
+    EXPECT_EQ(font.CachedGlyphs(), 8u);
+    font.GetGlyph(U'A', fitted.fontSize);
+    EXPECT_EQ(font.CachedGlyphs(), 8u) << "the glyphs cached are those of the size chosen";
+}
+
 } // namespace
 } // namespace engine::test
