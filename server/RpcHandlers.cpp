@@ -118,7 +118,8 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
             if (!*user)
                 return done(Error(5, "User account not found."));
             done(Answer({{"userId", (*user)->id}, {"fashionPoint", (*user)->fashionPoints}}));
-        });
+        },
+        ReadAhead{ReadAhead::Kind::User, caller.userId, std::nullopt});
 }
 
 // Every public match lives on the first shard, so all searching players meet in one pool.

@@ -84,6 +84,7 @@ void StorageService::Loop(Storage& storage) {
         }
         bool durable = storage.BeginBatch();
         if (durable) {
+            Prefetch(storage, batch);
             for (auto& job : batch)
                 job.run(storage);
             durable = storage.CommitBatch();
@@ -105,6 +106,16 @@ void StorageService::Loop(Storage& storage) {
             Finish(batch, durable);
         batch.clear();
     }
+}
+
+void StorageService::Prefetch(Storage& storage, std::vector<Job>& batch) {
+    std::vector<ReadAhead> reads;
+    for (auto& job : batch) {
+        if (job.ahead)
+            reads.push_back(std::move(*job.ahead));
+    }
+    if (!reads.empty())
+        storage.Prefetch(reads);
 }
 
 void StorageService::SyncLoop(Storage& storage) {
