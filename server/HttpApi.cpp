@@ -343,25 +343,28 @@ void HttpApi::GetAccount(const TokenClaims& session, Done done) {
             return std::nullopt;
         return Account{std::move(*user), s.DevicesOf(userId)};
     };
-    _storage.Run<std::optional<Account>>(work, _here, [done = std::move(done)](auto account) {
-        if (!account)
-            return done(Error(13, "Internal error"));
-        if (!*account)
-            return done(Error(5, "User account not found."));
-        const UserRecord& user = (*account)->user;
-        json u = json::object();
-        protocol::SetIfNotZero(u, "id", user.id);
-        protocol::SetIfNotZero(u, "username", user.username);
-        protocol::SetIfNotZero(u, "display_name", user.displayName);
-        u["create_time"] = protocol::Rfc3339(user.createTime);
-        u["update_time"] = protocol::Rfc3339(user.updateTime);
-        json devices = json::array();
-        for (const auto& id : (*account)->devices)
-            devices.push_back({{"id", id}});
-        json body = {{"user", u}};
-        protocol::SetIfNotZero(body, "devices", devices);
-        done(Ok(body));
-    }, ReadAhead{ReadAhead::Kind::User, session.userId, std::nullopt});
+    _storage.Run<std::optional<Account>>(
+        work, _here,
+        [done = std::move(done)](auto account) {
+            if (!account)
+                return done(Error(13, "Internal error"));
+            if (!*account)
+                return done(Error(5, "User account not found."));
+            const UserRecord& user = (*account)->user;
+            json u = json::object();
+            protocol::SetIfNotZero(u, "id", user.id);
+            protocol::SetIfNotZero(u, "username", user.username);
+            protocol::SetIfNotZero(u, "display_name", user.displayName);
+            u["create_time"] = protocol::Rfc3339(user.createTime);
+            u["update_time"] = protocol::Rfc3339(user.updateTime);
+            json devices = json::array();
+            for (const auto& id : (*account)->devices)
+                devices.push_back({{"id", id}});
+            json body = {{"user", u}};
+            protocol::SetIfNotZero(body, "devices", devices);
+            done(Ok(body));
+        },
+        ReadAhead{ReadAhead::Kind::User, session.userId, std::nullopt});
 }
 
 void HttpApi::UpdateAccount(const TokenClaims& session, const HttpRequest& request, Done done) {

@@ -85,6 +85,9 @@ UserRecord UserAt(const PGresult* r, int row, int first = 0) {
                       IntAt(r, row, first + 3),  IntAt(r, row, first + 4),  IntAt(r, row, first + 5),
                       IntAt(r, row, first + 6)};
 }
+bool Creates(const ReadAhead& read) {
+    return read.kind == ReadAhead::Kind::UserOfDevice && read.candidate;
+}
 // The parameters of the login statement for `candidate`, as text.
 std::vector<std::string> LoginParameters(const UserRecord& candidate, const std::string& deviceId) {
     return {candidate.id, candidate.username, candidate.displayName, std::to_string(candidate.createTime),
@@ -333,28 +336,26 @@ void PostgresStorage::Prefetch(const std::vector<ReadAhead>& reads) {
 // statement fails those after it up to the sync (their answers are not kept); inside the
 // transaction it aborts the batch, as it would have when run on its own.
 bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
-    bool writes = std::any_of(reads, reads + count, [](const ReadAhead& r) { return r.candidate.has_value(); });
+    bool writes = std::any_of(reads, reads + count, Creates);
     if (writes && _transaction == Transaction::Failed)
         return false;
     bool begin = writes && _transaction == Transaction::None;
     if (PQenterPipelineMode(_db) != 1)
         return false;
-    bool sent = !begin || PQsendQueryParams(_db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    size_t queued = 0;
-    for (; sent && queued < count; ++queued) {
+    bool begun = begin && PQsendQueryParams(_db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    bool sent = begun || !begin;
+    size_t queued = 0; // statements sent
+    while (sent && queued < count) {
         const ReadAhead& read = reads[queued];
         std::vector<std::string> texts =
-            read.candidate ? LoginParameters(*read.candidate, read.key) : std::vector<std::string>{read.key};
+            Creates(read) ? LoginParameters(*read.candidate, read.key) : std::vector<std::string>{read.key};
         std::vector<const char*> values;
         for (const auto& t : texts)
             values.push_back(t.c_str());
-        const std::string& sql = read.candidate                      ? LOGIN
-                                 : read.kind == ReadAhead::Kind::User ? USER_BY_ID
-                                                                      : USER_BY_DEVICE;
+        const std::string& sql = Creates(read) ? LOGIN : read.kind == ReadAhead::Kind::User ? USER_BY_ID : USER_BY_DEVICE;
         sent = PQsendQueryPrepared(_db, _prepared[sql].c_str(), int(values.size()), values.data(), nullptr, nullptr,
                                    0) == 1;
-        if (!sent)
-            break;
+        queued += sent ? 1 : 0;
     }
     bool synced = PQpipelineSync(_db) == 1;
     // Each statement's answer is one result and then a null; the sync's is one result.
@@ -364,7 +365,7 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
             PQclear(extra);
         return r;
     };
-    if (begin && synced) {
+    if (begun && synced) {
         PGresult* r = next();
         _transaction = PQresultStatus(r) == PGRES_COMMAND_OK ? Transaction::Open : Transaction::Failed;
         PQclear(r);
@@ -374,7 +375,7 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             KeepAnswer(reads[i], r);
         else if (PQresultStatus(r) == PGRES_FATAL_ERROR)
-            engine::Log::Error("storage: " + Message(_db));
+            engine::Log::Error(std::string("storage: ") + PQresultErrorMessage(r));
         PQclear(r);
     }
     if (synced)
@@ -397,7 +398,7 @@ void PostgresStorage::KeepAnswer(const ReadAhead& read, const PGresult* r) {
         return;
     }
     DeviceAnswer answer;
-    if (read.candidate) {
+    if (Creates(read)) {
         answer.candidateId = read.candidate->id;
         answer.result = LoginOutcome(r, *read.candidate, answer.user);
     } else if (PQntuples(r) > 0) {
