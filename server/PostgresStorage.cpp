@@ -55,15 +55,15 @@ const char* const MIGRATIONS[] = {
 constexpr const char* USER_COLUMNS = "id, username, display_name, create_time, update_time, score, fashion_points";
 constexpr const char* UNIQUE_VIOLATION = "23505";
 const std::string USER_BY_ID = std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = $1";
-const std::string USER_BY_DEVICE = "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
-                                   "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id WHERE d.id = $1";
+const std::string DEVICE_USER = "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
+                                "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id";
+const std::string USER_BY_DEVICE = DEVICE_USER + " WHERE d.id = $1";
 // A login in one statement: the device's account if it has one, else a new account linked to
 // it. A taken name or a device another process linked a moment ago inserts nothing instead of
 // failing, so the batch needs no savepoint around it. One row: the accounts and devices
 // inserted, then the account found (NULLs for a new device).
 const std::string LOGIN =
-    "WITH f AS (SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, u.fashion_points "
-    "FROM devices d JOIN users u ON u.id = d.user_id WHERE d.id = $6), "
+    "WITH f AS (" + DEVICE_USER + " WHERE d.id = $6), "
     "u AS (INSERT INTO users (id, username, display_name, create_time, update_time) "
     "SELECT $1::text, $2::text, $3::text, $4::bigint, $5::bigint WHERE NOT EXISTS (SELECT 1 FROM f) "
     "ON CONFLICT DO NOTHING RETURNING id), "
@@ -472,8 +472,8 @@ StoreResult PostgresStorage::UserOfDevice(const std::string& deviceId, const Use
     return result == StoreResult::Failed ? Adopt(deviceId, candidate->id, out) : result;
 }
 
-// Another process's login linked the device between this login's read and its insert: the
-// account made for it goes, and the device's account answers.
+// Another login (on another connection or server) linked the device between this login's read
+// and its insert: the account made for it goes, and the device's account answers.
 StoreResult PostgresStorage::Adopt(const std::string& deviceId, const std::string& candidateId, UserRecord& out) {
     Disown(candidateId);
     auto user = FindUserByDevice(deviceId);

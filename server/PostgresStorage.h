@@ -27,6 +27,7 @@ class PostgresStorage final : public Storage {
 
     bool BeginBatch() override;
     bool CommitBatch() override;
+    bool ReadsAhead() const override { return true; }
     void Prefetch(const std::vector<ReadAhead>& reads) override;
 
     std::optional<UserRecord> FindUser(const std::string& userId) override;

@@ -70,7 +70,9 @@ class Storage {
     // and flush (SQLite copies its log into the database file).
     virtual void Tidy() {}
     // Announces the reads the batch's jobs will make, at the batch's start; the operations
-    // below answer from them while no write of the batch has touched their rows.
+    // below answer from them while no write of the batch has touched their rows. A store
+    // that gains nothing by it (one in the same process) is never asked.
+    virtual bool ReadsAhead() const { return false; }
     virtual void Prefetch(const std::vector<ReadAhead>& reads) { (void)reads; }
 
     virtual std::optional<UserRecord> FindUser(const std::string& userId) = 0;

@@ -27,6 +27,7 @@ StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections
         _revoked.insert(std::move(id));
     // One writer (SQLite) is the only store that defers its flush.
     _deferredSync = _stores.size() == 1 && _stores[0]->DefersSync();
+    _readAhead = _stores[0]->ReadsAhead();
     if (_deferredSync) {
         _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
         _tidyThread = std::thread([this] { TidyLoop(*_stores[0]); });
@@ -84,7 +85,8 @@ void StorageService::Loop(Storage& storage) {
         }
         bool durable = storage.BeginBatch();
         if (durable) {
-            Prefetch(storage, batch);
+            if (_readAhead)
+                Prefetch(storage, batch);
             for (auto& job : batch)
                 job.run(storage);
             durable = storage.CommitBatch();

@@ -53,10 +53,10 @@ class StorageService {
                             done(std::move(value));
                         });
                     },
-                    std::move(ahead)});
+                    ahead && _readAhead ? std::make_unique<ReadAhead>(std::move(*ahead)) : nullptr});
     }
     // Work nobody waits for (a match's scores).
-    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr, std::nullopt}); }
+    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr, nullptr}); }
 
     // What other server processes on the same database publish (see Storage::Listen).
     void Listen(std::function<void(const std::string&)> onEvent) { _stores[0]->Listen(std::move(onEvent)); }
@@ -74,7 +74,7 @@ class StorageService {
     struct Job {
         std::function<void(Storage&)> run;
         std::function<void(bool durable)> finish;
-        std::optional<ReadAhead> ahead;
+        std::unique_ptr<ReadAhead> ahead; // only for a store that reads ahead
     };
     void Enqueue(Job job);
     void Loop(Storage& storage);
@@ -96,6 +96,7 @@ class StorageService {
     bool _batchesDone = false;
     bool _flushing = false; // the flush thread holds batches whose flush has not returned
     bool _deferredSync = false;
+    bool _readAhead = false;
     std::mutex _tidyMutex;
     std::condition_variable _tidyWake;
     bool _tidyWanted = false;
