@@ -71,7 +71,7 @@ const std::string LOGIN =
     "SELECT (SELECT count(*) FROM u), (SELECT count(*) FROM d), f.* FROM (SELECT 1) AS one LEFT JOIN f ON true";
 // Statements in flight at once: their answers must fit the socket's buffers, or both sides
 // would wait on each other's sends.
-constexpr size_t PIPELINE_DEPTH = 64;
+constexpr size_t PIPELINE_DEPTH = 256;
 
 std::string TextAt(const PGresult* r, int row, int column) {
     return std::string(PQgetvalue(r, row, column), size_t(PQgetlength(r, row, column)));
@@ -332,18 +332,15 @@ void PostgresStorage::Prefetch(const std::vector<ReadAhead>& reads) {
     }
 }
 
-// One pipeline: the batch's BEGIN if a login comes first, the statements, one sync. A failed
-// statement fails those after it up to the sync (their answers are not kept); inside the
-// transaction it aborts the batch, as it would have when run on its own.
+// One pipeline: the statements, then one sync. They run before the batch's own transaction
+// opens, as one transaction of their own that the sync commits: logins are durable once the
+// sync answers, and logins of existing devices and reads cost no commit at all. A failed
+// statement takes back those before it and fails those after it (their answers are not
+// kept, so they run again, one by one, when their jobs ask).
 bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
-    bool writes = std::any_of(reads, reads + count, Creates);
-    if (writes && _transaction == Transaction::Failed)
+    if (_transaction != Transaction::None || PQenterPipelineMode(_db) != 1)
         return false;
-    bool begin = writes && _transaction == Transaction::None;
-    if (PQenterPipelineMode(_db) != 1)
-        return false;
-    bool begun = begin && PQsendQueryParams(_db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    bool sent = begun || !begin;
+    bool sent = true;
     size_t queued = 0; // statements sent
     while (sent && queued < count) {
         const ReadAhead& read = reads[queued];
@@ -365,21 +362,26 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
             PQclear(extra);
         return r;
     };
-    if (begun && synced) {
-        PGresult* r = next();
-        _transaction = PQresultStatus(r) == PGRES_COMMAND_OK ? Transaction::Open : Transaction::Failed;
-        PQclear(r);
-    }
+    std::vector<PGresult*> results;
+    bool failed = false;
     for (size_t i = 0; synced && i < queued; ++i) {
-        PGresult* r = next();
-        if (PQresultStatus(r) == PGRES_TUPLES_OK)
-            KeepAnswer(reads[i], r);
-        else if (PQresultStatus(r) == PGRES_FATAL_ERROR)
-            engine::Log::Error(std::string("storage: ") + PQresultErrorMessage(r));
-        PQclear(r);
+        results.push_back(next());
+        if (PQresultStatus(results.back()) == PGRES_FATAL_ERROR) {
+            engine::Log::Error(std::string("storage: ") + PQresultErrorMessage(results.back()));
+            failed = true;
+        }
     }
-    if (synced)
-        PQclear(PQgetResult(_db)); // the sync
+    bool committed = false;
+    if (synced) {
+        PGresult* sync = PQgetResult(_db);
+        committed = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (committed && !failed && PQresultStatus(results[i]) == PGRES_TUPLES_OK)
+            KeepAnswer(reads[i], results[i]);
+        PQclear(results[i]);
+    }
     bool done = PQexitPipelineMode(_db) == 1;
     if (!done) {
         // Answers are left unread: start over on a new connection, and fail the batch, whose
@@ -389,7 +391,7 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
         _prepared.clear();
         _transaction = Transaction::Failed;
     }
-    return sent && synced && done;
+    return sent && synced && committed && !failed && done;
 }
 
 void PostgresStorage::KeepAnswer(const ReadAhead& read, const PGresult* r) {

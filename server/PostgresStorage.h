@@ -4,7 +4,8 @@
 // SQL text. Processes hear each other's events (revoked tokens, notifications) through
 // LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits. A batch's
 // transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT. The
-// reads and logins a batch announces go out in pipeline mode, many to one round trip.
+// reads and logins a batch announces go out in pipeline mode, many to one round trip and one
+// commit of their own.
 #include "server/Storage.h"
 
 #include <atomic>

@@ -70,8 +70,10 @@ class Storage {
     // and flush (SQLite copies its log into the database file).
     virtual void Tidy() {}
     // Announces the reads the batch's jobs will make, at the batch's start; the operations
-    // below answer from them while no write of the batch has touched their rows. A store
-    // that gains nothing by it (one in the same process) is never asked.
+    // below answer from them while no write of the batch has touched their rows. Announced
+    // logins may commit here, ahead of the batch: a batch that fails later keeps them, and a
+    // login answered as failed finds its account when tried again. A store that gains
+    // nothing by it (one in the same process) is never asked.
     virtual bool ReadsAhead() const { return false; }
     virtual void Prefetch(const std::vector<ReadAhead>& reads) { (void)reads; }
 

@@ -194,7 +194,7 @@ TEST_P(StorageTest, ReadsAndLoginsAnnouncedAheadOfTheirBatch) {
         {ReadAhead::Kind::UserOfDevice, "device-new-01", again},
         {ReadAhead::Kind::UserOfDevice, "device-new-02", clash},
     };
-    const int MANY = 150;
+    const int MANY = 300; // more than one pipeline holds
     std::vector<server::UserRecord> many;
     for (int i = 0; i < MANY; ++i) {
         many.push_back(User("many_" + std::to_string(i)));
