@@ -119,7 +119,7 @@ struct ShardLogic {
         : hub(p.index, p.shards, p.limiter, SteadySeconds, p.scored),
           matches(p.config, p.settings.nodeName, hub, p.index, p.shards.Count(), p.liveMatches),
           rpcs(p.storage, p.shards, p.index, p.settings, SteadySeconds, p.deliver),
-          api(p.settings, p.storage, p.signer, rpcs, p.here) {
+          api(p.settings, p.storage, p.signer, rpcs, p.limiter, p.here) {
         hub.Attach(matches, rpcs);
     }
 

@@ -145,8 +145,8 @@ std::optional<ParsedTarget> ParseTarget(const std::string& target) {
 }
 
 HttpApi::HttpApi(const ServerSettings& settings, StorageService& storage, const TokenSigner& signer,
-                 RpcHandlers& rpcs, StorageService::Post here)
-    : _settings(settings), _storage(storage), _signer(signer), _rpcs(rpcs), _here(std::move(here)) {}
+                 RpcHandlers& rpcs, LogLimiter& limiter, StorageService::Post here)
+    : _settings(settings), _storage(storage), _signer(signer), _rpcs(rpcs), _limiter(limiter), _here(std::move(here)) {}
 
 std::optional<TokenClaims> HttpApi::VerifySession(std::string_view token) const {
     auto claims = _signer.Verify(TokenKind::Session, token, Now());
@@ -261,40 +261,51 @@ void HttpApi::AuthenticateDevice(const ParsedTarget& target, const HttpRequest& 
         bool created = false;
     };
     // The user name is checked only for a new account: an existing one ignores it.
-    auto work = [deviceId = *deviceId, create, username, now = Now()](Storage& s) -> Outcome {
-        if (auto user = s.FindUserByDevice(deviceId))
-            return {std::nullopt, std::move(*user), false};
-        if (!create)
-            return {Error(5, "User account not found."), {}, false};
-        bool generated = username.empty();
-        if (!generated) {
-            if (auto invalid = ValidateUsername(username))
-                return {Error(3, *invalid), {}, false};
-        }
+    bool generated = username.empty();
+    std::optional<std::string> invalidName = generated ? std::nullopt : ValidateUsername(username);
+    auto candidateFor = [generated, username, now = Now()] {
+        return UserRecord{NewTimeOrderedUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
+    };
+    std::optional<UserRecord> first;
+    if (create && !invalidName)
+        first = candidateFor();
+    auto work = [deviceId = *deviceId, create, generated, invalidName, candidateFor, first](Storage& s) -> Outcome {
+        std::optional<UserRecord> candidate = first;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            UserRecord user{NewTimeOrderedUuid(), generated ? RandomLetters(10) : username, "", now, now, 0, 0};
-            switch (s.CreateUserWithDevice(user, deviceId)) {
-            case StoreResult::Ok:
-                return {std::nullopt, std::move(user), true};
+            UserRecord user;
+            switch (s.UserOfDevice(deviceId, candidate ? &*candidate : nullptr, user)) {
+            case StoreResult::Ok: {
+                bool created = candidate && user.id == candidate->id;
+                return {std::nullopt, std::move(user), created};
+            }
+            case StoreResult::NotFound:
+                if (create && invalidName)
+                    return {Error(3, *invalidName), {}, false};
+                return {Error(5, "User account not found."), {}, false};
             case StoreResult::NameTaken:
                 if (!generated)
                     return {Error(6, "Username is already in use."), {}, false};
-                continue; // another generated name
+                candidate = candidateFor(); // another generated name
+                continue;
             default:
                 return {Error(13, "Internal error"), {}, false};
             }
         }
         return {Error(13, "Internal error"), {}, false};
     };
-    _storage.Run<Outcome>(work, _here, [this, done = std::move(done)](std::optional<Outcome> outcome) {
-        if (!outcome)
-            return done(Error(13, "Internal error"));
-        if (outcome->error)
-            return done(*outcome->error);
-        if (outcome->created)
-            engine::Log::Info("account " + outcome->user.id + " created for a new device");
-        done(HttpResponse{200, IssuePair(outcome->user, NewUuid(), outcome->created)});
-    });
+    ReadAhead ahead{ReadAhead::Kind::UserOfDevice, *deviceId, first};
+    _storage.Run<Outcome>(
+        work, _here,
+        [this, done = std::move(done)](std::optional<Outcome> outcome) {
+            if (!outcome)
+                return done(Error(13, "Internal error"));
+            if (outcome->error)
+                return done(*outcome->error);
+            if (outcome->created)
+                _limiter.Info("account created for a new device");
+            done(HttpResponse{200, IssuePair(outcome->user, NewUuid(), outcome->created)});
+        },
+        std::move(ahead));
 }
 
 void HttpApi::RefreshSession(const HttpRequest& request, Done done) {
@@ -317,7 +328,8 @@ void HttpApi::RefreshSession(const HttpRequest& request, Done done) {
             if (!*user)
                 return done(Error(16, "Refresh token invalid or expired."));
             done(HttpResponse{200, IssuePair(**user, tokenId, false)});
-        });
+        },
+        ReadAhead{ReadAhead::Kind::User, claims->userId, std::nullopt});
 }
 
 void HttpApi::GetAccount(const TokenClaims& session, Done done) {
@@ -331,25 +343,28 @@ void HttpApi::GetAccount(const TokenClaims& session, Done done) {
             return std::nullopt;
         return Account{std::move(*user), s.DevicesOf(userId)};
     };
-    _storage.Run<std::optional<Account>>(work, _here, [done = std::move(done)](auto account) {
-        if (!account)
-            return done(Error(13, "Internal error"));
-        if (!*account)
-            return done(Error(5, "User account not found."));
-        const UserRecord& user = (*account)->user;
-        json u = json::object();
-        protocol::SetIfNotZero(u, "id", user.id);
-        protocol::SetIfNotZero(u, "username", user.username);
-        protocol::SetIfNotZero(u, "display_name", user.displayName);
-        u["create_time"] = protocol::Rfc3339(user.createTime);
-        u["update_time"] = protocol::Rfc3339(user.updateTime);
-        json devices = json::array();
-        for (const auto& id : (*account)->devices)
-            devices.push_back({{"id", id}});
-        json body = {{"user", u}};
-        protocol::SetIfNotZero(body, "devices", devices);
-        done(Ok(body));
-    });
+    _storage.Run<std::optional<Account>>(
+        work, _here,
+        [done = std::move(done)](auto account) {
+            if (!account)
+                return done(Error(13, "Internal error"));
+            if (!*account)
+                return done(Error(5, "User account not found."));
+            const UserRecord& user = (*account)->user;
+            json u = json::object();
+            protocol::SetIfNotZero(u, "id", user.id);
+            protocol::SetIfNotZero(u, "username", user.username);
+            protocol::SetIfNotZero(u, "display_name", user.displayName);
+            u["create_time"] = protocol::Rfc3339(user.createTime);
+            u["update_time"] = protocol::Rfc3339(user.updateTime);
+            json devices = json::array();
+            for (const auto& id : (*account)->devices)
+                devices.push_back({{"id", id}});
+            json body = {{"user", u}};
+            protocol::SetIfNotZero(body, "devices", devices);
+            done(Ok(body));
+        },
+        ReadAhead{ReadAhead::Kind::User, session.userId, std::nullopt});
 }
 
 void HttpApi::UpdateAccount(const TokenClaims& session, const HttpRequest& request, Done done) {

@@ -2,6 +2,7 @@
 // The HTTP API of the game server, independent of the transport: a parsed request in, a
 // status and JSON body out (later, once the store has answered and what it wrote is
 // durable). Authentication, sessions, accounts, RPCs and notifications.
+#include "server/LogLimiter.h"
 #include "server/RpcHandlers.h"
 #include "server/ServerSettings.h"
 #include "server/StorageService.h"
@@ -37,8 +38,9 @@ class HttpApi {
   public:
     using Done = std::function<void(HttpResponse)>;
     // `here` runs a task on the thread that owns this API (its shard).
+    // New accounts are logged through `limiter`: a count per window, not a line each.
     HttpApi(const ServerSettings& settings, StorageService& storage, const TokenSigner& signer, RpcHandlers& rpcs,
-            StorageService::Post here);
+            LogLimiter& limiter, StorageService::Post here);
 
     // `done` runs exactly once, on this API's thread: at once or after the store answered.
     void Handle(const HttpRequest& request, Done done);
@@ -62,6 +64,7 @@ class HttpApi {
     StorageService& _storage;
     const TokenSigner& _signer;
     RpcHandlers& _rpcs;
+    LogLimiter& _limiter;
     StorageService::Post _here;
 };
 

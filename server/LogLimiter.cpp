@@ -24,8 +24,9 @@ std::string Grouped(size_t n) {
 }
 } // namespace
 
-void LogLimiter::WriteRepeats(const std::string& text, size_t repeats) {
-    engine::Log::Warning(text + (repeats == 1 ? " (repeated once)" : " (repeated " + Grouped(repeats) + " times)"));
+void LogLimiter::WriteRepeats(const std::string& text, const Entry& entry) {
+    engine::Log::Write(entry.level, text + (entry.repeats == 1 ? " (repeated once)"
+                                                               : " (repeated " + Grouped(entry.repeats) + " times)"));
 }
 
 void LogLimiter::StartWindowIfOver(double now) {
@@ -39,7 +40,7 @@ void LogLimiter::StartWindowIfOver(double now) {
     _overBudget = 0;
 }
 
-void LogLimiter::Warning(const std::string& text) {
+void LogLimiter::Write(engine::LogLevel level, const std::string& text) {
     std::lock_guard lock(_mutex);
     double now = _clock();
     StartWindowIfOver(now);
@@ -50,7 +51,7 @@ void LogLimiter::Warning(const std::string& text) {
             return;
         }
         if (it->second.repeats > 0)
-            WriteRepeats(text, it->second.repeats);
+            WriteRepeats(text, it->second);
         _lines.erase(it);
     }
     if (_written >= _limits.linesPerWindow || _lines.size() >= _limits.trackedLines) {
@@ -58,8 +59,8 @@ void LogLimiter::Warning(const std::string& text) {
         return;
     }
     ++_written;
-    _lines.emplace(text, Entry{now, 0});
-    engine::Log::Warning(text);
+    _lines.emplace(text, Entry{now, 0, level});
+    engine::Log::Write(level, text);
 }
 
 void LogLimiter::Flush(bool everything) {
@@ -68,7 +69,7 @@ void LogLimiter::Flush(bool everything) {
     for (auto it = _lines.begin(); it != _lines.end();) {
         if (everything || now - it->second.since >= _limits.windowSeconds) {
             if (it->second.repeats > 0)
-                WriteRepeats(it->first, it->second.repeats);
+                WriteRepeats(it->first, it->second);
             it = _lines.erase(it);
         } else {
             ++it;

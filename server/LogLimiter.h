@@ -3,7 +3,10 @@
 // descriptor table) go through a LogLimiter, so no client and no outage can drown the log.
 // An identical line is written once per window; the repeats are counted and written as one
 // "… repeated N times" line when the window ends. Distinct lines share a budget per window;
-// what exceeds it is counted the same way. Thread-safe.
+// what exceeds it is counted the same way. Events too frequent for a line each (new accounts)
+// go through Info the same way, at their own level. Thread-safe.
+#include "engine/core/Log.h"
+
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -26,7 +29,8 @@ class LogLimiter {
     LogLimiter(const LogLimiter&) = delete;
     LogLimiter& operator=(const LogLimiter&) = delete;
 
-    void Warning(const std::string& text);
+    void Warning(const std::string& text) { Write(engine::LogLevel::Warning, text); }
+    void Info(const std::string& text) { Write(engine::LogLevel::Info, text); }
     // Writes the counts of windows that have ended (all of them when `everything`).
     void Flush(bool everything = false);
 
@@ -36,8 +40,10 @@ class LogLimiter {
     struct Entry {
         double since = 0;
         size_t repeats = 0;
+        engine::LogLevel level = engine::LogLevel::Warning;
     };
-    void WriteRepeats(const std::string& text, size_t repeats);
+    void Write(engine::LogLevel level, const std::string& text);
+    static void WriteRepeats(const std::string& text, const Entry& entry);
     void StartWindowIfOver(double now);
 
     Limits _limits;

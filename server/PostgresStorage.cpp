@@ -54,6 +54,45 @@ const char* const MIGRATIONS[] = {
 
 constexpr const char* USER_COLUMNS = "id, username, display_name, create_time, update_time, score, fashion_points";
 constexpr const char* UNIQUE_VIOLATION = "23505";
+const std::string USER_BY_ID = std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = $1";
+const std::string DEVICE_USER = "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
+                                "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id";
+const std::string USER_BY_DEVICE = DEVICE_USER + " WHERE d.id = $1";
+// A login in one statement: the device's account if it has one, else a new account linked to
+// it. A taken name or a device another process linked a moment ago inserts nothing instead of
+// failing, so the batch needs no savepoint around it. One row: the accounts and devices
+// inserted, then the account found (NULLs for a new device).
+const std::string LOGIN =
+    "WITH f AS (" + DEVICE_USER + " WHERE d.id = $6), "
+    "u AS (INSERT INTO users (id, username, display_name, create_time, update_time) "
+    "SELECT $1::text, $2::text, $3::text, $4::bigint, $5::bigint WHERE NOT EXISTS (SELECT 1 FROM f) "
+    "ON CONFLICT DO NOTHING RETURNING id), "
+    "d AS (INSERT INTO devices (id, user_id) SELECT $6, id FROM u ON CONFLICT DO NOTHING RETURNING id) "
+    "SELECT (SELECT count(*) FROM u), (SELECT count(*) FROM d), f.* FROM (SELECT 1) AS one LEFT JOIN f ON true";
+// Statements in flight at once: their answers must fit the socket's buffers, or both sides
+// would wait on each other's sends.
+constexpr size_t PIPELINE_DEPTH = 256;
+
+std::string TextAt(const PGresult* r, int row, int column) {
+    return std::string(PQgetvalue(r, row, column), size_t(PQgetlength(r, row, column)));
+}
+int64_t IntAt(const PGresult* r, int row, int column) {
+    return std::atoll(PQgetvalue(r, row, column));
+}
+// The user columns from `first` on.
+UserRecord UserAt(const PGresult* r, int row, int first = 0) {
+    return UserRecord{TextAt(r, row, first),     TextAt(r, row, first + 1), TextAt(r, row, first + 2),
+                      IntAt(r, row, first + 3),  IntAt(r, row, first + 4),  IntAt(r, row, first + 5),
+                      IntAt(r, row, first + 6)};
+}
+bool Creates(const ReadAhead& read) {
+    return read.kind == ReadAhead::Kind::UserOfDevice && read.candidate;
+}
+// The parameters of the login statement for `candidate`, as text.
+std::vector<std::string> LoginParameters(const UserRecord& candidate, const std::string& deviceId) {
+    return {candidate.id, candidate.username, candidate.displayName, std::to_string(candidate.createTime),
+            std::to_string(candidate.updateTime), deviceId};
+}
 
 // A notification is sent when its transaction commits, so it counts as a write.
 bool Writes(const std::string& sql) {
@@ -83,6 +122,11 @@ class PostgresStorage::Query {
         return *this;
     }
     Query& Bind(int64_t value) { return Bind(std::to_string(value)); }
+    Query& Bind(std::vector<std::string> texts) {
+        for (auto& t : texts)
+            _params.push_back(std::move(t));
+        return *this;
+    }
 
     // False on an error (logged, unless it is a unique violation the caller handles).
     bool Run() {
@@ -108,14 +152,10 @@ class PostgresStorage::Query {
     }
     int Rows() const { return PQntuples(_result); }
     int64_t Affected() const { return std::atoll(PQcmdTuples(_result)); }
-    std::string Text(int row, int column) const {
-        return std::string(PQgetvalue(_result, row, column), size_t(PQgetlength(_result, row, column)));
-    }
-    int64_t Int(int row, int column) const { return std::atoll(PQgetvalue(_result, row, column)); }
-    UserRecord User(int row) const {
-        return UserRecord{Text(row, 0), Text(row, 1), Text(row, 2), Int(row, 3),
-                          Int(row, 4),  Int(row, 5),  Int(row, 6)};
-    }
+    std::string Text(int row, int column) const { return TextAt(_result, row, column); }
+    int64_t Int(int row, int column) const { return IntAt(_result, row, column); }
+    UserRecord User(int row) const { return UserAt(_result, row); }
+    const PGresult* Result() const { return _result; }
 
   private:
     PostgresStorage& _store;
@@ -252,6 +292,8 @@ bool PostgresStorage::BeginBatch() {
     }
     _inBatch = true;
     _transaction = Transaction::None;
+    _aheadUsers.clear();
+    _aheadDevices.clear();
     return true;
 }
 
@@ -265,6 +307,8 @@ bool PostgresStorage::Begun() {
 
 bool PostgresStorage::CommitBatch() {
     _inBatch = false;
+    _aheadUsers.clear();
+    _aheadDevices.clear();
     Transaction t = std::exchange(_transaction, Transaction::None);
     return t == Transaction::Open ? Commit() : t == Transaction::None;
 }
@@ -279,19 +323,171 @@ bool PostgresStorage::Commit() {
     return ok;
 }
 
+void PostgresStorage::Prefetch(const std::vector<ReadAhead>& reads) {
+    if (!_inBatch || !Prepare(USER_BY_ID) || !Prepare(USER_BY_DEVICE) || !Prepare(LOGIN))
+        return;
+    for (size_t first = 0; first < reads.size(); first += PIPELINE_DEPTH) {
+        if (!PrefetchPart(reads.data() + first, std::min(PIPELINE_DEPTH, reads.size() - first)))
+            return; // what was not answered is read again when asked for
+    }
+}
+
+// One pipeline: the statements, then one sync. They run before the batch's own transaction
+// opens, as one transaction of their own that the sync commits: logins are durable once the
+// sync answers, and logins of existing devices and reads cost no commit at all. A failed
+// statement takes back those before it and fails those after it (their answers are not
+// kept, so they run again, one by one, when their jobs ask).
+bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
+    if (_transaction != Transaction::None || PQenterPipelineMode(_db) != 1)
+        return false;
+    bool sent = true;
+    size_t queued = 0; // statements sent
+    while (sent && queued < count) {
+        const ReadAhead& read = reads[queued];
+        std::vector<std::string> texts =
+            Creates(read) ? LoginParameters(*read.candidate, read.key) : std::vector<std::string>{read.key};
+        std::vector<const char*> values;
+        for (const auto& t : texts)
+            values.push_back(t.c_str());
+        const std::string& sql = Creates(read) ? LOGIN : read.kind == ReadAhead::Kind::User ? USER_BY_ID : USER_BY_DEVICE;
+        sent = PQsendQueryPrepared(_db, _prepared[sql].c_str(), int(values.size()), values.data(), nullptr, nullptr,
+                                   0) == 1;
+        queued += sent ? 1 : 0;
+    }
+    bool synced = PQpipelineSync(_db) == 1;
+    // Each statement's answer is one result and then a null; the sync's is one result.
+    auto next = [this]() {
+        PGresult* r = PQgetResult(_db);
+        while (PGresult* extra = PQgetResult(_db))
+            PQclear(extra);
+        return r;
+    };
+    std::vector<PGresult*> results;
+    bool failed = false;
+    for (size_t i = 0; synced && i < queued; ++i) {
+        results.push_back(next());
+        if (PQresultStatus(results.back()) == PGRES_FATAL_ERROR) {
+            engine::Log::Error(std::string("storage: ") + PQresultErrorMessage(results.back()));
+            failed = true;
+        }
+    }
+    bool committed = false;
+    if (synced) {
+        PGresult* sync = PQgetResult(_db);
+        committed = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (committed && !failed && PQresultStatus(results[i]) == PGRES_TUPLES_OK)
+            KeepAnswer(reads[i], results[i]);
+        PQclear(results[i]);
+    }
+    bool done = PQexitPipelineMode(_db) == 1;
+    if (!done) {
+        // Answers are left unread: start over on a new connection, and fail the batch, whose
+        // transaction went with the old one.
+        engine::Log::Error("storage: a pipeline did not finish: " + Message(_db));
+        PQreset(_db);
+        _prepared.clear();
+        _transaction = Transaction::Failed;
+    }
+    return sent && synced && committed && !failed && done;
+}
+
+void PostgresStorage::KeepAnswer(const ReadAhead& read, const PGresult* r) {
+    if (read.kind == ReadAhead::Kind::User) {
+        _aheadUsers[read.key] = PQntuples(r) > 0 ? std::optional(UserAt(r, 0)) : std::nullopt;
+        return;
+    }
+    DeviceAnswer answer;
+    if (Creates(read)) {
+        answer.candidateId = read.candidate->id;
+        answer.result = LoginOutcome(r, *read.candidate, answer.user);
+    } else if (PQntuples(r) > 0) {
+        answer.result = StoreResult::Ok;
+        answer.user = UserAt(r, 0);
+    }
+    _aheadDevices[read.key] = std::move(answer);
+}
+
+StoreResult PostgresStorage::LoginOutcome(const PGresult* r, const UserRecord& candidate, UserRecord& out) {
+    if (PQntuples(r) != 1)
+        return StoreResult::Failed;
+    if (!PQgetisnull(r, 0, 2)) {
+        out = UserAt(r, 0, 2);
+        return StoreResult::Ok;
+    }
+    if (IntAt(r, 0, 0) == 0)
+        return StoreResult::NameTaken;
+    if (IntAt(r, 0, 1) == 1) {
+        out = candidate;
+        return StoreResult::Ok;
+    }
+    return StoreResult::Failed; // the device was linked meanwhile (see Adopt)
+}
+
+void PostgresStorage::Forget(const std::string& userId) {
+    _aheadUsers.erase(userId);
+    std::erase_if(_aheadDevices, [&](const auto& entry) { return entry.second.user.id == userId; });
+}
+
 std::optional<UserRecord> PostgresStorage::FindUser(const std::string& userId) {
-    Query q(*this, std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = $1");
+    if (auto it = _aheadUsers.find(userId); it != _aheadUsers.end())
+        return it->second;
+    Query q(*this, USER_BY_ID);
     if (!q.Bind(userId).Run() || q.Rows() == 0)
         return std::nullopt;
     return q.User(0);
 }
 
 std::optional<UserRecord> PostgresStorage::FindUserByDevice(const std::string& deviceId) {
-    Query q(*this, "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
-                   "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id WHERE d.id = $1");
+    if (auto it = _aheadDevices.find(deviceId); it != _aheadDevices.end() && it->second.candidateId.empty())
+        return it->second.result == StoreResult::Ok ? std::optional(it->second.user) : std::nullopt;
+    Query q(*this, USER_BY_DEVICE);
     if (!q.Bind(deviceId).Run() || q.Rows() == 0)
         return std::nullopt;
     return q.User(0);
+}
+
+StoreResult PostgresStorage::UserOfDevice(const std::string& deviceId, const UserRecord* candidate, UserRecord& out) {
+    if (auto it = _aheadDevices.find(deviceId); it != _aheadDevices.end()) {
+        const DeviceAnswer& answer = it->second;
+        // An account (found, or made by an earlier login of the batch) answers any login; a
+        // refusal only the login it was for.
+        if (answer.result == StoreResult::Ok) {
+            out = answer.user;
+            return StoreResult::Ok;
+        }
+        if (answer.candidateId == (candidate ? candidate->id : std::string())) {
+            StoreResult result = answer.result;
+            _aheadDevices.erase(it);
+            return result == StoreResult::Failed && candidate ? Adopt(deviceId, candidate->id, out) : result;
+        }
+    }
+    if (!candidate)
+        return Storage::UserOfDevice(deviceId, nullptr, out);
+    Query login(*this, LOGIN);
+    if (!login.Bind(LoginParameters(*candidate, deviceId)).Run())
+        return StoreResult::Failed;
+    _aheadDevices.erase(deviceId);
+    StoreResult result = LoginOutcome(login.Result(), *candidate, out);
+    return result == StoreResult::Failed ? Adopt(deviceId, candidate->id, out) : result;
+}
+
+// Another login (on another connection or server) linked the device between this login's read
+// and its insert: the account made for it goes, and the device's account answers.
+StoreResult PostgresStorage::Adopt(const std::string& deviceId, const std::string& candidateId, UserRecord& out) {
+    Disown(candidateId);
+    auto user = FindUserByDevice(deviceId);
+    if (!user)
+        return StoreResult::Failed;
+    out = std::move(*user);
+    return StoreResult::Ok;
+}
+
+void PostgresStorage::Disown(const std::string& userId) {
+    Query undo(*this, "DELETE FROM users WHERE id = $1");
+    undo.Bind(userId).Run();
 }
 
 StoreResult PostgresStorage::CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) {
@@ -313,11 +509,10 @@ StoreResult PostgresStorage::CreateUserWithDevice(const UserRecord& user, const 
     }
     if (insert.Int(0, 0) == 0)
         return StoreResult::NameTaken;
+    _aheadDevices.erase(deviceId);
     if (insert.Int(0, 1) == 1)
         return StoreResult::Ok;
-    // The device is linked already: take the new account back.
-    Query undo(*this, "DELETE FROM users WHERE id = $1");
-    undo.Bind(user.id).Run();
+    Disown(user.id); // the device is linked already
     return StoreResult::Failed;
 }
 
@@ -333,6 +528,7 @@ std::vector<std::string> PostgresStorage::DevicesOf(const std::string& userId) {
 
 StoreResult PostgresStorage::UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                                            const std::optional<std::string>& displayName, int64_t now) {
+    Forget(userId);
     Atomic tx(_db, _inBatch && Begun());
     if (!tx.Open())
         return StoreResult::Failed;
@@ -412,6 +608,7 @@ std::vector<NotificationRecord> PostgresStorage::NotificationsOf(const std::stri
 }
 
 StoreResult PostgresStorage::AddScore(const std::string& userId, int64_t points) {
+    Forget(userId);
     Query s(*this, "UPDATE users SET score = score + $1 WHERE id = $2");
     if (!s.Bind(points).Bind(userId).Run())
         return StoreResult::Failed;

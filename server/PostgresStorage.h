@@ -3,7 +3,9 @@
 // query is a prepared statement with parameters; nothing from outside is ever spliced into
 // SQL text. Processes hear each other's events (revoked tokens, notifications) through
 // LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits. A batch's
-// transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT.
+// transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT. The
+// reads and logins a batch announces go out in pipeline mode, many to one round trip and one
+// commit of their own.
 #include "server/Storage.h"
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <unordered_map>
 
 struct pg_conn;
+struct pg_result;
 
 namespace server {
 
@@ -25,10 +28,13 @@ class PostgresStorage final : public Storage {
 
     bool BeginBatch() override;
     bool CommitBatch() override;
+    bool ReadsAhead() const override { return true; }
+    void Prefetch(const std::vector<ReadAhead>& reads) override;
 
     std::optional<UserRecord> FindUser(const std::string& userId) override;
     std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) override;
     StoreResult CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) override;
+    StoreResult UserOfDevice(const std::string& deviceId, const UserRecord* candidate, UserRecord& out) override;
     std::vector<std::string> DevicesOf(const std::string& userId) override;
     StoreResult UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                               const std::optional<std::string>& displayName, int64_t now) override;
@@ -56,6 +62,16 @@ class PostgresStorage final : public Storage {
     // The name of the prepared statement for `sql`, preparing it on first use.
     const std::string* Prepare(const std::string& sql);
     void ListenLoop();
+    // Sends `reads` in one pipeline and keeps their answers for the batch.
+    bool PrefetchPart(const ReadAhead* reads, size_t count);
+    void KeepAnswer(const ReadAhead& read, const pg_result* result);
+    // A login's outcome from its statement's one row.
+    StoreResult LoginOutcome(const pg_result* result, const UserRecord& candidate, UserRecord& out);
+    // A write of the batch changed this account: its prefetched answers are stale.
+    void Forget(const std::string& userId);
+    StoreResult Adopt(const std::string& deviceId, const std::string& candidateId, UserRecord& out);
+    // Deletes an account made for a device that another login linked meanwhile.
+    void Disown(const std::string& userId);
 
     pg_conn* _db = nullptr;
     std::string _url;
@@ -64,6 +80,15 @@ class PostgresStorage final : public Storage {
     enum class Transaction : int { None = 0, Open = 1, Failed = 2 };
     Transaction _transaction = Transaction::None; // the open batch's
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
+    // The open batch's prefetched answers: accounts by id, and by device (with the id of the
+    // candidate a login created or was refused for, empty for a plain read).
+    struct DeviceAnswer {
+        StoreResult result = StoreResult::NotFound;
+        UserRecord user;
+        std::string candidateId;
+    };
+    std::unordered_map<std::string, std::optional<UserRecord>> _aheadUsers;
+    std::unordered_map<std::string, DeviceAnswer> _aheadDevices;
     std::function<void(const std::string&)> _onEvent;
     std::atomic<bool> _stopListening{false};
     std::thread _listener;

@@ -118,7 +118,8 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
             if (!*user)
                 return done(Error(5, "User account not found."));
             done(Answer({{"userId", (*user)->id}, {"fashionPoint", (*user)->fashionPoints}}));
-        });
+        },
+        ReadAhead{ReadAhead::Kind::User, caller.userId, std::nullopt});
 }
 
 // Public matches form one pool over every shard, and a new one opens on the searcher's home

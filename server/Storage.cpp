@@ -10,6 +10,19 @@ namespace server {
 
 using nlohmann::json;
 
+StoreResult Storage::UserOfDevice(const std::string& deviceId, const UserRecord* candidate, UserRecord& out) {
+    if (auto user = FindUserByDevice(deviceId)) {
+        out = std::move(*user);
+        return StoreResult::Ok;
+    }
+    if (!candidate)
+        return StoreResult::NotFound;
+    StoreResult result = CreateUserWithDevice(*candidate, deviceId);
+    if (result == StoreResult::Ok)
+        out = *candidate;
+    return result;
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::string& dataDir, std::string& error,
                                      const std::string& origin) {
     if (database.empty())
@@ -22,9 +35,11 @@ std::unique_ptr<Storage> OpenStorage(const std::string& database, const std::str
 
 std::vector<std::unique_ptr<Storage>> OpenStorageConnections(const std::string& database, const std::string& dataDir,
                                                              std::string& error) {
-    // Each connection waits for its round trips to the database server; under load many
-    // connections overlap them (PostgreSQL merges their commits' flushes).
-    constexpr size_t DATABASE_CONNECTIONS = 16;
+    // A batch's reads and logins share one round trip, so a few connections keep the database
+    // busy: their batches overlap each other's commits (PostgreSQL merges their flushes), and
+    // fewer threads take bigger batches with fewer wake-ups. On 2 server cores 4 beat 2, 8 and
+    // 16.
+    constexpr size_t DATABASE_CONNECTIONS = 4;
     std::vector<std::unique_ptr<Storage>> connections;
     size_t count = database.empty() ? 1 : DATABASE_CONNECTIONS;
     std::string origin = NewUuid(); // this process

@@ -40,6 +40,16 @@ enum class StoreResult : int {
     Failed = 3, // database error, already logged
 };
 
+// A read a job will make, announced when it is queued, so that a database server answers
+// those of a whole batch in one round trip. A device's read may carry the account to create
+// when the device is new (a login).
+struct ReadAhead {
+    enum class Kind : int { User = 0, UserOfDevice = 1 };
+    Kind kind = Kind::User;
+    std::string key; // a user id or a device id
+    std::optional<UserRecord> candidate;
+};
+
 class Storage {
   public:
     virtual ~Storage() = default;
@@ -59,11 +69,22 @@ class Storage {
     // Work nobody waits for, on a thread of its own after a flush, while the next batches run
     // and flush (SQLite copies its log into the database file).
     virtual void Tidy() {}
+    // Announces the reads the batch's jobs will make, at the batch's start; the operations
+    // below answer from them while no write of the batch has touched their rows. Announced
+    // logins may commit here, ahead of the batch: a batch that fails later keeps them, and a
+    // login answered as failed finds its account when tried again. A store that gains
+    // nothing by it (one in the same process) is never asked.
+    virtual bool ReadsAhead() const { return false; }
+    virtual void Prefetch(const std::vector<ReadAhead>& reads) { (void)reads; }
 
     virtual std::optional<UserRecord> FindUser(const std::string& userId) = 0;
     virtual std::optional<UserRecord> FindUserByDevice(const std::string& deviceId) = 0;
     // Creates the account and links the device in one step.
     virtual StoreResult CreateUserWithDevice(const UserRecord& user, const std::string& deviceId) = 0;
+    // A login: the account of `deviceId`, or `candidate` created for it when the device is new
+    // (then `out` is the candidate; NotFound without one). NameTaken: the candidate's name is
+    // in use.
+    virtual StoreResult UserOfDevice(const std::string& deviceId, const UserRecord* candidate, UserRecord& out);
     virtual std::vector<std::string> DevicesOf(const std::string& userId) = 0;
     virtual StoreResult UpdateAccount(const std::string& userId, const std::optional<std::string>& username,
                                       const std::optional<std::string>& displayName, int64_t now) = 0;

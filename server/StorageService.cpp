@@ -27,6 +27,7 @@ StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections
         _revoked.insert(std::move(id));
     // One writer (SQLite) is the only store that defers its flush.
     _deferredSync = _stores.size() == 1 && _stores[0]->DefersSync();
+    _readAhead = _stores[0]->ReadsAhead();
     if (_deferredSync) {
         _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
         _tidyThread = std::thread([this] { TidyLoop(*_stores[0]); });
@@ -84,6 +85,8 @@ void StorageService::Loop(Storage& storage) {
         }
         bool durable = storage.BeginBatch();
         if (durable) {
+            if (_readAhead)
+                Prefetch(storage, batch);
             for (auto& job : batch)
                 job.run(storage);
             durable = storage.CommitBatch();
@@ -105,6 +108,16 @@ void StorageService::Loop(Storage& storage) {
             Finish(batch, durable);
         batch.clear();
     }
+}
+
+void StorageService::Prefetch(Storage& storage, std::vector<Job>& batch) {
+    std::vector<ReadAhead> reads;
+    for (auto& job : batch) {
+        if (job.ahead)
+            reads.push_back(std::move(*job.ahead));
+    }
+    if (!reads.empty())
+        storage.Prefetch(reads);
 }
 
 void StorageService::SyncLoop(Storage& storage) {

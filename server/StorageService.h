@@ -39,9 +39,11 @@ class StorageService {
     StorageService& operator=(const StorageService&) = delete;
 
     // `work` runs on the storage thread; `done` gets its result through `post` once durable,
-    // or nullopt when the batch could not be committed.
+    // or nullopt when the batch could not be committed. `ahead`: the first read `work` makes,
+    // sent with the rest of its batch's.
     template <class R>
-    void Run(std::function<R(Storage&)> work, Post post, std::function<void(std::optional<R>)> done) {
+    void Run(std::function<R(Storage&)> work, Post post, std::function<void(std::optional<R>)> done,
+             std::optional<ReadAhead> ahead = std::nullopt) {
         auto result = std::make_shared<std::optional<R>>();
         // `done` moves on with the answer: what it holds (a connection) must not be released
         // here on the storage thread, but on the thread that asked.
@@ -50,10 +52,11 @@ class StorageService {
                         post([done = std::move(done), value = durable ? std::move(*result) : std::nullopt]() mutable {
                             done(std::move(value));
                         });
-                    }});
+                    },
+                    ahead && _readAhead ? std::make_unique<ReadAhead>(std::move(*ahead)) : nullptr});
     }
     // Work nobody waits for (a match's scores).
-    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr}); }
+    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr, nullptr}); }
 
     // What other server processes on the same database publish (see Storage::Listen).
     void Listen(std::function<void(const std::string&)> onEvent) { _stores[0]->Listen(std::move(onEvent)); }
@@ -71,9 +74,11 @@ class StorageService {
     struct Job {
         std::function<void(Storage&)> run;
         std::function<void(bool durable)> finish;
+        std::unique_ptr<ReadAhead> ahead; // only for a store that reads ahead
     };
     void Enqueue(Job job);
     void Loop(Storage& storage);
+    static void Prefetch(Storage& storage, std::vector<Job>& batch);
     void SyncLoop(Storage& storage);
     void TidyLoop(Storage& storage);
     static void Finish(std::vector<Job>& jobs, bool durable);
@@ -91,6 +96,7 @@ class StorageService {
     bool _batchesDone = false;
     bool _flushing = false; // the flush thread holds batches whose flush has not returned
     bool _deferredSync = false;
+    bool _readAhead = false;
     std::mutex _tidyMutex;
     std::condition_variable _tidyWake;
     bool _tidyWanted = false;

@@ -2,6 +2,7 @@
 // account updates, logout, and what a restart must keep.
 #include "tests/server/ServerTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "server/RpcHandlers.h"
 #include "server/TokenSigner.h"
 
@@ -65,6 +66,25 @@ TEST_F(AccountsTest, DeviceAuthenticationCreatesThenSignsIn) {
             << id;
     }
     EXPECT_LT(anon1.userId, later.userId);
+}
+
+// New accounts come at login rate: the log counts them per window instead of a line each
+// (the accounts table keeps every id and its creation time), and repeat logins add nothing.
+TEST_F(AccountsTest, NewAccountsAreCountedInTheLogNotWrittenOneByOne) {
+    engine::LogCapture log;
+    const int ACCOUNTS = 40;
+    for (int i = 0; i < ACCOUNTS; ++i)
+        Authenticate(Port(), "device-counted-" + std::to_string(i));
+    Authenticate(Port(), "device-counted-0");
+    srv.reset(); // ends the window
+    const std::string line = "account created for a new device";
+    EXPECT_EQ(log.Count(line), 2u);
+    std::vector<std::string> counted;
+    for (const auto& l : log.Lines()) {
+        if (l.text.find(line) != std::string::npos && l.level == engine::LogLevel::Info)
+            counted.push_back(l.text);
+    }
+    EXPECT_THAT(counted, ::testing::ElementsAre(line, line + " (repeated " + std::to_string(ACCOUNTS - 1) + " times)"));
 }
 
 TEST_F(AccountsTest, TokensCarryClaimsAndLifetimes) {

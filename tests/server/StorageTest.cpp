@@ -6,9 +6,13 @@
 
 #include "server/Crypto.h"
 #include "server/Storage.h"
+#include "server/StorageService.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
 
 namespace servertest {
 namespace {
@@ -168,6 +172,115 @@ TEST_P(StorageTest, BatchesOfReadsAndReadsBeforeTheFirstWrite) {
     Reopen();
     EXPECT_EQ(store->FindUserByDevice("device-late-01")->id, late.id);
     EXPECT_EQ(store->FindUser(known.id)->score, 3);
+}
+
+// Reads and logins announced at a batch's start (PostgreSQL sends them in one pipeline) give
+// the answers the operations would give one by one, also after a write of the batch changed
+// the account, for a device logged in twice, and past one pipeline's depth.
+TEST_P(StorageTest, ReadsAndLoginsAnnouncedAheadOfTheirBatch) {
+    using server::ReadAhead;
+    auto known = Created("known");
+    auto scored = Created("scored");
+    auto first = User("first_login");
+    auto again = User("again_login");
+    auto clash = User("KNOWN");
+    std::vector<ReadAhead> reads = {
+        {ReadAhead::Kind::User, known.id, std::nullopt},
+        {ReadAhead::Kind::User, scored.id, std::nullopt},
+        {ReadAhead::Kind::User, server::NewUuid(), std::nullopt},
+        {ReadAhead::Kind::UserOfDevice, "device-of-known", std::nullopt},
+        {ReadAhead::Kind::UserOfDevice, "device-none-01", std::nullopt},
+        {ReadAhead::Kind::UserOfDevice, "device-new-01", first},
+        {ReadAhead::Kind::UserOfDevice, "device-new-01", again},
+        {ReadAhead::Kind::UserOfDevice, "device-new-02", clash},
+    };
+    const int MANY = 300; // more than one pipeline holds
+    std::vector<server::UserRecord> many;
+    for (int i = 0; i < MANY; ++i) {
+        many.push_back(User("many_" + std::to_string(i)));
+        reads.push_back({ReadAhead::Kind::UserOfDevice, "device-many-" + std::to_string(i), many.back()});
+    }
+    ASSERT_TRUE(store->BeginBatch());
+    store->Prefetch(reads);
+    server::UserRecord out;
+    EXPECT_EQ(store->UserOfDevice("device-new-01", &first, out), StoreResult::Ok);
+    EXPECT_EQ(out.id, first.id) << "the first login made the account";
+    EXPECT_EQ(store->UserOfDevice("device-new-01", &again, out), StoreResult::Ok);
+    EXPECT_EQ(out.id, first.id) << "the second login of the device found it";
+    EXPECT_EQ(store->UserOfDevice("device-new-02", &clash, out), StoreResult::NameTaken);
+    auto retry = User("clash_retry");
+    EXPECT_EQ(store->UserOfDevice("device-new-02", &retry, out), StoreResult::Ok);
+    EXPECT_EQ(out.id, retry.id);
+    EXPECT_EQ(store->UserOfDevice("device-none-01", nullptr, out), StoreResult::NotFound);
+    EXPECT_FALSE(store->FindUser(reads[2].key));
+    for (int i = 0; i < MANY; ++i) {
+        ASSERT_EQ(store->UserOfDevice("device-many-" + std::to_string(i), &many[size_t(i)], out), StoreResult::Ok);
+        EXPECT_EQ(out.id, many[size_t(i)].id) << i;
+    }
+    EXPECT_EQ(store->AddScore(scored.id, 7), StoreResult::Ok);
+    EXPECT_EQ(store->FindUser(scored.id)->score, 7) << "a write of the batch is seen";
+    EXPECT_EQ(store->UpdateAccount(known.id, std::string("renamed"), std::nullopt, 300), StoreResult::Ok);
+    EXPECT_EQ(store->FindUser(known.id)->username, "renamed");
+    EXPECT_EQ(store->FindUserByDevice("device-of-known")->username, "renamed");
+    ASSERT_EQ(store->UserOfDevice("device-of-known", nullptr, out), StoreResult::Ok);
+    EXPECT_EQ(out.username, "renamed");
+    ASSERT_TRUE(store->CommitBatch());
+
+    Reopen();
+    EXPECT_EQ(store->FindUserByDevice("device-new-01")->id, first.id);
+    EXPECT_FALSE(store->FindUser(again.id)) << "the second login made no account";
+    EXPECT_EQ(store->FindUserByDevice("device-new-02")->id, retry.id);
+    EXPECT_FALSE(store->FindUser(clash.id));
+    EXPECT_EQ(store->FindUserByDevice("device-many-" + std::to_string(MANY - 1))->id, many.back().id);
+    EXPECT_EQ(store->FindUser(scored.id)->score, 7);
+    // Outside a batch nothing is kept from before.
+    store->Prefetch({{ReadAhead::Kind::User, scored.id, std::nullopt}});
+    EXPECT_EQ(store->AddScore(scored.id, 1), StoreResult::Ok);
+    EXPECT_EQ(store->FindUser(scored.id)->score, 8);
+}
+
+// Through the storage threads, as the server logs in: each answer comes only once its
+// account is committed (a second connection already finds it), and all are there after a
+// restart.
+TEST_P(StorageTest, AnnouncedLoginsAnswerOnlyOnceCommitted) {
+    store.reset();
+    std::string error;
+    std::string url = database ? database->Url() : "";
+    auto reader = server::OpenStorage(url, dir.Path().string(), error);
+    ASSERT_TRUE(reader) << error;
+    std::mutex readerMutex;
+    const int LOGINS = 300;
+    std::atomic<int> committed{0};
+    std::atomic<int> created{0};
+    {
+        auto connections = server::OpenStorageConnections(url, dir.Path().string(), error);
+        ASSERT_FALSE(connections.empty()) << error;
+        server::StorageService service(std::move(connections));
+        auto immediately = [](std::function<void()> task) { task(); };
+        for (int i = 0; i < LOGINS; ++i) {
+            // Every device logs in twice: one login makes the account, the other finds it.
+            std::string device = "device-answered-" + std::to_string(i / 2);
+            auto candidate = User("answered_" + std::to_string(i));
+            service.Run<server::UserRecord>(
+                [device, candidate](server::Storage& s) {
+                    server::UserRecord out;
+                    return s.UserOfDevice(device, &candidate, out) == StoreResult::Ok ? out : server::UserRecord{};
+                },
+                immediately,
+                [&, device, id = candidate.id](std::optional<server::UserRecord> user) {
+                    std::lock_guard lock(readerMutex);
+                    auto found = reader->FindUserByDevice(device);
+                    committed += user && found && found->id == user->id ? 1 : 0;
+                    created += user && user->id == id ? 1 : 0;
+                },
+                server::ReadAhead{server::ReadAhead::Kind::UserOfDevice, device, candidate});
+        }
+    } // answers everything queued before it goes
+    EXPECT_EQ(committed, LOGINS);
+    EXPECT_EQ(created, LOGINS / 2);
+    Reopen();
+    for (int i = 0; i < LOGINS / 2; ++i)
+        EXPECT_TRUE(store->FindUserByDevice("device-answered-" + std::to_string(i))) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values("sqlite", "postgresql"),
