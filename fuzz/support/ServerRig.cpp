@@ -33,7 +33,7 @@ ServerRig::ServerRig() : _folder(TemporaryFolder()), _signer("fuzz-secret-012345
                                                        _liveMatches);
     _rpcs = std::make_unique<server::RpcHandlers>(*_storage, *this, 0, _settings, clock,
                                                   [this](const server::NotificationRecord& n) { _hub->DeliverEverywhere(n); });
-    _api = std::make_unique<server::HttpApi>(_settings, *_storage, _signer, *_rpcs, here);
+    _api = std::make_unique<server::HttpApi>(_settings, *_storage, _signer, *_rpcs, _limiter, here);
     _hub->Attach(*_matches, *_rpcs);
 
     // One player signed up through the API itself, so its token is one the server issued.
