@@ -11,14 +11,26 @@ namespace engine {
 namespace {
 
 constexpr int kPadding = 2; // pixels around each sprite, filled with its edge pixels
-constexpr int kAtlasWidth = 1024;
+constexpr int kMaxAtlasSide = 2048; // every GL ES 3 device samples textures this large
+constexpr int kWidthStep = 4;
 constexpr std::size_t kMaxPaintThreads = 8;
 
-int NextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
+// Shelf packing in the given order at this width: fills positions, returns the height used.
+int PackShelves(const std::vector<SpriteDef>& defs, const std::vector<std::size_t>& order, int width,
+         std::vector<glm::ivec2>& positions) {
+    int x = 0, y = 0, shelf = 0;
+    for (std::size_t index : order) {
+        const glm::ivec2 cell = defs[index].size + glm::ivec2(2 * kPadding);
+        if (x + cell.x > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        positions[index] = {x + kPadding, y + kPadding};
+        x += cell.x;
+        shelf = std::max(shelf, cell.y);
+    }
+    return std::max(1, y + shelf);
 }
 
 } // namespace
@@ -66,25 +78,21 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> extra, bool includeBuiltIns)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return unique[a].size.y > unique[b].size.y; });
-    int width = kAtlasWidth;
+    int widest = 1;
     for (const SpriteDef& def : unique)
-        width = std::max(width, NextPowerOfTwo(def.size.x + 2 * kPadding));
+        widest = std::max(widest, def.size.x + 2 * kPadding);
     std::vector<glm::ivec2> positions(unique.size());
-    int x = 0, y = 0, shelf = 0;
-    for (std::size_t index : order) {
-        const glm::ivec2 cell = unique[index].size + glm::ivec2(2 * kPadding);
-        if (x + cell.x > width) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+    // No mipmaps, so no side needs a power of two: of the widths up to the cap, the one whose
+    // shelves leave the least unused (most sprites are 132-pixel cells, which fill 1024 badly).
+    int width = std::max(kMaxAtlasSide, widest), height = PackShelves(unique, order, width, positions);
+    for (int w = widest; w < kMaxAtlasSide; w += kWidthStep) {
+        const int h = PackShelves(unique, order, w, positions);
+        if (h <= kMaxAtlasSide && static_cast<long>(w) * h < static_cast<long>(width) * height) {
+            width = w;
+            height = h;
         }
-        positions[index] = {x + kPadding, y + kPadding};
-        x += cell.x;
-        shelf = std::max(shelf, cell.y);
     }
-    // As tall as the shelves: no mipmaps, so nothing needs a power of two, and the rows
-    // below would cost memory twice over (here and in the GL copy).
-    const int height = std::max(1, y + shelf);
+    PackShelves(unique, order, width, positions);
     _texture = Texture(width, height, TextureFilter::Linear, false);
     PaintAll(unique, positions);
 

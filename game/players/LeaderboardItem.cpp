@@ -15,9 +15,9 @@ void LeaderboardItem::SetRankText(int rank) {
     if (Index) Index->SetText("#" + std::to_string(rank));
 }
 
-void LeaderboardItem::SetCellData(int rank, const LeaderboardOpponentData& data) {
+void LeaderboardItem::SetCellData(int rank, const std::string& name) {
     SetRankText(rank);
-    if (Name) Name->SetText(data.Name);
+    if (Name) Name->SetText(name);
     // A recycled view takes the colour of the rank it now shows.
     SetCellColor(LeaderboardData::Current().GetColorByRank(rank));
 }

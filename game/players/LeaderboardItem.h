@@ -15,17 +15,13 @@ class TextElement;
 
 namespace game {
 
-struct LeaderboardOpponentData {
-    std::string Name;
-};
-
 class LeaderboardItem : public engine::Behaviour {
 public:
     engine::TextElement* Index = nullptr;
     engine::TextElement* Name = nullptr;
     engine::Image* CellImage = nullptr;
 
-    void SetCellData(int rank, const LeaderboardOpponentData& data);
+    void SetCellData(int rank, const std::string& name);
     void SetPlayerCell(const std::string& playerName, int index);
     void SetCellColor(CellColor color);
     // Counts the rank text from startIndex to stopIndex over `duration` seconds.

@@ -55,13 +55,9 @@ int ScrollerController::ReadSavedRank() const {
 
 engine::Routine ScrollerController::SetUp() {
     if (vScroller) vScroller->SetDataSource(this);
-    _data.clear();
-    _data.reserve(ROW_COUNT);
-    const size_t names = _randomNameList.size();
-    while (static_cast<int>(_data.size()) < ROW_COUNT) {
-        const int end = std::min(ROW_COUNT, static_cast<int>(_data.size()) + ROWS_PER_FRAME);
-        for (int c = static_cast<int>(_data.size()) + 1; c <= end; ++c)
-            _data.push_back({names ? _randomNameList[static_cast<size_t>(c - 1) % names] : std::string()});
+    _rowCount = 0;
+    while (_rowCount < ROW_COUNT) {
+        _rowCount = std::min(ROW_COUNT, _rowCount + ROWS_PER_FRAME);
         co_await engine::NextFrame{};
     }
     _playerLastIndex = std::min(ReadSavedRank(), RowCount());
@@ -72,6 +68,13 @@ engine::Routine ScrollerController::SetUp() {
     if (PlayerCell) PlayerCell->SetPlayerCell("YOU", _playerLastIndex);
     co_await engine::WaitSeconds{SHOW_DELAY};
     ScrollLeaderboard();
+}
+
+const std::string& ScrollerController::RowName(int index) const {
+    static const std::string none;
+    if (_randomNameList.empty() || index < 0)
+        return none;
+    return _randomNameList[static_cast<size_t>(index) % _randomNameList.size()];
 }
 
 int ScrollerController::GetPlayerNextIndex() const {
@@ -208,7 +211,7 @@ engine::GameObject& ScrollerController::CreateRowView(engine::RecyclingListView&
 
 void ScrollerController::BindRowView(engine::RecyclingListView&, engine::GameObject& view, int dataIndex) {
     if (auto* item = view.GetComponent<LeaderboardItem>(); item && dataIndex >= 0 && dataIndex < RowCount())
-        item->SetCellData(dataIndex + 1, _data[static_cast<size_t>(dataIndex)]);
+        item->SetCellData(dataIndex + 1, RowName(dataIndex));
 }
 
 } // namespace game

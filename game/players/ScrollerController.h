@@ -36,8 +36,9 @@ public:
     void OnDestroy() override;
 
     bool IsReady() const { return _ready; }
-    int RowCount() const { return static_cast<int>(_data.size()); }
-    const std::vector<LeaderboardOpponentData>& Rows() const { return _data; }
+    int RowCount() const { return _rowCount; }
+    // The opponent's handle on row index (0-based): the handle list over and over.
+    const std::string& RowName(int index) const;
     int PlayerLastIndex() const { return _playerLastIndex; }
     int PlayerNextIndex() const { return _playerNextIndex; }
     bool IsAnimating() const { return _animating; }
@@ -72,7 +73,8 @@ private:
     void SaveRank(int rank);
 
     std::vector<std::string> _randomNameList;
-    std::vector<LeaderboardOpponentData> _data;
+    // Rows are not stored: 20,000 copies of a 62-name cycle would hold most of a megabyte.
+    int _rowCount = 0;
     int _playerLastIndex = ROW_COUNT;
     int _playerNextIndex = ROW_COUNT;
     bool _ready = false;

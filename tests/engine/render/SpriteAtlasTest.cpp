@@ -65,6 +65,17 @@ TEST_F(DefaultAtlas, SpritesDoNotOverlapAndStayInsideTheTexture) {
     }
 }
 
+TEST_F(DefaultAtlas, TheTextureIsMostlySpritesAndWithinWhatPhonesSample) {
+    // It stays in memory (on the GPU) for the whole run: unused shelf ends are paid for.
+    const glm::ivec2 size = atlas->GetTexture().Size();
+    EXPECT_LE(size.x, 2048);
+    EXPECT_LE(size.y, 2048);
+    double used = 0.0;
+    for (const Sprite& s : atlas->Sprites())
+        used += static_cast<double>(s.pixelSize.x + 4) * (s.pixelSize.y + 4); // with the padding
+    EXPECT_GE(used / (static_cast<double>(size.x) * size.y), 0.9) << size.x << " x " << size.y;
+}
+
 TEST_F(DefaultAtlas, EverySpriteIsPaintedAndButtonsAreOpaqueInTheMiddle) {
     const Texture& tex = atlas->GetTexture();
     for (const Sprite& s : atlas->Sprites()) {

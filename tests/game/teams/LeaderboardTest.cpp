@@ -68,9 +68,12 @@ TEST(Leaderboard, TheHandleListHasSixtyTwoEntriesAndTheRowsCycleThroughIt) {
     for (const std::string& name : NameGenerator::FullNameList()) EXPECT_EQ(std::count(list.begin(), list.end(), name), 1) << name;
 
     BoardGame board;
-    const auto& rows = Board().Rows();
-    EXPECT_EQ(rows[62].Name, rows[0].Name);
-    EXPECT_EQ(rows[63].Name, rows[1].Name);
+    const ScrollerController& rows = Board();
+    EXPECT_EQ(rows.RowCount(), ScrollerController::ROW_COUNT);
+    EXPECT_NE(rows.RowName(0), rows.RowName(1));
+    EXPECT_EQ(rows.RowName(62), rows.RowName(0));
+    EXPECT_EQ(rows.RowName(63), rows.RowName(1));
+    EXPECT_EQ(rows.RowName(ScrollerController::ROW_COUNT - 1), rows.RowName((ScrollerController::ROW_COUNT - 1) % 62));
 }
 
 TEST(Leaderboard, ASavedRankOutsideTheRowsReadsAsTheNearestRankWithOneLogLine) {
