@@ -49,14 +49,20 @@ struct TestDir {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
-    ~TestDir() { std::filesystem::remove_all(path); }
+    ~TestDir() {
+        std::error_code ignored; // a destructor must not throw
+        std::filesystem::remove_all(path, ignored);
+    }
 };
 
 // Runs the game in a 540x960 window for 20 frames, screenshot into shot; returns its exit status.
-int RunWindow(const std::filesystem::path& dataDir, const std::filesystem::path& shot, const std::filesystem::path& err) {
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 1080x1920x24' '") + DRIBBLON_GAME_EXE +
-                                "' --frames 20 --seed 3 --data-dir '" + dataDir.string() + "' --screenshot '" +
-                                shot.string() + "' >/dev/null 2>'" + err.string() + "'";
+// xvfb-run keeps its auth file beside the test's files: left to make and remove a temporary folder
+// of its own, it exits 5 when that removal fails, whatever the game returned.
+int RunWindow(const TestDir& dir, const std::filesystem::path& dataDir, const std::filesystem::path& shot) {
+    const std::string command = "xvfb-run -a -f '" + (dir.path / "Xauthority").string() +
+                                "' -s '-screen 0 1080x1920x24' '" + DRIBBLON_GAME_EXE + "' --frames 20 --seed 3 --data-dir '" +
+                                dataDir.string() + "' --screenshot '" + shot.string() + "' >/dev/null 2>'" +
+                                (dir.path / "err").string() + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -89,7 +95,7 @@ TEST(GameWindow, UnwritableDataFolderShowsANotice) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TestDir dir("unwritable");
     std::ofstream(dir.path / "plain-file") << "x"; // a folder cannot be made under a file, even by root
-    ASSERT_EQ(RunWindow(dir.path / "plain-file" / "data", dir.path / "shot.png", dir.path / "err"), 0);
+    ASSERT_EQ(RunWindow(dir, dir.path / "plain-file" / "data", dir.path / "shot.png"), 0) << ReadText(dir.path / "err");
     const Image image = Load(dir.path / "shot.png");
     ExpectNoticeBand(image);
     EXPECT_GT(image.At(270, 900).g, 0) << "the game still plays below the notice";
@@ -101,7 +107,7 @@ TEST(GameWindow, SecondGameOnAFolderSaysWhyAndExits) {
     TestDir dir("busy");
     engine::DataFolderLock first(dir.path / "data");
     ASSERT_EQ(first.GetState(), engine::DataFolderLock::State::Held);
-    EXPECT_EQ(RunWindow(dir.path / "data", dir.path / "shot.png", dir.path / "err"), 3);
+    EXPECT_EQ(RunWindow(dir, dir.path / "data", dir.path / "shot.png"), 3) << ReadText(dir.path / "err");
     EXPECT_NE(ReadText(dir.path / "err").find("is in use by another copy of the game"), std::string::npos);
     ExpectNoticeBand(Load(dir.path / "shot.png"));
     std::vector<std::string> files;
@@ -114,7 +120,7 @@ TEST(GameWindow, SecondGameOnAFolderSaysWhyAndExits) {
 TEST(GameWindow, StderrKeepsWarningsOnly) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TestDir dir("stderr");
-    ASSERT_EQ(RunWindow(dir.path / "data", dir.path / "shot.png", dir.path / "err"), 0);
+    ASSERT_EQ(RunWindow(dir, dir.path / "data", dir.path / "shot.png"), 0) << ReadText(dir.path / "err");
     std::istringstream err(ReadText(dir.path / "err"));
     int audioLines = 0;
     for (std::string line; std::getline(err, line);) {
@@ -127,13 +133,9 @@ TEST(GameWindow, StderrKeepsWarningsOnly) {
 
 TEST(GameWindow, StartupScreenShowsALitCourtUnderASky) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("dribblon-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto shot = dir / "start.png";
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 1080x1920x24' '") + DRIBBLON_GAME_EXE +
-                                "' --frames 20 --seed 3 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
-                                shot.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    TestDir dir("start");
+    const auto shot = dir.path / "start.png";
+    ASSERT_EQ(RunWindow(dir, dir.path / "data", shot), 0) << ReadText(dir.path / "err");
     const Image image = Load(shot);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
@@ -149,5 +151,4 @@ TEST(GameWindow, StartupScreenShowsALitCourtUnderASky) {
     const auto floor = image.At(270, 900);
     EXPECT_GT(sky.b, sky.r) << "a blue sky at the top";
     EXPECT_GT(glm::length(glm::vec3(sky - floor)), 40.0f) << "the court differs from the sky";
-    std::filesystem::remove_all(dir);
 }
