@@ -17,7 +17,7 @@ constexpr std::size_t kMaxPaintThreads = 8;
 
 // Shelf packing in the given order at this width: fills positions, returns the height used.
 int PackShelves(const std::vector<SpriteDef>& defs, const std::vector<std::size_t>& order, int width,
-         std::vector<glm::ivec2>& positions) {
+                 std::vector<glm::ivec2>& positions) {
     int x = 0, y = 0, shelf = 0;
     for (std::size_t index : order) {
         const glm::ivec2 cell = defs[index].size + glm::ivec2(2 * kPadding);
