@@ -7,7 +7,8 @@
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
-// at a time instead, to see where a frame's time goes.
+// at a time instead, to see where a frame's time goes ("no UI" switches the canvases off:
+// what the UI's share of a frame costs).
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +17,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/RemoteConfig.h"
+#include "engine/ui/Canvas.h"
 #include "engine/storage/Preferences.h"
 #include "game/content/GameScene.h"
 #include "game/economy/RemoteConfigUtility.h"
@@ -96,6 +98,11 @@ int main(int argc, char** argv) {
 
         // What is measured: the levels as they are, or variants of the high level set into slot 0.
         std::vector<engine::QualityLevel> variants;
+        std::vector<bool> uiShown; // per variant
+        auto showUi = [&](bool shown) {
+            for (engine::Canvas* canvas : runtime.GetScene().FindObjectsOfType<engine::Canvas>())
+                canvas->SetEnabled(shown);
+        };
         for (int level = 0; level < quality.LevelCount(); ++level)
             if (only < 0 || level == only) variants.push_back(quality.Get(level));
         if (probe) {
@@ -115,7 +122,10 @@ int main(int argc, char** argv) {
             vary("1024 hard", [](engine::QualityLevel& v) { v.shadowResolution = 1024; v.softShadows = false; });
             vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
             vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+            vary("no UI", [](engine::QualityLevel&) {});
         }
+        uiShown.assign(variants.size(), true);
+        if (probe) uiShown.back() = false;
         const auto count = static_cast<int>(variants.size());
         std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
                 const int slot = probe ? 0 : only >= 0 ? only : level;
                 quality.Configure(slot, variants[static_cast<size_t>(level)]);
                 quality.SetLevel(slot);
+                showUi(uiShown[static_cast<size_t>(level)]);
                 step(); // the level's targets are (re)made here; not timed
                 LevelFigures& f = levels[static_cast<size_t>(level)];
                 for (int i = 0; i < kFramesPerRound; ++i) {
