@@ -17,8 +17,8 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/RemoteConfig.h"
-#include "engine/ui/Canvas.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Canvas.h"
 #include "game/content/GameScene.h"
 #include "game/economy/RemoteConfigUtility.h"
 
