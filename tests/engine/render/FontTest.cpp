@@ -17,6 +17,16 @@ bool HaveSystemFonts() {
            std::filesystem::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
 }
 
+// Pixels of `glyph` in the cache texture, at the uvs its record gives, above `alpha`.
+int InkAt(const Texture& tex, const Glyph& glyph, int alpha) {
+    const glm::ivec2 at(glyph.uvTopLeft * glm::vec2(tex.Size()));
+    int ink = 0;
+    for (int y = 0; y < static_cast<int>(glyph.size.y); ++y)
+        for (int x = 0; x < static_cast<int>(glyph.size.x); ++x)
+            ink += tex.PixelAt(at.x + x, at.y + y).a > alpha;
+    return ink;
+}
+
 class SystemFont : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -76,11 +86,7 @@ TEST_F(SystemFont, GlyphBitmapsLandInTheCacheTextureAtTheirUvs) {
     const glm::ivec2 topLeft(g.uvTopLeft * glm::vec2(tex.Size()));
     const glm::ivec2 bottomRight(g.uvBottomRight * glm::vec2(tex.Size()));
     EXPECT_EQ(bottomRight - topLeft, glm::ivec2(g.size));
-    int ink = 0;
-    for (int y = topLeft.y; y < bottomRight.y; ++y)
-        for (int x = topLeft.x; x < bottomRight.x; ++x)
-            ink += tex.PixelAt(x, y).a > 200;
-    EXPECT_GT(ink, 50);
+    EXPECT_GT(InkAt(tex, g, 200), 50);
     EXPECT_TRUE(tex.Dirty()) << "uploads on the next bind";
 }
 
@@ -94,12 +100,7 @@ TEST_F(SystemFont, AFullCacheGrowsThenClearsWithoutLosingGlyphs) {
     EXPECT_GT(small.Generation(), gen0);
     // Whatever happened, the latest glyph is still readable at its uvs.
     const Glyph z = small.GetGlyph(U'Z', 40);
-    const glm::ivec2 at(z.uvTopLeft * glm::vec2(small.GetTexture().Size()));
-    int ink = 0;
-    for (int y = 0; y < static_cast<int>(z.size.y); ++y)
-        for (int x = 0; x < static_cast<int>(z.size.x); ++x)
-            ink += small.GetTexture().PixelAt(at.x + x, at.y + y).a > 200;
-    EXPECT_GT(ink, 20);
+    EXPECT_GT(InkAt(small.GetTexture(), z, 200), 20);
 }
 
 // A text popping in by a scale tween asks for a new pixel size every frame. Frames begun
@@ -121,15 +122,9 @@ TEST_F(SystemFont, ASizeTweenStaysInTheCacheSizeAcrossFrames) {
         EXPECT_EQ(small.Generation(), frame) << "the cache changed under frame " << size;
         EXPECT_EQ(small.GetTexture().Width(), 256) << "grew at frame " << size;
         // Every glyph of the frame is still where its record says.
-        const Texture& tex = small.GetTexture();
         for (const Glyph& g : drawn) {
-            const glm::ivec2 at(g.uvTopLeft * glm::vec2(tex.Size()));
-            int ink = 0;
-            for (int y = 0; y < static_cast<int>(g.size.y); ++y)
-                for (int x = 0; x < static_cast<int>(g.size.x); ++x)
-                    ink += tex.PixelAt(at.x + x, at.y + y).a > 128;
             if (size >= 12) {
-                EXPECT_GT(ink, 0) << "no ink for a glyph at " << size << " px";
+                EXPECT_GT(InkAt(small.GetTexture(), g, 128), 0) << "no ink for a glyph at " << size << " px";
             }
         }
     }
