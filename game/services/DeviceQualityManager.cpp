@@ -25,7 +25,9 @@ engine::Routine DeviceQualityManager::StartSample() {
     engine::Log::Info("[QUALITY] Sampling fps...");
     _sampled = false;
     StartRoutine(SampleFrameRate());
-    co_await engine::WaitUntil{[this] { return _sampled; }};
+    // Named, so the lambda is not a temporary kept in the coroutine frame (GCC warns on that).
+    const engine::WaitUntil sampled{[this] { return _sampled; }};
+    co_await sampled;
     engine::Log::Info("[QUALITY] FPS: " + std::to_string(_fps));
     if (_fps > MIN_FPS) {
         QualityLevelUpdated.Invoke();
