@@ -23,6 +23,7 @@ const char* Usage() {
     return "usage: dribblon [flags]\n"
            "  (no flags)            open the window and play\n"
            "  --headless            no window, silent audio, fixed 1/60 s frames\n"
+           "  --fixed-step          with a window: fixed 1/60 s frames, so a seeded run repeats\n"
            "  --frames N            stop after N frames\n"
            "  --data-dir DIR        where preferences, logs and analytics go\n"
            "  --remote-config FILE  remote configuration values (JSON object of key to text)\n"
@@ -51,6 +52,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (flag == "--headless") o.headless = true;
+        else if (flag == "--fixed-step") o.fixedStep = true;
         else if (flag == "--frames") {
             o.frames = ParseNumber<long long>(flag, value());
             if (o.frames < 0) throw std::invalid_argument("--frames must not be negative");
@@ -81,6 +83,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.autoplayPrivate && !o.autoplay) throw std::invalid_argument("--autoplay-private needs --autoplay");
     if (o.screenshot && o.frames < 0) throw std::invalid_argument("--screenshot needs --frames N");
+    if (o.fixedStep && o.headless) throw std::invalid_argument("--fixed-step is for window runs; headless frames are fixed already");
     if (o.screenshot && o.headless) throw std::invalid_argument("--screenshot needs a window; drop --headless");
     return o;
 }

@@ -9,6 +9,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    bool fixedStep = false; // a window run with fixed 1/60 s frames, repeatable like headless
     long long frames = -1; // -1: until the window closes
     std::optional<std::string> dataDir;
     std::optional<std::string> remoteConfig;

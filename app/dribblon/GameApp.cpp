@@ -280,6 +280,7 @@ int GameApp::RunWindow() {
     engine::Runtime& runtime = *_parts->runtime;
     auto& renderer = runtime.AddSystem<engine::Renderer>(runtime);
     engine::WindowDriver driver(runtime, *window, renderer);
+    if (_options.fixedStep) driver.SetFixedFrameTime(1.0f / 60.0f);
     engine::DebugConsoleOverlay console(_parts->console, window->Handle(), SDL_GL_GetCurrentContext());
     driver.SetEventHook([&console](const SDL_Event& event) { return console.HandleEvent(event); });
     engine::WindowDriverOptions options;

@@ -95,9 +95,9 @@ bool WindowDriver::Step() {
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     // The first frame gets a nominal 1/60 s rather than the start-up time.
-    const float dt = _lastCounter == 0
-                         ? 1.0f / 60.0f
-                         : static_cast<float>(now - _lastCounter) / static_cast<float>(frequency);
+    const float dt = _fixedFrameTime > 0.0f ? _fixedFrameTime
+                     : _lastCounter == 0    ? 1.0f / 60.0f
+                                            : static_cast<float>(now - _lastCounter) / static_cast<float>(frequency);
     _lastCounter = now;
 
     _runtime.GetInput().BeginFrame();

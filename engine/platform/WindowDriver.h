@@ -33,6 +33,9 @@ class WindowDriver {
     void SetEventHook(std::function<bool(const SDL_Event&)> hook) { _hook = std::move(hook); }
     // Runs after the renderer drew the scene and overlays, before the swap (debug overlays).
     void SetAfterRenderHook(std::function<void()> hook) { _afterRender = std::move(hook); }
+    // Every frame advances the game by this many seconds instead of the time it took, so a
+    // seeded window run draws the same frames each time (0: real time, the default).
+    void SetFixedFrameTime(float seconds) { _fixedFrameTime = seconds; }
 
     // One frame. False once the runtime asked to quit or the window was closed.
     bool Step();
@@ -54,6 +57,7 @@ class WindowDriver {
     std::function<bool(const SDL_Event&)> _hook;
     std::function<void()> _afterRender;
     std::uint64_t _lastCounter = 0;
+    float _fixedFrameTime = 0.0f;
     long long _frames = 0;
     long long _primaryFinger = -1; // SDL finger id of the primary touch, -1: none
     bool _closed = false;

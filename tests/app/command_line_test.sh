@@ -33,13 +33,20 @@ q="$(run --seed 7 --data-dir "$WORK/q" --quality 2 --perf)"
 [ "$q" = "$a" ] || fail "--quality/--perf changed the run: $q vs $a"
 grep -q "^perf: frame .* ms median, .* ms p95" "$WORK/stderr" || fail "no perf line: $(cat "$WORK/stderr")"
 
+# A window run with fixed frames plays the headless game and draws the same last frame each time.
+window() { "$GAME" --fixed-step --autoplay --seed 11 --frames 300 --summary --data-dir "$WORK/$1" --screenshot "$WORK/$1.png" 2>/dev/null; }
+headless="$(run --seed 11 --autoplay --frames 300 --data-dir "$WORK/h")"
+[ "$(window w1)" = "$headless" ] || fail "a --fixed-step window run played another game than headless"
+window w2 >/dev/null
+cmp -s "$WORK/w1.png" "$WORK/w2.png" || fail "two --fixed-step window runs drew different frames"
+
 # A second run on the same data folder opens the same store.
 [ -f "$WORK/a/preferences.db" ] || fail "no preference store in the data folder"
 run --seed 7 --data-dir "$WORK/a" >/dev/null || fail "second run on the same data folder failed"
 
 # Bad command lines: a usage error (exit 2), never a crash.
 for args in "--frames" "--frames -3" "--frames ten" "--bogus" "--seed x" "--quality 3" "--quality -1" "--quality high" \
-            "--ads" "--ads fill=2" "--ads colour=red" "--ads delay"; do
+            "--ads" "--ads fill=2" "--ads colour=red" "--ads delay" "--fixed-step"; do
   set +e
   # shellcheck disable=SC2086
   "$GAME" --headless $args >/dev/null 2>"$WORK/err"
