@@ -7,8 +7,8 @@
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
-// at a time instead, to see where a frame's time goes ("no UI" switches the canvases off:
-// what the UI's share of a frame costs).
+// at a time instead, to see where a frame's time goes ("no UI" switches the canvases off,
+// "no world UI" only the world-space ones: what each share of the UI costs).
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -98,10 +98,12 @@ int main(int argc, char** argv) {
 
         // What is measured: the levels as they are, or variants of the high level set into slot 0.
         std::vector<engine::QualityLevel> variants;
-        std::vector<bool> uiShown; // per variant
-        auto showUi = [&](bool shown) {
+        enum class Ui { All, ScreenOnly, None };
+        std::vector<Ui> uiShown; // per variant
+        auto showUi = [&](Ui shown) {
             for (engine::Canvas* canvas : runtime.GetScene().FindObjectsOfType<engine::Canvas>())
-                canvas->SetEnabled(shown);
+                canvas->SetEnabled(shown == Ui::All ||
+                                   (shown == Ui::ScreenOnly && canvas->RenderMode() != engine::CanvasRenderMode::WorldSpace));
         };
         for (int level = 0; level < quality.LevelCount(); ++level)
             if (only < 0 || level == only) variants.push_back(quality.Get(level));
@@ -122,10 +124,14 @@ int main(int argc, char** argv) {
             vary("1024 hard", [](engine::QualityLevel& v) { v.shadowResolution = 1024; v.softShadows = false; });
             vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
             vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+            vary("no world UI", [](engine::QualityLevel&) {});
             vary("no UI", [](engine::QualityLevel&) {});
         }
-        uiShown.assign(variants.size(), true);
-        if (probe) uiShown.back() = false;
+        uiShown.assign(variants.size(), Ui::All);
+        if (probe) {
+            uiShown[uiShown.size() - 2] = Ui::ScreenOnly;
+            uiShown.back() = Ui::None;
+        }
         const auto count = static_cast<int>(variants.size());
         std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)

@@ -76,8 +76,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     void SetPresentToWindow(bool present) { _present = present; }
     // Keeping (the default) draws each frame into a target of its own that ReadLastFrame()
     // reads back at any time, and copies it onto the window. Without it, a presented frame is
-    // drawn straight onto the window: one full-screen copy less, nothing to read back (unless
-    // world-space canvases read a scene depth that the kept target shares for free).
+    // drawn straight onto the window: one full-screen copy less, nothing to read back.
     void SetKeepLastFrame(bool keep) { _keepFrame = keep; }
 
     // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame and
@@ -127,7 +126,6 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;
-    bool _uiReadDepth = false; // a world-space canvas drew against the scene's depth this frame
     bool _hasFrame = false;
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _viewProj{1.0f};

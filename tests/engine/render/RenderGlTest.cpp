@@ -443,8 +443,8 @@ TEST_F(RenderGl, DistantRoundMeshesDrawFewerTrianglesForTheSamePicture) {
     EXPECT_GT(centre.r, centre.b) << "the red ball, not the sky, is in the picture";
 }
 
-// World-space canvases test against the scene's depth, which reaches the UI's target either
-// shared (no MSAA, full scale) or copied on demand (MSAA, or a scaled scene).
+// World-space canvases test against the scene's depth: sampled from the scene's depth texture
+// (no MSAA, at any scale) or copied under the UI on demand (MSAA).
 TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
     const struct {
         const char* name;
@@ -585,8 +585,7 @@ Frame WindowPixels() {
 
 // A frame nobody reads back goes straight onto the window: the very picture a kept frame copied
 // there shows, at each way the scene reaches it (filtered, resolved, scaled), with a world-space
-// wall still hidden where the box stands in front of it. Only where the kept target shares the
-// scene's depth with such a wall for free does the frame stay on that target.
+// wall still hidden where the box stands in front of it.
 TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     ASSERT_EQ(window->DrawableSize(), glm::ivec2(kWidth, kHeight));
     renderer->SetPresentToWindow(true);
@@ -603,11 +602,10 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     const struct {
         QualityLevel level;
         bool wall;
-        bool straight; // drawn onto the window rather than kept
-    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false, true},
-                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true, false},
-                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true, true},
-                 {{"scaled wall", 0, false, 0.75f, 0, false}, true, true}};
+    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false},
+                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true},
+                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true},
+                 {{"scaled wall", 0, false, 0.75f, 0, false}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level.name);
         quality->Configure(QualitySettings::kHigh, c.level);
@@ -620,7 +618,7 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
         renderer->Render({kWidth, kHeight});
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
-        EXPECT_EQ(renderer->ReadLastFrame(rgba, width, height), !c.straight);
+        EXPECT_FALSE(renderer->ReadLastFrame(rgba, width, height)) << "drawn onto the window, not kept";
         const Frame shown = WindowPixels();
         EXPECT_EQ(MaxChannelDifference(copied, shown), 0);
         if (c.wall) {
