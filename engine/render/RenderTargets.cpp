@@ -193,7 +193,7 @@ bool RenderTargets::EnsureShadow(int resolution) {
     return true;
 }
 
-void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
+void RenderTargets::CopySceneToOutput(unsigned buffers, unsigned scaledFilter) {
     const glm::ivec2 s = _scene.size, f = _finalSize;
     unsigned source = _scene.fbo;
     if (_resolve.fbo) {
@@ -246,12 +246,12 @@ void RenderTargets::ResolveColour() {
     if (_scaled && _scene.samples == 0)
         DrawSceneToOutput();
     else
-        CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        CopySceneToOutput(GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 void RenderTargets::ResolveDepth() {
     if (!_depthResolved && _scene.samples > 0) {
-        CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        CopySceneToOutput(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         _depthResolved = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());

@@ -61,8 +61,8 @@ class RenderTargets {
     glm::ivec2 OutputSize() const { return _finalSize; }
     bool OutputIsWindow() const { return _toWindow; }
     bool Scaled() const { return _scaled; }
-    // Copies the scene's colour into the final target (resolving samples and scaling as
-    // needed); the caller may instead draw Final() from SceneTexture() itself (a post filter).
+    // Copies the scene's colour into the output (resolving samples and scaling as
+    // needed); the caller may instead draw the output from SceneTexture() itself (a post filter).
     void ResolveColour();
     // The scene's colour and depth as textures (0 with MSAA: resolve them instead).
     unsigned SceneTexture() const { return _scene.colourTex; }
@@ -83,8 +83,8 @@ class RenderTargets {
     void Free(Framebuffer& fb);
     bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, bool depthTexture = false);
     void UseWindow(bool window);
-    // Blits the GL buffer bits from the scene into the final target.
-    void CopySceneToFinal(unsigned buffers, unsigned scaledFilter);
+    // Blits the GL buffer bits from the scene into the output.
+    void CopySceneToOutput(unsigned buffers, unsigned scaledFilter);
     // Draws the scaled scene's colour texture over the output.
     void DrawSceneToOutput();
 

@@ -9,7 +9,7 @@
 //
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
-// (no depth writes), resolve (or anti-alias) into the final target, overlays at full
+// (no depth writes), resolve (or anti-alias) into the output, overlays at full
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
 // each material draws with a scene-shader variant holding only the features it uses. A mesh
 // with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
@@ -113,7 +113,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Shader& BindMaterial(const Material& material, bool receiveShadows);
     // The scene program with these features compiled in, its frame uniforms set for this frame.
     Shader& SceneShader(unsigned features);
-    void PostAntialias(); // the scene through the anti-aliasing filter into the final target
+    void PostAntialias(); // the scene through the anti-aliasing filter into the output
     void Present(glm::ivec2 size);
 
     Runtime& _runtime;
