@@ -7,8 +7,9 @@
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
-// at a time instead, to see where a frame's time goes ("no UI" switches the canvases off:
-// what the UI's share of a frame costs).
+// at a time instead, to see where a frame's time goes ("no UI" switches the canvases off,
+// "no world UI" only the world-space ones, "no btn shadow" the buttons' drop shadows: what
+// each share of the UI costs).
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,6 +20,7 @@
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/content/GameScene.h"
 #include "game/economy/RemoteConfigUtility.h"
 
@@ -98,10 +100,14 @@ int main(int argc, char** argv) {
 
         // What is measured: the levels as they are, or variants of the high level set into slot 0.
         std::vector<engine::QualityLevel> variants;
-        std::vector<bool> uiShown; // per variant
-        auto showUi = [&](bool shown) {
+        enum class Ui { All, NoButtonShadows, ScreenOnly, None };
+        std::vector<Ui> uiShown; // per variant
+        auto showUi = [&](Ui shown) {
             for (engine::Canvas* canvas : runtime.GetScene().FindObjectsOfType<engine::Canvas>())
-                canvas->SetEnabled(shown);
+                canvas->SetEnabled(shown <= Ui::NoButtonShadows ||
+                                   (shown == Ui::ScreenOnly && canvas->RenderMode() != engine::CanvasRenderMode::WorldSpace));
+            for (engine::Image* image : runtime.GetScene().FindObjectsOfType<engine::Image>())
+                if (image->GetGameObject().Name() == "DropShadow") image->SetEnabled(shown != Ui::NoButtonShadows);
         };
         for (int level = 0; level < quality.LevelCount(); ++level)
             if (only < 0 || level == only) variants.push_back(quality.Get(level));
@@ -122,10 +128,16 @@ int main(int argc, char** argv) {
             vary("1024 hard", [](engine::QualityLevel& v) { v.shadowResolution = 1024; v.softShadows = false; });
             vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
             vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+            vary("no btn shadow", [](engine::QualityLevel&) {});
+            vary("no world UI", [](engine::QualityLevel&) {});
             vary("no UI", [](engine::QualityLevel&) {});
         }
-        uiShown.assign(variants.size(), true);
-        if (probe) uiShown.back() = false;
+        uiShown.assign(variants.size(), Ui::All);
+        if (probe) {
+            uiShown[uiShown.size() - 3] = Ui::NoButtonShadows;
+            uiShown[uiShown.size() - 2] = Ui::ScreenOnly;
+            uiShown.back() = Ui::None;
+        }
         const auto count = static_cast<int>(variants.size());
         std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)
@@ -154,7 +166,7 @@ int main(int argc, char** argv) {
                     kFramesPerRound);
         for (int level = 0; level < count; ++level) {
             const LevelFigures& f = levels[static_cast<size_t>(level)];
-            std::printf("  %-11s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
+            std::printf("  %-13s median %6.2f ms  p95 %6.2f ms  cpu %6.2f ms  draw calls %4.0f  triangles %6.0f  "
                         "shadow triangles %6.0f\n",
                         variants[static_cast<size_t>(level)].name.c_str(), bench::Percentile(f.ms, 0.5), bench::Percentile(f.ms, 0.95),
                         f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),

@@ -161,7 +161,7 @@ void main() {
 }
 )";
 
-// The scaled scene onto the final target: a drawn triangle, since a software renderer's
+// The scaled scene onto the output: a drawn triangle, since a software renderer's
 // scaling blit costs several times a sampled draw. Also the final target onto the window,
 // texel for texel: one plain sample of a varying, which the software renderer takes as a copy.
 inline constexpr const char* kUpscaleFragment = R"(
@@ -170,15 +170,6 @@ uniform sampler2D u_source;
 out vec4 o_colour;
 void main() {
     o_colour = texture(u_source, v_uv);
-}
-)";
-
-// The scaled scene's depth onto the final target (nearest texel, as a blit would pick it).
-inline constexpr const char* kUpscaleDepthFragment = R"(
-in vec2 v_uv;
-uniform highp sampler2D u_depth;
-void main() {
-    gl_FragDepth = texture(u_depth, v_uv).r;
 }
 )";
 

@@ -16,7 +16,6 @@ namespace engine::detail {
 
 struct RenderTargets::Upscale {
     Shader colour{"upscale", shaders::kBlitVertex, shaders::kUpscaleFragment};
-    Shader depth{"upscale depth", shaders::kBlitVertex, shaders::kUpscaleDepthFragment};
     unsigned vao = 0;
     std::uint64_t context = GlContext::CurrentId();
     Upscale() { glGenVertexArrays(1, &vao); }
@@ -40,7 +39,7 @@ void RenderTargets::Free(Framebuffer& fb) {
             glDeleteRenderbuffers(1, &fb.colourRb);
         if (fb.colourTex)
             glDeleteTextures(1, &fb.colourTex);
-        if (fb.depthRb && !fb.sharedDepth)
+        if (fb.depthRb)
             glDeleteRenderbuffers(1, &fb.depthRb);
         if (fb.depthTex)
             glDeleteTextures(1, &fb.depthTex);
@@ -63,8 +62,7 @@ void RenderTargets::Release() {
     _upscale.reset();
 }
 
-bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth,
-                         bool depthTexture) {
+bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, bool depthTexture) {
     Free(fb);
     fb.size = size;
     fb.samples = samples;
@@ -85,10 +83,7 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fb.colourRb);
     }
-    if (sharedDepth) {
-        fb.depthRb = sharedDepth;
-        fb.sharedDepth = true;
-    } else if (depthTexture) {
+    if (depthTexture) {
         glGenTextures(1, &fb.depthTex);
         glBindTexture(GL_TEXTURE_2D, fb.depthTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
@@ -103,9 +98,8 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
         glBindRenderbuffer(GL_RENDERBUFFER, fb.depthRb);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, texture ? 0 : samples, GL_DEPTH24_STENCIL8, size.x,
                                          size.y);
-    }
-    if (fb.depthRb)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fb.depthRb);
+    }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -116,7 +110,7 @@ bool RenderTargets::Make(Framebuffer& fb, glm::ivec2 size, int samples, bool tex
     return true;
 }
 
-bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples) {
+bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples, bool toWindow) {
     const std::uint64_t context = GlContext::CurrentId();
     if (context != _context) {
         // A new context: the old names are meaningless.
@@ -127,7 +121,9 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
         _windowFits = -1;
         _context = context;
     }
+    UseWindow(toWindow);
     finalSize = glm::max(finalSize, glm::ivec2(1));
+    _finalSize = finalSize;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, std::max(0, static_cast<int>(maxSamples)));
@@ -135,16 +131,17 @@ bool RenderTargets::Ensure(glm::ivec2 finalSize, float renderScale, int samples)
     const glm::ivec2 sceneSize =
         glm::max(glm::ivec2(glm::round(glm::vec2(finalSize) * scale)), glm::ivec2(1));
     _scaled = sceneSize != finalSize;
-    // Without samples the scene is a texture (a post filter reads it) and, unscaled, lends its
-    // depth to the final target.
-    const bool shareDepth = samples == 0 && !_scaled;
     bool ok = true;
-    const bool sceneChanged = _scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples;
-    const bool sceneDepthTexture = samples == 0 && _scaled; // read by DrawSceneToFinal
-    if (sceneChanged || (_scene.depthTex != 0) != sceneDepthTexture)
-        ok = Make(_scene, sceneSize, samples, samples == 0, 0, sceneDepthTexture) && ok;
-    if (sceneChanged || _final.fbo == 0 || _final.size != finalSize || _final.sharedDepth != shareDepth)
-        ok = Make(_final, finalSize, 0, true, shareDepth ? _scene.depthRb : 0) && ok;
+    // Without samples the scene's colour and depth are textures: a post filter reads the one,
+    // world-space canvases the other.
+    if (_scene.fbo == 0 || _scene.size != sceneSize || _scene.samples != samples)
+        ok = Make(_scene, sceneSize, samples, samples == 0, samples == 0) && ok;
+    // Its own depth and stencil: the anti-aliasing filter marks its stencil, MSAA canvases test
+    // its depth, and the scene's depth texture is never attached where it is also read.
+    if (_toWindow)
+        Free(_final);
+    else if (_final.fbo == 0 || _final.size != finalSize)
+        ok = Make(_final, finalSize, 0, true) && ok;
     if (_scaled && samples > 0) {
         if (_resolve.fbo == 0 || _resolve.size != sceneSize)
             ok = Make(_resolve, sceneSize, 0, true) && ok;
@@ -196,8 +193,8 @@ bool RenderTargets::EnsureShadow(int resolution) {
     return true;
 }
 
-void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
-    const glm::ivec2 s = _scene.size, f = _final.size;
+void RenderTargets::CopySceneToOutput(unsigned buffers, unsigned scaledFilter) {
+    const glm::ivec2 s = _scene.size, f = _finalSize;
     unsigned source = _scene.fbo;
     if (_resolve.fbo) {
         // Samples first at the same size (a multisampled blit cannot scale), then scale.
@@ -211,39 +208,29 @@ void RenderTargets::CopySceneToFinal(unsigned buffers, unsigned scaledFilter) {
     glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, f.x, f.y, buffers, _scaled ? scaledFilter : GL_NEAREST);
 }
 
-void RenderTargets::DrawSceneToFinal(bool depth) {
+void RenderTargets::DrawSceneToOutput() {
     if (!_upscale)
         _upscale = std::make_unique<Upscale>();
-    Shader& shader = depth ? _upscale->depth : _upscale->colour;
-    if (!shader.Valid())
+    if (!_upscale->colour.Valid())
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
-    glViewport(0, 0, _final.size.x, _final.size.y);
+    glViewport(0, 0, _finalSize.x, _finalSize.y);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (depth) { // every pixel's depth replaced, colour kept
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glDepthMask(GL_TRUE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    shader.Use();
-    shader.Set(depth ? "u_depth" : "u_source", 0);
+    glDisable(GL_DEPTH_TEST);
+    _upscale->colour.Use();
+    _upscale->colour.Set("u_source", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, depth ? _scene.depthTex : _scene.colourTex);
+    glBindTexture(GL_TEXTURE_2D, _scene.colourTex);
     glBindVertexArray(_upscale->vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_DEPTH_TEST);
 }
 
-void RenderTargets::SetOutputToWindow(bool window) {
+void RenderTargets::UseWindow(bool window) {
     if (window && _windowFits < 0) {
-        // The depth copy for world-space canvases needs matching buffers; else keep the target.
+        // The depth copy for MSAA canvases and the filter's stencil need matching buffers; else
+        // keep the target.
         GLint depth = 0, stencil = 0, samples = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
@@ -257,18 +244,14 @@ void RenderTargets::SetOutputToWindow(bool window) {
 
 void RenderTargets::ResolveColour() {
     if (_scaled && _scene.samples == 0)
-        DrawSceneToFinal(false);
+        DrawSceneToOutput();
     else
-        CopySceneToFinal(GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        CopySceneToOutput(GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 void RenderTargets::ResolveDepth() {
-    if (!_depthResolved) {
-        // Drawn, only depth: nothing after the anti-aliasing filter reads the stencil.
-        if (_scaled && _scene.samples == 0)
-            DrawSceneToFinal(true);
-        else
-            CopySceneToFinal(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    if (!_depthResolved && _scene.samples > 0) {
+        CopySceneToOutput(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         _depthResolved = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());

@@ -2,20 +2,22 @@
 // Internal to engine/render: the off-screen framebuffers of one frame.
 //
 //   scene   (render-scale size; MSAA colour + depth renderbuffers, or without MSAA a colour
-//            texture + depth renderbuffer, a depth texture when scaled) <- 3D scene
+//            texture + depth-stencil texture)                     <- 3D scene
 //   resolve (render-scale size, colour texture + depth)             only when scaled with MSAA
-//   final   (full size, colour texture + depth)                     <- resolved scene + UI
-//   or the window itself, when nobody reads the frame back: one full-screen copy less
+//   final   (full size, colour texture + depth-stencil)             <- resolved scene + UI
+//   or the window itself, when nobody reads the frame back: one full-screen copy less, and
+//   no final target at all
 //
 // The scene is drawn off-screen rather than into the window so that MSAA, the render scale,
 // screenshots and render-to-texture tests do not depend on the window's pixel format; the
 // final colour is then drawn onto the window with one full-screen triangle.
 //
-// Only world-space canvases read the scene's depth after the scene pass. Without MSAA at full
-// scale the final target shares the scene's depth buffer, so nothing is copied; otherwise
-// ResolveDepth() copies it, and the renderer calls that only when such a canvas draws.
-// A scaled scene without MSAA reaches the final target by drawn triangles that sample its
-// colour and depth textures; the driver's scaling blits cost several times as much.
+// Only world-space canvases read the scene's depth after the scene pass. Without MSAA they
+// sample the scene's depth texture (SceneDepthTexture()), so the output needs no copy of it;
+// with MSAA, ResolveDepth() copies it into the output, and the renderer calls that only when
+// such a canvas draws.
+// A scaled scene without MSAA reaches the output by a drawn triangle that samples its colour
+// texture; the driver's scaling blits cost several times as much.
 #include <cstdint>
 #include <memory>
 
@@ -32,8 +34,7 @@ struct Framebuffer {
     unsigned colourRb = 0;  // MSAA colour (scene) or 0
     unsigned colourTex = 0; // texture colour (resolve, final) or 0
     unsigned depthRb = 0;
-    unsigned depthTex = 0;    // depth-stencil texture instead of depthRb (scaled scene)
-    bool sharedDepth = false; // depthRb belongs to another framebuffer
+    unsigned depthTex = 0; // depth-stencil texture instead of depthRb (scene without MSAA)
     glm::ivec2 size{0};
     int samples = 0;
 };
@@ -46,29 +47,31 @@ class RenderTargets {
     RenderTargets& operator=(const RenderTargets&) = delete;
 
     // Reallocates what changed; returns false when the driver rejects the framebuffers.
-    bool Ensure(glm::ivec2 finalSize, float renderScale, int samples);
+    // toWindow: the frame ends on the window (framebuffer 0) when its depth and stencil can
+    // take the scene's (single-sampled, 24 + 8 bits); the final target is then not kept.
+    bool Ensure(glm::ivec2 finalSize, float renderScale, int samples, bool toWindow);
     bool EnsureShadow(int resolution);
     // Counts the shadow maps made: a new one holds no depth yet, so all of it needs clearing.
     unsigned ShadowGeneration() const { return _shadowGeneration; }
 
     const Framebuffer& Scene() const { return _scene; }
-    const Framebuffer& Final() const { return _final; }
-    // Where the frame ends: the final target, or the window itself (framebuffer 0) when asked
-    // and the window's depth and stencil can take the scene's (single-sampled, 24 + 8 bits).
-    void SetOutputToWindow(bool window);
+    const Framebuffer& Final() const { return _final; } // empty while the output is the window
+    // Where the frame ends: the final target or the window, at the full size.
     unsigned OutputFbo() const { return _toWindow ? 0u : _final.fbo; }
+    glm::ivec2 OutputSize() const { return _finalSize; }
     bool OutputIsWindow() const { return _toWindow; }
     bool Scaled() const { return _scaled; }
-    // Copies the scene's colour into the final target (resolving samples and scaling as
-    // needed); the caller may instead draw Final() from SceneTexture() itself (a post filter).
+    // Copies the scene's colour into the output (resolving samples and scaling as
+    // needed); the caller may instead draw the output from SceneTexture() itself (a post filter).
     void ResolveColour();
-    // The scene's colour as a texture (0 with MSAA: resolve it instead).
+    // The scene's colour and depth as textures (0 with MSAA: resolve them instead).
     unsigned SceneTexture() const { return _scene.colourTex; }
-    // Gives the final target the scene's depth and stencil (a no-op when they are shared or
-    // already copied this frame); leaves the final target bound for drawing.
+    unsigned SceneDepthTexture() const { return _scene.depthTex; }
+    // Gives the output the MSAA scene's depth and stencil (a no-op when already copied this
+    // frame); leaves the output bound for drawing.
     void ResolveDepth();
-    // Call after the scene pass: the output's depth is stale again unless shared.
-    void SceneDrawn() { _depthResolved = _final.sharedDepth && !_toWindow; }
+    // Call after the scene pass: the output's depth is stale again.
+    void SceneDrawn() { _depthResolved = false; }
 
     unsigned ShadowFbo() const { return _shadowFbo; }
     unsigned ShadowTexture() const { return _shadowTex; }
@@ -78,16 +81,17 @@ class RenderTargets {
 
   private:
     void Free(Framebuffer& fb);
-    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, unsigned sharedDepth = 0,
-              bool depthTexture = false);
-    // Blits the GL buffer bits from the scene into the final target.
-    void CopySceneToFinal(unsigned buffers, unsigned scaledFilter);
-    // Draws the scaled scene's colour (or depth) texture over the final target.
-    void DrawSceneToFinal(bool depth);
+    bool Make(Framebuffer& fb, glm::ivec2 size, int samples, bool texture, bool depthTexture = false);
+    void UseWindow(bool window);
+    // Blits the GL buffer bits from the scene into the output.
+    void CopySceneToOutput(unsigned buffers, unsigned scaledFilter);
+    // Draws the scaled scene's colour texture over the output.
+    void DrawSceneToOutput();
 
     struct Upscale;
     std::unique_ptr<Upscale> _upscale; // made on first use
     Framebuffer _scene, _resolve, _final;
+    glm::ivec2 _finalSize{0};
     bool _scaled = false;
     bool _toWindow = false;
     int _windowFits = -1; // whether the window's buffers can take the scene's depth (-1: not asked)

@@ -189,14 +189,8 @@ void Renderer::Render(glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));
     const auto* quality = _runtime.GetSystem<QualitySettings>();
     const QualityLevel level = quality ? quality->Current() : DefaultQuality();
-    if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples))
+    if (!_gpu->targets.Ensure(size, level.renderScale, level.msaaSamples, _present && !_keepFrame))
         return;
-    // A world-space canvas needs the scene's depth under the UI: the final target may share it
-    // for free, where the window would take a depth copy dearer than the colour copy it saves.
-    // Last frame's canvases decide.
-    const bool depthShared = _gpu->targets.Final().sharedDepth;
-    _gpu->targets.SetOutputToWindow(_present && !_keepFrame && !(depthShared && _uiReadDepth));
-    _uiReadDepth = false;
     const glm::ivec2 sceneSize = _gpu->targets.Scene().size;
     _stats.sceneSize = sceneSize;
 
@@ -269,14 +263,14 @@ void Renderer::Render(glm::ivec2 size) {
     else
         targets.ResolveColour();
 
-    // Overlays at full resolution, on top of the resolved scene; the scene's depth follows
-    // only if a world-space canvas asks for it.
+    // Overlays at full resolution, on top of the resolved scene. World-space canvases read the
+    // scene's depth texture; an MSAA scene's depth is copied under them only if one draws.
     glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
     glViewport(0, 0, size.x, size.y);
-    _batch->SetBeforeDepthTest([this, &targets] {
-        targets.ResolveDepth();
-        _uiReadDepth = true;
-    });
+    if (targets.SceneDepthTexture())
+        _batch->SetDepthTexture(targets.SceneDepthTexture(), glm::vec2(sceneSize) / glm::vec2(size));
+    else
+        _batch->SetBeforeDepthTest([&targets] { targets.ResolveDepth(); });
     OverlayContext context;
     context.targetSize = size;
     context.screenSize = {_runtime.GetScreen().width, _runtime.GetScreen().height};
@@ -287,6 +281,7 @@ void Renderer::Render(glm::ivec2 size) {
     _batch->ResetStats();
     DrawOverlays(*_batch, context);
     _batch->SetBeforeDepthTest(nullptr);
+    _batch->SetDepthTexture(0);
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
 
@@ -732,7 +727,7 @@ void Renderer::DrawEffects(const glm::mat4& viewProj, const glm::vec3& cameraPos
 void Renderer::PostAntialias() {
     const detail::RenderTargets& targets = _gpu->targets;
     glBindFramebuffer(GL_FRAMEBUFFER, targets.OutputFbo());
-    glViewport(0, 0, targets.Final().size.x, targets.Final().size.y);
+    glViewport(0, 0, targets.OutputSize().x, targets.OutputSize().y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

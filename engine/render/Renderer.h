@@ -9,7 +9,7 @@
 //
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
 // them), opaque and cutout meshes, transparent meshes back to front, particles and trails
-// (no depth writes), resolve (or anti-alias) into the final target, overlays at full
+// (no depth writes), resolve (or anti-alias) into the output, overlays at full
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
 // each material draws with a scene-shader variant holding only the features it uses. A mesh
 // with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
@@ -76,8 +76,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     void SetPresentToWindow(bool present) { _present = present; }
     // Keeping (the default) draws each frame into a target of its own that ReadLastFrame()
     // reads back at any time, and copies it onto the window. Without it, a presented frame is
-    // drawn straight onto the window: one full-screen copy less, nothing to read back (unless
-    // world-space canvases read a scene depth that the kept target shares for free).
+    // drawn straight onto the window: one full-screen copy less, nothing to read back.
     void SetKeepLastFrame(bool keep) { _keepFrame = keep; }
 
     // The last frame Render() drew, RGBA, rows from the TOP. False before the first frame and
@@ -114,7 +113,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Shader& BindMaterial(const Material& material, bool receiveShadows);
     // The scene program with these features compiled in, its frame uniforms set for this frame.
     Shader& SceneShader(unsigned features);
-    void PostAntialias(); // the scene through the anti-aliasing filter into the final target
+    void PostAntialias(); // the scene through the anti-aliasing filter into the output
     void Present(glm::ivec2 size);
 
     Runtime& _runtime;
@@ -127,7 +126,6 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;
-    bool _uiReadDepth = false; // a world-space canvas drew against the scene's depth this frame
     bool _hasFrame = false;
     glm::mat4 _lightViewProj{1.0f};
     glm::mat4 _viewProj{1.0f};

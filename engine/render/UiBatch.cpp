@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -31,8 +32,18 @@ constexpr const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_texture;
+#ifdef SCENE_DEPTH
+uniform highp sampler2D u_sceneDepth;
+uniform vec2 u_depthScale;
+#endif
 out vec4 o_colour;
 void main() {
+#ifdef SCENE_DEPTH
+    // The LEQUAL depth test, on the 24-bit values a depth buffer compares.
+    highp float scene = texelFetch(u_sceneDepth, ivec2(gl_FragCoord.xy * u_depthScale), 0).r;
+    if (floor(gl_FragCoord.z * 16777215.0 + 0.5) > floor(scene * 16777215.0 + 0.5))
+        discard;
+#endif
     o_colour = texture(u_texture, v_uv) * v_colour;
 }
 )";
@@ -68,6 +79,7 @@ bool Inside(const UiVertex& v, const UiClipRect& r) {
 
 struct UiBatch::Gpu {
     Shader shader{"ui", kVertex, kFragment};
+    std::optional<Shader> sceneDepth; // made on first use: only world-space canvases need it
     unsigned vao = 0;
     unsigned vbo = 0;
     std::size_t capacity = 0; // vertices
@@ -247,7 +259,11 @@ void UiBatch::Flush(UiSpan& span) {
     if (!_gpu)
         _gpu = std::make_unique<Gpu>();
     Gpu& gpu = *_gpu;
-    if (!gpu.shader.Valid())
+    const bool sampleDepth = span.options.depthTest && _depthTexture != 0;
+    if (sampleDepth && !gpu.sceneDepth)
+        gpu.sceneDepth.emplace("ui scene depth", kVertex, std::string("#define SCENE_DEPTH\n") + kFragment);
+    Shader& shader = sampleDepth ? *gpu.sceneDepth : gpu.shader;
+    if (!shader.Valid())
         return;
 
     glBindVertexArray(gpu.vao);
@@ -270,7 +286,7 @@ void UiBatch::Flush(UiSpan& span) {
     else
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    if (span.options.depthTest) {
+    if (span.options.depthTest && !sampleDepth) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
     } else {
@@ -278,13 +294,24 @@ void UiBatch::Flush(UiSpan& span) {
     }
     glDepthMask(GL_FALSE);
 
-    gpu.shader.Use();
-    gpu.shader.Set("u_transform", span.transform);
-    gpu.shader.Set("u_texture", 0);
+    shader.Use();
+    shader.Set("u_transform", span.transform);
+    shader.Set("u_texture", 0);
+    if (sampleDepth) {
+        shader.Set("u_sceneDepth", 1);
+        shader.Set("u_depthScale", _depthScale);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, _depthTexture);
+    }
     for (const UiDrawCommand& command : span.commands) {
         (command.texture ? *command.texture : gpu.white).Bind(0);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.firstVertex),
                      static_cast<GLsizei>(command.vertexCount));
+    }
+    if (sampleDepth) { // unbound, so the next scene pass never has it both bound and attached
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -113,6 +113,14 @@ class UiBatch {
     // Runs once, just before the next depth-tested span draws, then is cleared: the renderer
     // copies the scene's depth under the UI only when a world-space canvas needs it.
     void SetBeforeDepthTest(std::function<void()> hook) { _beforeDepthTest = std::move(hook); }
+    // While set (non-zero), depth-tested spans pass where the bound depth test would, against
+    // this single-sampled depth texture instead of the target's depth buffer: the UI's target
+    // then needs no copy of the scene's depth. scale takes the target's pixels to the
+    // texture's (its size over the target's).
+    void SetDepthTexture(unsigned texture, glm::vec2 scale = glm::vec2(1.0f)) {
+        _depthTexture = texture;
+        _depthScale = scale;
+    }
 
   private:
     void Emit(const UiVertex* vertices, std::size_t count, const Texture* texture);
@@ -126,6 +134,8 @@ class UiBatch {
     std::vector<UiVertex> _scratchA, _scratchB; // clipping buffers, reused
     UiBatchStats _stats;
     std::function<void()> _beforeDepthTest;
+    unsigned _depthTexture = 0;
+    glm::vec2 _depthScale{1.0f};
     std::unique_ptr<Gpu> _gpu;
 };
 

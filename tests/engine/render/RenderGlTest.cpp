@@ -443,8 +443,8 @@ TEST_F(RenderGl, DistantRoundMeshesDrawFewerTrianglesForTheSamePicture) {
     EXPECT_GT(centre.r, centre.b) << "the red ball, not the sky, is in the picture";
 }
 
-// World-space canvases test against the scene's depth, which reaches the UI's target either
-// shared (no MSAA, full scale) or copied on demand (MSAA, or a scaled scene).
+// World-space canvases test against the scene's depth: sampled from the scene's depth texture
+// (no MSAA, at any scale) or copied under the UI on demand (MSAA).
 TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
     const struct {
         const char* name;
@@ -474,6 +474,72 @@ TEST_F(RenderGl, WorldSpaceQuadsAreHiddenBehindTheSceneAtEveryLevel) {
     }
     depthTested = false; // and without depth the wall covers everything
     EXPECT_EQ(Draw().At(ScreenOf({0, 0.5f, -0.5f})), glm::ivec3(255, 0, 255));
+}
+
+// A depth-tested span against a depth texture passes exactly where the driver's own LEQUAL
+// test would: a quad sloping through the stored depth by about a quarter of a 24-bit step a
+// column shows the same pixels both ways, the crossing included.
+TEST_F(RenderGl, SampledDepthTestMatchesTheDriversDepthTest) {
+    constexpr int kSize = 256;
+    auto target = [](bool withDepth, unsigned& colour, unsigned& depth) {
+        unsigned fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        if (withDepth) {
+            glGenTextures(1, &depth);
+            glBindTexture(GL_TEXTURE_2D, depth);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kSize, kSize, 0, GL_DEPTH_STENCIL,
+                         GL_UNSIGNED_INT_24_8, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        }
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(0.5);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return fbo;
+    };
+    auto read = [] {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    UiBatch batch(true);
+    auto drawSlope = [&] {
+        // Clip space: depth runs from 0.5 - 2e-6 at the left edge to 0.5 + 2e-6 at the right.
+        batch.Begin(glm::mat4(1.0f), {.depthTest = true});
+        const glm::vec3 corners[4] = {{-1, -1, -4e-6f}, {1, -1, 4e-6f}, {1, 1, 4e-6f}, {-1, 1, -4e-6f}};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        batch.AddQuad(corners, uvs, glm::vec4(1, 0, 1, 1), nullptr);
+        batch.End();
+    };
+    unsigned sceneColour = 0, sceneDepth = 0, uiColour = 0, unused = 0;
+    const unsigned scene = target(true, sceneColour, sceneDepth);
+    drawSlope(); // the driver's test against the bound depth buffer
+    const auto driver = read();
+    const unsigned ui = target(false, uiColour, unused);
+    batch.SetDepthTexture(sceneDepth);
+    drawSlope(); // the same test on the sampled depth, into a target without one
+    const auto sampled = read();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearDepth(1.0); // as the renderer expects it
+    for (unsigned fbo : {scene, ui})
+        glDeleteFramebuffers(1, &fbo);
+    for (unsigned tex : {sceneColour, sceneDepth, uiColour})
+        glDeleteTextures(1, &tex);
+
+    int shown = 0;
+    for (std::size_t i = 0; i < driver.size(); i += 4)
+        shown += driver[i] == 255;
+    EXPECT_GT(shown, kSize * kSize / 4) << "the quad shows left of the crossing";
+    EXPECT_LT(shown, kSize * kSize * 3 / 4) << "and is hidden right of it";
+    EXPECT_TRUE(driver == sampled) << "the sampled test differs from the driver's";
 }
 
 // The post filter softens the scene's edges and nothing else: flat areas keep their colour,
@@ -585,8 +651,7 @@ Frame WindowPixels() {
 
 // A frame nobody reads back goes straight onto the window: the very picture a kept frame copied
 // there shows, at each way the scene reaches it (filtered, resolved, scaled), with a world-space
-// wall still hidden where the box stands in front of it. Only where the kept target shares the
-// scene's depth with such a wall for free does the frame stay on that target.
+// wall still hidden where the box stands in front of it.
 TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     ASSERT_EQ(window->DrawableSize(), glm::ivec2(kWidth, kHeight));
     renderer->SetPresentToWindow(true);
@@ -603,11 +668,10 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
     const struct {
         QualityLevel level;
         bool wall;
-        bool straight; // drawn onto the window rather than kept
-    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false, true},
-                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true, false},
-                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true, true},
-                 {{"scaled wall", 0, false, 0.75f, 0, false}, true, true}};
+    } cases[] = {{{"anti-aliased", 1024, true, 1.0f, 0, true}, false},
+                 {{"anti-aliased wall", 1024, true, 1.0f, 0, true}, true},
+                 {{"msaa wall", 1024, true, 1.0f, 4, false}, true},
+                 {{"scaled wall", 0, false, 0.75f, 0, false}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level.name);
         quality->Configure(QualitySettings::kHigh, c.level);
@@ -620,7 +684,7 @@ TEST_F(RenderGl, UnkeptFramesDrawTheSamePictureStraightOntoTheWindow) {
         renderer->Render({kWidth, kHeight});
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
-        EXPECT_EQ(renderer->ReadLastFrame(rgba, width, height), !c.straight);
+        EXPECT_FALSE(renderer->ReadLastFrame(rgba, width, height)) << "drawn onto the window, not kept";
         const Frame shown = WindowPixels();
         EXPECT_EQ(MaxChannelDifference(copied, shown), 0);
         if (c.wall) {
