@@ -220,6 +220,28 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
     const float target = pending || v.params.mute ? 0.0f : std::clamp(v.params.volume, 0.0f, 1.0f);
     float gain = v.gain;
     double pos = v.pos;
+    if constexpr (CHANNELS == 0) {
+        // Settled and with nothing pending, only the position moves: the same additions as
+        // the loop below, without its per-frame checks (a headless frame advances thousands).
+        // Whole steps from a whole frame are left to the loop, which jumps them at once.
+        if (gain == target && !pending && (step != 1.0 || pos != std::floor(pos))) {
+            for (size_t i = 0; i < frames; ++i) {
+                pos += step;
+                if (pos < length) continue;
+                if (loop) {
+                    pos = std::fmod(pos, length);
+                    continue;
+                }
+                v.pos = pos;
+                v.state = State::Idle;
+                v.endedId = v.playId;
+                v.clip = nullptr;
+                return i + 1;
+            }
+            v.pos = pos;
+            return frames;
+        }
+    }
     for (size_t i = 0; i < frames; ++i) {
         if (gain != target)
             gain = gain < target ? std::min(target, gain + RAMP_STEP) : std::max(target, gain - RAMP_STEP);
