@@ -220,6 +220,30 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
     const float target = pending || v.params.mute ? 0.0f : std::clamp(v.params.volume, 0.0f, 1.0f);
     float gain = v.gain;
     double pos = v.pos;
+    // A clip that does not loop ends at its last frame: the voice goes idle.
+    const auto end = [&](size_t framesDone) {
+        v.gain = gain;
+        v.pos = pos;
+        v.state = State::Idle;
+        v.endedId = v.playId;
+        v.clip = nullptr;
+        return framesDone;
+    };
+    if constexpr (CHANNELS == 0) {
+        // Settled and with nothing pending, only the position moves: the same additions as
+        // the loop below, without its per-frame checks (a headless frame advances thousands).
+        // Whole steps from a whole frame are left to the loop, which jumps them at once.
+        if (gain == target && !pending && (step != 1.0 || pos != std::floor(pos))) {
+            for (size_t i = 0; i < frames; ++i) {
+                pos += step;
+                if (pos < length) continue;
+                if (!loop) return end(i + 1);
+                pos = std::fmod(pos, length);
+            }
+            v.pos = pos;
+            return frames;
+        }
+    }
     for (size_t i = 0; i < frames; ++i) {
         if (gain != target)
             gain = gain < target ? std::min(target, gain + RAMP_STEP) : std::max(target, gain - RAMP_STEP);
@@ -267,16 +291,8 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
 
         pos += step;
         if (pos >= length) {
-            if (loop) {
-                pos = std::fmod(pos, length);
-            } else {
-                v.gain = gain;
-                v.pos = pos;
-                v.state = State::Idle;
-                v.endedId = v.playId;
-                v.clip = nullptr;
-                return i + 1;
-            }
+            if (!loop) return end(i + 1);
+            pos = std::fmod(pos, length);
         }
     }
     v.gain = gain;

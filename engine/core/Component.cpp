@@ -9,6 +9,10 @@ Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 
 Runtime& Component::GetRuntime() const { return _owner->GetRuntime(); }
 
+void Component::NoteSceneChange() {
+    if (_owner) _owner->NoteChange();
+}
+
 bool Component::IsActiveAndEnabled() const {
     return _enabled && !_destroyed && _owner && _owner->ActiveInHierarchy();
 }
@@ -16,6 +20,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    NoteSceneChange();
     if (_destroyed || !_owner || !_owner->ActiveInHierarchy() || !_awoken) return;
     if (enabled)
         _owner->GetScene().EnableComponent(*this);

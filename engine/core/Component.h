@@ -51,6 +51,8 @@ protected:
     // While idle, the scene skips this component's Update (it keeps its place in the order):
     // for a component whose Update has nothing to do until something starts it again.
     void SetUpdateIdle(bool idle) { _idleHooks = idle ? _idleHooks | kNoUpdate : _idleHooks & ~kNoUpdate; }
+    // For setters of values others lay out from: moves the scene's ChangeStamp().
+    void NoteSceneChange();
 
 private:
     friend class GameObject;

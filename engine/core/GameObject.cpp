@@ -23,6 +23,7 @@ void GameObject::SetActive(bool active) {
     if (_activeSelf == active || _destroyed) return;
     const bool was = ActiveInHierarchy();
     _activeSelf = active;
+    NoteChange();
     const bool now = ActiveInHierarchy();
     if (!was && now) _scene.OnActivated(*this);
     if (was && !now) _scene.OnDeactivated(*this);
@@ -31,6 +32,12 @@ void GameObject::SetActive(bool active) {
 void GameObject::SetLayerRecursively(int layer) {
     _layer = layer;
     for (auto& child : _children) child->SetLayerRecursively(layer);
+}
+
+void GameObject::NoteChange() {
+    _scene.NoteChange();
+    const unsigned long long stamp = _scene.ChangeStamp();
+    for (GameObject* o = this; o; o = o->Parent()) o->_changedAt = stamp;
 }
 
 GameObject* GameObject::Parent() const {
@@ -52,6 +59,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
     component->_self = component;
     _components.push_back(component);
     ++_componentsVersion;
+    NoteChange();
     _scene.OnAttached(*component);
 }
 

@@ -36,6 +36,12 @@ public:
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyed; }
 
+    // The scene's ChangeStamp() when this object or one below it last changed in a way a
+    // cached layout reads (0: never), so a layout can keep the subtrees that did not.
+    unsigned long long ChangedAt() const { return _changedAt; }
+    // Moves the scene's stamp and records it here and on every ancestor.
+    void NoteChange();
+
     Transform& GetTransform() { return _transform; }
     const Transform& GetTransform() const { return _transform; }
     Scene& GetScene() const { return _scene; }
@@ -124,6 +130,7 @@ private:
     Transform _transform{*this};
     std::vector<std::shared_ptr<Component>> _components;
     unsigned _componentsVersion = 0;
+    unsigned long long _changedAt = 0;
     std::vector<std::shared_ptr<GameObject>> _children;
 };
 

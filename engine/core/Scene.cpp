@@ -39,6 +39,7 @@ GameObject& Scene::CreateGameObject(std::string name, GameObject* parent) {
     } else {
         _roots.push_back(object);
     }
+    ref.NoteChange();
     return ref;
 }
 
@@ -228,6 +229,7 @@ void Scene::ProcessDestroyQueue(double now) {
 }
 
 void Scene::DestroyTree(GameObject& object) {
+    object.NoteChange();
     // Hooks first for the whole subtree (the object is still intact), then flags.
     std::vector<std::shared_ptr<Component>> components;
     CollectComponents(object, components, false);
@@ -267,6 +269,7 @@ void Scene::DestroyImmediate(Component& component) {
     DisableComponent(component);
     component._destroyed = true;
     ++component.GetGameObject()._componentsVersion;
+    component.GetGameObject().NoteChange();
     if (component._awoken) component.OnDestroy();
     auto& list = component.GetGameObject()._components;
     std::erase_if(list, [&](const std::shared_ptr<Component>& c) { return c.get() == &component; });
@@ -279,6 +282,7 @@ void Scene::Detach(GameObject& object) {
     auto& list = parent ? parent->_children : _roots;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
     if (it == list.end()) return;
+    object.NoteChange();
     auto keep = *it;
     list.erase(it);
     object._transform.AttachTo(nullptr, false);
@@ -297,9 +301,11 @@ void Scene::Reparent(GameObject& object, GameObject* parent, bool worldPositionS
     auto& from = oldParent ? oldParent->_children : _roots;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
     std::shared_ptr<GameObject> keep = *it;
+    object.NoteChange(); // under the old parent, then under the new one
     from.erase(it);
     (parent ? parent->_children : _roots).push_back(keep);
     object._transform.AttachTo(parent ? &parent->_transform : nullptr, worldPositionStays);
+    object.NoteChange();
     const bool now = object.ActiveInHierarchy();
     if (!was && now) OnActivated(object);
     if (was && !now) OnDeactivated(object);

@@ -86,6 +86,14 @@ public:
     void ProcessDestroyQueue(double now);
     size_t ComponentCount() const { return _registry.size(); }
 
+    // Moves on with every change a cached layout of the hierarchy may depend on: objects
+    // created, activated, parented, reordered or destroyed, components added, removed or
+    // enabled, watched transforms moved (Transform::SetWatched) and settings others lay out
+    // from. Equal stamps mean none of these happened in between; GameObject::ChangedAt()
+    // tells where they happened.
+    unsigned long long ChangeStamp() const { return _changeStamp; }
+    void NoteChange() { ++_changeStamp; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -141,6 +149,7 @@ private:
     }
 
     Runtime& _runtime;
+    unsigned long long _changeStamp = 0; // first: objects freed with the members below still move it
     std::vector<std::shared_ptr<GameObject>> _roots;
     std::vector<std::weak_ptr<Component>> _registry; // creation order, compacted each frame
     mutable std::unordered_map<std::type_index, TypeIndex> _typeIndex;

@@ -147,6 +147,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    _owner.NoteChange();
 }
 
 void Transform::AttachTo(Transform* parent, bool worldPositionStays) {
@@ -171,6 +172,7 @@ void Transform::AttachTo(Transform* parent, bool worldPositionStays) {
 void Transform::MarkDirty() {
     if (_dirty && _rotationDirty && _scaleDirty)
         return; // so are all descendants
+    if (_watched) _owner.NoteChange();
     _dirty = true;
     _rotationDirty = true;
     _scaleDirty = true;

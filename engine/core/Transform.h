@@ -63,6 +63,11 @@ public:
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
 
+    // A watched transform notes a change on its object (GameObject::NoteChange) whenever it or
+    // an ancestor changes: a layout that read its world matrix learns it is stale.
+    void SetWatched(bool watched) { _watched = watched; }
+    bool Watched() const { return _watched; }
+
     // Ownership moves with the parent; GameObject::SetParent is the public entry point.
     void AttachTo(Transform* parent, bool worldPositionStays);
 
@@ -88,6 +93,7 @@ private:
     mutable bool _dirty = true;
     mutable bool _rotationDirty = true;
     mutable bool _scaleDirty = true;
+    bool _watched = false;
 };
 
 } // namespace engine

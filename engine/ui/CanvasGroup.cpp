@@ -7,7 +7,28 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+// Each setter tells the layout, which folds the groups into what it draws and hits.
+void CanvasGroup::SetAlpha(float alpha) {
+    const float clamped = std::clamp(alpha, 0.0f, 1.0f);
+    if (clamped == m_alpha) return;
+    m_alpha = clamped;
+    NoteSceneChange();
+}
+
+void CanvasGroup::SetInteractable(bool on) {
+    m_interactable = on;
+    NoteSceneChange();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool on) {
+    m_blocksRaycasts = on;
+    NoteSceneChange();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool on) {
+    m_ignoreParentGroups = on;
+    NoteSceneChange();
+}
 
 void CanvasGroup::Apply(Effective& e) const {
     if (m_ignoreParentGroups) e = Effective{};

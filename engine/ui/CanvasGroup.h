@@ -12,11 +12,11 @@ public:
     float Alpha() const { return m_alpha; }
     void SetAlpha(float alpha);
     bool Interactable() const { return m_interactable; }
-    void SetInteractable(bool on) { m_interactable = on; }
+    void SetInteractable(bool on);
     bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
+    void SetBlocksRaycasts(bool on);
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool on) { m_ignoreParentGroups = on; }
+    void SetIgnoreParentGroups(bool on);
 
     struct Effective {
         float alpha = 1.0f;

@@ -46,6 +46,7 @@ void RectTransform::SyncFromTransform() {
 }
 
 void RectTransform::Apply() {
+    NoteSceneChange(); // every setter comes here; a size alone moves no Transform
     const RectTransform* parent = ParentRect();
     ApplyIn(parent ? parent->GetRect() : Rect{});
 }

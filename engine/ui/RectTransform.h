@@ -5,8 +5,9 @@
 //
 // How layout resolves. The RectTransform owns the x and y of its Transform's local position:
 // every setter writes it at once from the parent's current rectangle, and the UI system
-// re-applies every rectangle of every canvas, parents first, before it dispatches input,
-// raycasts and draws, so a parent that grew moves its anchored children in the same frame.
+// re-applies the rectangles of what changed since its last layout (and of everything under it),
+// parents first, before it dispatches input, raycasts and draws, so a parent that grew moves
+// its anchored children in the same frame.
 // Rect() is computed on demand from the parents' sizes, so it is right even mid-frame.
 // Code that moves the Transform directly (a move tween, SetLocalPosition) is respected: the
 // next application sees the Transform moved since it last wrote it and folds the change into

@@ -42,9 +42,14 @@ float LineWidth(const std::vector<Element>& els, size_t begin, size_t end) {
 
 } // namespace
 
-void TextElement::SetText(std::string text) { m_text = std::move(text); }
+void TextElement::SetText(std::string text) {
+    if (text == m_text) return;
+    m_text = std::move(text);
+    ++_revision;
+}
 
 void TextElement::SetAutoSize(bool on, float minSize, float maxSize) {
+    ++_revision;
     m_autoSize = on;
     m_fontSizeMin = std::max(1.0f, std::min(minSize, maxSize));
     m_fontSizeMax = std::max(m_fontSizeMin, maxSize);

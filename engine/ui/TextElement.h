@@ -30,30 +30,52 @@ class TextElement : public Graphic {
 public:
     const std::string& Text() const { return m_text; }
     void SetText(std::string text);
+    // Moves on whenever the text or a setting below changes, so a copy (a shadow) can tell
+    // it is current without comparing the text.
+    unsigned Revision() const { return _revision; }
 
     float FontSize() const { return m_fontSize; }
-    void SetFontSize(float size) { m_fontSize = size > 0 ? size : 1.0f; }
+    void SetFontSize(float size) {
+        m_fontSize = size > 0 ? size : 1.0f;
+        ++_revision;
+    }
     bool Bold() const { return m_bold; }
-    void SetBold(bool on) { m_bold = on; }
+    void SetBold(bool on) {
+        m_bold = on;
+        ++_revision;
+    }
     TextAlignH AlignH() const { return m_alignH; }
     TextAlignV AlignV() const { return m_alignV; }
     void SetAlignment(TextAlignH h, TextAlignV v) {
         m_alignH = h;
         m_alignV = v;
+        ++_revision;
     }
     bool Wrapping() const { return m_wrapping; }
-    void SetWrapping(bool on) { m_wrapping = on; }
+    void SetWrapping(bool on) {
+        m_wrapping = on;
+        ++_revision;
+    }
     TextOverflow Overflow() const { return m_overflow; }
-    void SetOverflow(TextOverflow o) { m_overflow = o; }
+    void SetOverflow(TextOverflow o) {
+        m_overflow = o;
+        ++_revision;
+    }
     // Auto-size picks the largest size in [min, max] whose layout fits the rectangle.
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on, float minSize = 18.0f, float maxSize = 72.0f);
     float AutoSizeMin() const { return m_fontSizeMin; }
     float AutoSizeMax() const { return m_fontSizeMax; }
     bool RichTextEnabled() const { return m_richText; }
-    void SetRichText(bool on) { m_richText = on; }
+    void SetRichText(bool on) {
+        m_richText = on;
+        ++_revision;
+    }
     float LineSpacing() const { return m_lineSpacing; }
-    void SetLineSpacing(float extraUnits) { m_lineSpacing = extraUnits; }
+    void SetLineSpacing(float extraUnits) {
+        m_lineSpacing = extraUnits;
+        ++_revision;
+    }
 
     struct LaidOutGlyph {
         glm::vec2 min{0.0f}, max{0.0f}; // in the element's space
@@ -94,6 +116,7 @@ private:
     float m_fontSizeMax = 72.0f;
     bool m_richText = true;
     float m_lineSpacing = 0.0f;
+    unsigned _revision = 0;
 
     struct Key {
         std::string text;

@@ -100,10 +100,12 @@ void UiSystem::Register(Canvas& canvas) {
     for (const auto& c : _canvases)
         if (c.Get() == &canvas) return;
     canvas._registrationOrder = ++_registrations;
+    _laidOut = false;
     _canvases.emplace_back(&canvas);
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
+    _laidOut = false;
     std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
@@ -116,10 +118,41 @@ void UiSystem::ConnectOverlay() {
         [this](UiBatch& batch, const OverlayContext& context) { Draw(batch, context); }, 0);
 }
 
+bool UiSystem::SurroundingsUnchanged() {
+    if (!_laidOut || _laidOutScreen != _screenSize) return false;
+    // Canvas and scaler settings are plain fields, read again rather than trusted to announce a change.
+    for (const CanvasEntry& entry : _entries) {
+        const Canvas& canvas = *entry.canvas;
+        if (canvas.RenderMode() != entry.renderMode || canvas.SortOrder() != entry.sortOrder) return false;
+        if (canvas.RenderMode() != CanvasRenderMode::ScreenSpaceOverlay) continue;
+        const CanvasScaler* scaler = entry.scaler;
+        const float scale = scaler && scaler->Enabled() ? scaler->ScaleFactorFor(_screenSize) : 1.0f;
+        if (scale != canvas._scaleFactor) return false;
+    }
+    return WorldViewProjection() == _laidOutViewProjection;
+}
+
+std::optional<glm::mat4> UiSystem::WorldViewProjection() {
+    if (!_hasWorldCanvas) return std::nullopt;
+    if (_worldViewProjection) return _worldViewProjection;
+    if (Camera* camera = Camera::Main(_runtime.GetScene())) return camera->ViewProjection(_screenSize);
+    return std::nullopt;
+}
+
 void UiSystem::UpdateLayout() {
     const Screen& screen = _runtime.GetScreen();
 
     _screenSize = glm::vec2(static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1)));
+    // Subtrees are copied only from a layout in the same surroundings (what ToScreen and the
+    // canvases' setup read); with nothing changed at all, there is nothing to lay out.
+    _reuse = SurroundingsUnchanged();
+    if (_reuse && _laidOutStamp == _runtime.GetScene().ChangeStamp()) {
+        _cameraViewProjection = _laidOutViewProjection; // Draw may have left the scene's own there
+        return;
+    }
+    _reuseBefore = _laidOutStamp;
+    _nodes.swap(_lastNodes);
+    _masks.swap(_lastMasks);
     _nodes.clear();
     _masks.clear();
     _entries.clear();
@@ -146,14 +179,8 @@ void UiSystem::UpdateLayout() {
     });
 
     // The camera is looked up only when a world-space canvas needs it (a scene-wide search).
-    _cameraViewProjection.reset();
-    if (!roots.empty() && roots.front()->RenderMode() == CanvasRenderMode::WorldSpace) {
-        if (_worldViewProjection) {
-            _cameraViewProjection = _worldViewProjection;
-        } else if (Camera* camera = Camera::Main(_runtime.GetScene())) {
-            _cameraViewProjection = camera->ViewProjection(_screenSize);
-        }
-    }
+    _hasWorldCanvas = !roots.empty() && roots.front()->RenderMode() == CanvasRenderMode::WorldSpace;
+    _cameraViewProjection = WorldViewProjection();
 
     for (Canvas* canvas : roots) {
         GameObject& object = canvas->GetGameObject();
@@ -190,6 +217,9 @@ void UiSystem::UpdateLayout() {
         }
         CanvasEntry entry;
         entry.canvas = canvas;
+        entry.scaler = parts.scaler;
+        entry.renderMode = canvas->RenderMode();
+        entry.sortOrder = canvas->SortOrder();
         entry.firstNode = _nodes.size();
         entry.world = object.GetTransform().LocalToWorldMatrix();
         if (canvas->RenderMode() == CanvasRenderMode::WorldSpace && _cameraViewProjection) {
@@ -208,9 +238,14 @@ void UiSystem::UpdateLayout() {
     });
     std::stable_sort(_entries.begin(), worldEnd,
                      [](const CanvasEntry& a, const CanvasEntry& b) { return a.distance > b.distance; });
+    // Taken after the walk: what the layout wrote itself is part of what it laid out.
+    _laidOut = true;
+    _laidOutStamp = _runtime.GetScene().ChangeStamp();
+    _laidOutScreen = _screenSize;
+    _laidOutViewProjection = _cameraViewProjection;
 }
 
-const UiSystem::Parts& UiSystem::PartsOf(GameObject& object) {
+UiSystem::Parts& UiSystem::PartsOf(GameObject& object) {
     Parts* parts = _walkCursor < _lastWalkOrder.size() ? _lastWalkOrder[_walkCursor] : nullptr;
     if (parts && parts->key == &object) {
         ++_walkCursor;
@@ -225,7 +260,7 @@ const UiSystem::Parts& UiSystem::PartsOf(GameObject& object) {
     return Refresh(*parts, object);
 }
 
-const UiSystem::Parts& UiSystem::Refresh(Parts& parts, GameObject& object) {
+UiSystem::Parts& UiSystem::Refresh(Parts& parts, GameObject& object) {
     parts.key = &object;
     if (parts.object.expired() || parts.componentsVersion != object.ComponentsVersion()) {
         parts.object = object.Handle();
@@ -250,9 +285,13 @@ bool UiSystem::IsRootCanvas(const Canvas& canvas) {
 void UiSystem::Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,
                     const CanvasEntry& canvas) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    const Parts& parts = PartsOf(object);
+    Parts& parts = PartsOf(object);
     // A disabled nested canvas hides its subtree, as a disabled root canvas hides its tree.
     if (parts.canvas && &object != &canvas.canvas->GetGameObject() && !parts.canvas->Enabled()) return;
+    if (CopyUnchanged(parts, object, parentRect, group, mask)) return;
+    Parts::Laid laid{_layoutPass, _nodes.size(), 0, _masks.size(), 0, parentRect, group, mask,
+                     mask >= 0 ? _masks[static_cast<size_t>(mask)].canvasRect : UiClipRect{}};
+    object.GetTransform().SetWatched(true);
     Node node;
     node.object = &object;
     RectTransform* rt = parts.rect && !parts.rect->IsDestroyed() ? parts.rect : nullptr;
@@ -287,6 +326,38 @@ void UiSystem::Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Eff
         mask = static_cast<int>(_masks.size()) - 1;
     }
     for (const auto& child : object.Children()) Walk(*child, node.rect, group, mask, canvas);
+    laid.nodeCount = _nodes.size() - laid.firstNode;
+    laid.maskCount = _masks.size() - laid.firstMask;
+    parts.laid = laid; // _parts keeps its entries in place while children add theirs
+}
+
+bool UiSystem::CopyUnchanged(Parts& parts, const GameObject& object, const Rect& parentRect,
+                             const CanvasGroup::Effective& group, int mask) {
+    Parts::Laid& laid = parts.laid;
+    const UiClipRect maskRect = mask >= 0 ? _masks[static_cast<size_t>(mask)].canvasRect : UiClipRect{};
+    if (!_reuse || laid.pass != _layoutPass - 1 || object.ChangedAt() > _reuseBefore ||
+        laid.parentRect.min != parentRect.min || laid.parentRect.size != parentRect.size ||
+        laid.group.alpha != group.alpha || laid.group.interactable != group.interactable ||
+        laid.group.blocksRaycasts != group.blocksRaycasts || (laid.mask >= 0) != (mask >= 0) ||
+        laid.maskRect.min != maskRect.min || laid.maskRect.max != maskRect.max)
+        return false;
+    const size_t firstNode = _nodes.size(), firstMask = _masks.size();
+    // Masks made inside the subtree move with it; the enclosing one is this layout's.
+    const int shift = static_cast<int>(firstMask) - static_cast<int>(laid.firstMask);
+    const auto remap = [&](int m) { return m < static_cast<int>(laid.firstMask) ? mask : m + shift; };
+    const auto masksFrom = _lastMasks.begin() + static_cast<std::ptrdiff_t>(laid.firstMask);
+    _masks.insert(_masks.end(), masksFrom, masksFrom + static_cast<std::ptrdiff_t>(laid.maskCount));
+    const auto nodesFrom = _lastNodes.begin() + static_cast<std::ptrdiff_t>(laid.firstNode);
+    _nodes.insert(_nodes.end(), nodesFrom, nodesFrom + static_cast<std::ptrdiff_t>(laid.nodeCount));
+    if (shift != 0 || mask != laid.mask) {
+        for (size_t i = firstMask; i < _masks.size(); ++i) _masks[i].parent = remap(_masks[i].parent);
+        for (size_t i = firstNode; i < _nodes.size(); ++i) _nodes[i].mask = remap(_nodes[i].mask);
+    }
+    laid.pass = _layoutPass;
+    laid.firstNode = firstNode;
+    laid.firstMask = firstMask;
+    laid.mask = mask;
+    return true;
 }
 
 bool UiSystem::ToScreen(const CanvasEntry& canvas, const glm::vec3& world, glm::vec2& out) const {

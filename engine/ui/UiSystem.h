@@ -19,6 +19,7 @@
 #include "engine/core/UiRaycast.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/UiBatch.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectLayout.h"
@@ -71,7 +72,17 @@ public:
     float DragThreshold() const { return _dragThreshold; }
     void SetDragThreshold(float pixels) { _dragThreshold = pixels; }
 
+    // Lays out every canvas. Only what changed since the last layout is walked again: a
+    // subtree whose objects did not change (GameObject::ChangedAt: structure, watched
+    // transforms, UI setters) and whose parent rectangle, groups and mask are as before is
+    // copied from the last layout. Any change to the screen, the registered canvases, their
+    // sort order, mode or scale, or the camera of world canvases walks everything; with no
+    // change at all (the scene's ChangeStamp) nothing is laid out.
     void UpdateLayout();
+    // The next UpdateLayout lays out in full (tools, tests comparing against a full layout).
+    void InvalidateLayout() { _laidOut = false; }
+    // Full layouts run so far.
+    long long LayoutCount() const { return _layoutPass; }
     std::vector<UiRaycastHit> RaycastAll(glm::vec2 screenPoint) override;
     // Draws every canvas into the batch (the overlay hook calls it; tests may too).
     void Draw(UiBatch& batch, const OverlayContext& context);
@@ -108,6 +119,10 @@ private:
         size_t nodeCount = 0;
         glm::mat4 world{1.0f};
         float distance = 0.0f; // world-space canvases: from the camera
+        // What the layout saw, compared before the next one is skipped.
+        const class CanvasScaler* scaler = nullptr;
+        CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+        int sortOrder = 0;
     };
 
     // The UI components of one object, looked up once: dynamic casts over every component
@@ -126,16 +141,30 @@ private:
         const GameObject* key = nullptr;
         long long walkPass = -1; // the layout that last asked for this object, at walkIndex
         size_t walkIndex = 0;
+        // Where the last layout put this object's subtree, and what it was laid out in, so an
+        // unchanged subtree in the same surroundings is copied instead of walked.
+        struct Laid {
+            long long pass = -1;
+            size_t firstNode = 0, nodeCount = 0, firstMask = 0, maskCount = 0;
+            Rect parentRect;
+            CanvasGroup::Effective group;
+            int mask = -1;
+            UiClipRect maskRect; // of the enclosing mask
+        } laid;
     };
     // A layout of an unchanged tree asks for the same objects in the same order as the last
     // one did, so the entry after the last one asked for is nearly always the next wanted
     // (a hash lookup missed the cache more often than not).
-    const Parts& PartsOf(GameObject& object);
-    const Parts& Refresh(Parts& parts, GameObject& object);
+    Parts& PartsOf(GameObject& object);
+    Parts& Refresh(Parts& parts, GameObject& object);
     bool IsRootCanvas(const Canvas& canvas); // no canvas above it
+    bool SurroundingsUnchanged(); // than at the last layout (see UpdateLayout)
+    std::optional<glm::mat4> WorldViewProjection(); // for world-space canvases, when there are any
 
     void Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Effective group, int mask,
               const CanvasEntry& canvas);
+    bool CopyUnchanged(Parts& parts, const GameObject& object, const Rect& parentRect,
+                       const CanvasGroup::Effective& group, int mask);
     bool ToScreen(const CanvasEntry& canvas, const glm::vec3& world, glm::vec2& out) const;
     std::vector<const CanvasEntry*> RaycastOrder() const;
     void ProcessPointer();
@@ -144,13 +173,21 @@ private:
     Runtime& _runtime;
     std::vector<Ref<Canvas>> _canvases; // registered (enabled) canvases
     std::vector<CanvasEntry> _entries;
-    std::vector<Node> _nodes;
-    std::vector<Mask> _masks;
+    std::vector<Node> _nodes, _lastNodes;
+    std::vector<Mask> _masks, _lastMasks;
     long long _registrations = 0;
     std::unordered_map<const GameObject*, Parts> _parts; // node-based: entries stay put
     std::vector<Parts*> _walkOrder, _lastWalkOrder;      // asked for by this layout, by the last
     size_t _walkCursor = 0;                               // into _lastWalkOrder
     long long _layoutPass = 0;
+    // The last layout's inputs (see UpdateLayout).
+    bool _laidOut = false;
+    unsigned long long _laidOutStamp = 0;
+    glm::vec2 _laidOutScreen{0.0f};
+    bool _hasWorldCanvas = false;
+    bool _reuse = false;                 // this layout may copy unchanged subtrees of the last
+    unsigned long long _reuseBefore = 0; // objects changed after this stamp are walked again
+    std::optional<glm::mat4> _laidOutViewProjection;
 
     std::unique_ptr<SpriteAtlas> _atlas;
     std::function<std::unique_ptr<SpriteAtlas>()> _makeAtlas;

@@ -11,6 +11,9 @@ void TextShadow::Sync() {
     if (!_shadow) _shadow = GetGameObject().GetComponent<engine::TextElement>();
     engine::TextElement* shadow = _shadow.Get();
     if (!shadow || !Source) return;
+    shadow->SetAlpha(ShadowAlpha * Source->Alpha());
+    // Nothing to copy while neither text changed since the last copy.
+    if (Source == _synced && Source->Revision() == _sourceRevision && shadow->Revision() == _shadowRevision) return;
     if (shadow->Text() != Source->Text()) shadow->SetText(Source->Text());
     // A text laid out anew later (resized, wrapped, shrunk to fit) takes its shadow with it.
     if (shadow->FontSize() != Source->FontSize()) shadow->SetFontSize(Source->FontSize());
@@ -18,7 +21,9 @@ void TextShadow::Sync() {
     if (shadow->AutoSize() != Source->AutoSize() || shadow->AutoSizeMin() != Source->AutoSizeMin() ||
         shadow->AutoSizeMax() != Source->AutoSizeMax())
         shadow->SetAutoSize(Source->AutoSize(), Source->AutoSizeMin(), Source->AutoSizeMax());
-    shadow->SetAlpha(ShadowAlpha * Source->Alpha());
+    _synced = Source;
+    _sourceRevision = Source->Revision();
+    _shadowRevision = shadow->Revision();
 }
 
 } // namespace game

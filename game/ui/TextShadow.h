@@ -19,6 +19,8 @@ public:
 
 private:
     engine::Ref<engine::TextElement> _shadow; // on the own object, found once
+    const engine::TextElement* _synced = nullptr; // the Source last copied, at these revisions
+    unsigned _sourceRevision = 0, _shadowRevision = 0;
 };
 
 } // namespace game

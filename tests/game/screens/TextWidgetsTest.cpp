@@ -90,6 +90,20 @@ TEST_F(ScreensTest, ShadowFollowsItsTextsWordsSizeWrappingAndShrinkToFit) {
     EXPECT_TRUE(shadow->AutoSize());
     EXPECT_EQ(shadow->AutoSizeMin(), 36.0f);
     EXPECT_EQ(shadow->AutoSizeMax(), 130.0f);
+    // Quiet frames copy nothing, yet a change to either text, or a new source, is caught up.
+    Frames(3);
+    source->SetText("RECONNECTING");
+    Frames(1);
+    EXPECT_EQ(shadow->Text(), "RECONNECTING");
+    shadow->SetText("stray");
+    Frames(1);
+    EXPECT_EQ(shadow->Text(), "RECONNECTING");
+    auto* other = runtime.GetScene().CreateGameObject("Other").AddComponent<engine::TextElement>();
+    other->SetText("ONLINE");
+    follow->Source = other;
+    Frames(1);
+    EXPECT_EQ(shadow->Text(), "ONLINE");
+    EXPECT_EQ(shadow->FontSize(), other->FontSize());
 }
 
 TEST_F(ZentoTextTest, TypingWaitsLongerAfterPunctuation) {
