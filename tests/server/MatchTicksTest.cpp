@@ -18,9 +18,10 @@ constexpr double UPDATE = 0.01; // as often as the server updates its matches
 struct TickLog : server::MatchSink {
     double now = 0;
     std::map<std::string, std::vector<double>> ticks; // by session
-    void SendToSession(const std::string& sessionId, std::string envelope) override {
+    std::vector<std::string> sessionOfSlot;
+    void SendToSession(const server::SessionHandle& session, std::string envelope) override {
         if (envelope.find(R"("op_code":"5")") != std::string::npos)
-            ticks[sessionId].push_back(now);
+            ticks[sessionOfSlot.at(session.slot)].push_back(now);
     }
     void MatchScored(const std::string&, int32_t) override {}
     void Warning(const std::string&) override {}
@@ -44,7 +45,10 @@ class MatchTicksTest : public ::testing::Test {
             server::SocialMatch* match = registry.Find(registry.CreatePrivate(log.now));
             for (int p = 0; p < 2; ++p) {
                 std::string who = std::to_string(m) + "-" + std::to_string(p);
-                ASSERT_FALSE(match->Join({"user-" + who, "session-" + who, who}, log.now, [](const auto&) {}));
+                server::SessionHandle handle{0, uint32_t(log.sessionOfSlot.size()), 0};
+                log.sessionOfSlot.push_back("session-" + who);
+                ASSERT_FALSE(
+                    match->Join({"user-" + who, "session-" + who, who}, handle, log.now, [](const auto&) {}));
             }
         }
     }
