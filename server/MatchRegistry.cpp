@@ -43,19 +43,20 @@ SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
     ++_phaseLoad[size_t(phase)];
     auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()), phase);
     SocialMatch& ref = *match;
-    _matches.emplace(id, std::move(match));
+    _matches.emplace(id, Entry{std::move(match)});
     return ref;
 }
 
 const std::string* MatchRegistry::FindPublic(const std::string& userId, double now, bool anyOpen) {
-    for (auto& [id, match] : _matches) {
-        if (match->IsWaitingIn(userId))
-            return &match->Id(); // searching again while waiting
+    for (auto& [id, entry] : _matches) {
+        if (entry.match->IsWaitingIn(userId))
+            return &entry.match->Id(); // searching again while waiting
     }
-    for (auto& [id, match] : _matches) {
-        if (match->IsOpenFor(userId, now) && (anyOpen || match->HasWaitingHuman())) {
-            match->Reserve(userId, now);
-            return &match->Id();
+    for (auto& [id, entry] : _matches) {
+        if (entry.match->IsOpenFor(userId, now) && (anyOpen || entry.match->HasWaitingHuman())) {
+            entry.match->Reserve(userId, now);
+            entry.due = 0;
+            return &entry.match->Id();
         }
     }
     return nullptr;
@@ -73,7 +74,10 @@ const std::string& MatchRegistry::CreatePrivate(double now) {
 
 SocialMatch* MatchRegistry::Find(const std::string& matchId) {
     auto it = _matches.find(matchId);
-    return it == _matches.end() || it->second->Finished() ? nullptr : it->second.get();
+    if (it == _matches.end() || it->second.match->Finished())
+        return nullptr;
+    it->second.due = 0; // the caller may change what the match waits for
+    return it->second.match.get();
 }
 
 bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
@@ -83,12 +87,18 @@ bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
 
 void MatchRegistry::Tick(double now) {
     for (auto it = _matches.begin(); it != _matches.end();) {
-        it->second->Update(now);
-        if (it->second->Finished()) {
-            --_phaseLoad[size_t(it->second->TickPhase())];
+        Entry& entry = it->second;
+        if (now < entry.due) {
+            ++it;
+            continue;
+        }
+        entry.match->Update(now);
+        if (entry.match->Finished()) {
+            --_phaseLoad[size_t(entry.match->TickPhase())];
             it = _matches.erase(it);
             --_live;
         } else {
+            entry.due = entry.match->NextUpdate(now);
             ++it;
         }
     }

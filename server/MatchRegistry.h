@@ -49,7 +49,13 @@ class MatchRegistry {
     size_t _shards;
     std::atomic<size_t>& _live;
     std::mt19937 _seeds;
-    std::unordered_map<std::string, std::unique_ptr<SocialMatch>, IdHash> _matches;
+    // A match needs no update before `due` unless something reaches it from outside, which
+    // goes through Find and clears `due`: most updates of a shard touch only these entries.
+    struct Entry {
+        std::unique_ptr<SocialMatch> match;
+        double due = 0;
+    };
+    std::unordered_map<std::string, Entry, IdHash> _matches;
     // Matches per tick phase: a new match takes the least used one.
     std::array<size_t, SocialMatch::TICK_PHASES> _phaseLoad{};
 };

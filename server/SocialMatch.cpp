@@ -453,4 +453,15 @@ void SocialMatch::Update(double now) {
     }
 }
 
+double SocialMatch::NextUpdate(double now) const {
+    if (_finished || _state != SocialMatchState::Match)
+        return now;
+    double due = std::min(_nextTick, _stateSince + _config.matchSeconds);
+    for (const auto& seat : _seats) {
+        if (seat.bot)
+            due = std::min(due, seat.nextBotShot);
+    }
+    return due;
+}
+
 } // namespace server

@@ -82,6 +82,10 @@ class SocialMatch {
     // Called often (several times per tick period); sends a tick when one is due, on the
     // match's phase, so matches that started together do not all tick in one burst.
     void Update(double now);
+    // Until this time Update would change nothing, unless a join, leave or message comes in
+    // first: a match under way waits for its next tick, bot shot or end; other states are
+    // brief and updated every time.
+    double NextUpdate(double now) const;
 
     // A public match in Lobby with a free seat for `userId`, counting other players'
     // reservations; prefers nothing itself (the registry ranks).
