@@ -3,10 +3,10 @@
 // Lobby -> MatchStarting -> Match -> MatchResult, scores, shot relay and replays.
 //
 // The match knows nothing of sockets: it writes finished envelopes (JSON text) to a
-// MatchSink through each seat's session handle, and the server calls Update() every few milliseconds. A seat
-// outlives its player's presence during Match and MatchResult, so a player who leaves
-// keeps their score on the opponent's scoreboard and can take the seat back by joining
-// again; in Lobby and MatchStarting a leaving player frees the seat.
+// MatchSink through each seat's session handle, and the server calls Update() every few
+// milliseconds. A seat outlives its player's presence during Match and MatchResult, so a
+// player who leaves keeps their score on the opponent's scoreboard and can take the seat back
+// by joining again; in Lobby and MatchStarting a leaving player frees the seat.
 #include "server/protocol/GameMessages.h"
 #include "server/protocol/WireJson.h"
 
@@ -83,8 +83,8 @@ class SocialMatch {
     // match's phase, so matches that started together do not all tick in one burst.
     void Update(double now);
     // Until this time Update would change nothing, unless a join, leave or message comes in
-    // first: a match under way waits for its next tick, bot shot or end; other states are
-    // brief and updated every time.
+    // first: a match under way waits for its next tick, bot shot or end. In the other states
+    // (fewer matches, with timers of their own) it is `now`: update every time.
     double NextUpdate(double now) const;
 
     // A public match in Lobby with a free seat for `userId`, counting other players'
