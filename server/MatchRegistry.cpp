@@ -43,7 +43,8 @@ SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
     ++_phaseLoad[size_t(phase)];
     auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()), phase);
     SocialMatch& ref = *match;
-    _matches.emplace(id, Entry{std::move(match)});
+    Entry& entry = _matches.emplace(id, Entry{std::move(match), _due.size()}).first->second;
+    _due.push_back(Due{0, &entry});
     return ref;
 }
 
@@ -55,7 +56,7 @@ const std::string* MatchRegistry::FindPublic(const std::string& userId, double n
     for (auto& [id, entry] : _matches) {
         if (entry.match->IsOpenFor(userId, now) && (anyOpen || entry.match->HasWaitingHuman())) {
             entry.match->Reserve(userId, now);
-            entry.due = 0;
+            MakeDue(entry);
             return &entry.match->Id();
         }
     }
@@ -76,7 +77,7 @@ SocialMatch* MatchRegistry::Find(const std::string& matchId) {
     auto it = _matches.find(matchId);
     if (it == _matches.end() || it->second.match->Finished())
         return nullptr;
-    it->second.due = 0; // the caller may change what the match waits for
+    MakeDue(it->second); // the caller may change what the match waits for
     return it->second.match.get();
 }
 
@@ -86,21 +87,24 @@ bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
 }
 
 void MatchRegistry::Tick(double now) {
-    for (auto it = _matches.begin(); it != _matches.end();) {
-        Entry& entry = it->second;
-        if (now < entry.due) {
-            ++it;
+    for (size_t i = 0; i < _due.size();) {
+        if (now < _due[i].at) {
+            ++i;
             continue;
         }
-        entry.match->Update(now);
-        if (entry.match->Finished()) {
-            --_phaseLoad[size_t(entry.match->TickPhase())];
-            it = _matches.erase(it);
-            --_live;
-        } else {
-            entry.due = entry.match->NextUpdate(now);
-            ++it;
+        SocialMatch& match = *_due[i].entry->match;
+        match.Update(now);
+        if (!match.Finished()) {
+            _due[i++].at = match.NextUpdate(now);
+            continue;
         }
+        --_phaseLoad[size_t(match.TickPhase())];
+        _due[i] = _due.back();
+        _due[i].entry->slot = i;
+        _due.pop_back();
+        _matches.erase(std::string(match.Id()));
+        --_live;
+        // `i` now holds the last match, not yet updated this time.
     }
 }
 
