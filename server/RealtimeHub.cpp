@@ -169,17 +169,21 @@ void RealtimeHub::FlushSends() {
     for (size_t owner = 0; owner < _held.size(); ++owner) {
         if (_held[owner].empty())
             continue;
-        _shards.Post(owner, [&shards = _shards, home = _shard, owner, sends = std::move(_held[owner])]() mutable {
-            // Copied into this thread's memory, and the batch handed back to be freed where it
-            // was allocated: freeing another thread's memory takes its allocator's lock, and with
-            // thousands of texts per tick the two threads kept contending for it.
-            RealtimeHub& hub = shards.HubOf(owner);
-            for (auto& [session, envelope] : sends)
-                hub.SendHere(session, std::string(envelope));
-            shards.Post(home, [sends = std::move(sends)] {});
-        });
+        _shards.Post(owner,
+                     [&hub = _shards.HubOf(owner), from = _shard, sends = std::move(_held[owner])]() mutable {
+                         hub.SendHeld(from, std::move(sends));
+                     });
         _held[owner] = {};
     }
+}
+
+// Copied into this thread's memory, and the batch handed back to be freed where it was
+// allocated: freeing another thread's memory takes its allocator's lock, and with thousands
+// of texts per tick the two threads kept contending for it.
+void RealtimeHub::SendHeld(size_t from, HeldSends sends) {
+    for (auto& [session, envelope] : sends)
+        SendHere(session, std::string(envelope));
+    _shards.Post(from, [sends = std::move(sends)] {});
 }
 
 void RealtimeHub::AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task) {

@@ -84,8 +84,11 @@ class RealtimeHub : public MatchSink {
 
     void Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
               const std::string& message, bool close);
+    using HeldSends = std::vector<std::pair<SessionHandle, std::string>>;
     // A text for a session of this shard.
     void SendHere(const SessionHandle& session, std::string envelope);
+    // Another shard's held sends for this one's sessions, from its FlushSends.
+    void SendHeld(size_t from, HeldSends sends);
     // Runs `task` with the hub of the shard owning `matchId`.
     void AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task);
     // The match side of a join, a leave and match data, on the match's shard.
@@ -116,7 +119,7 @@ class RealtimeHub : public MatchSink {
     std::vector<uint32_t> _freeSlots;
     bool _holding = false;
     // Per destination shard: (session, text) waiting for FlushSends.
-    std::vector<std::vector<std::pair<SessionHandle, std::string>>> _held;
+    std::vector<HeldSends> _held;
 };
 
 } // namespace server

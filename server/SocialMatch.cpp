@@ -210,14 +210,12 @@ std::optional<std::string> SocialMatch::Join(const Presence& joiner, SessionHand
         StartCycle(now);
     } else if (_state == SocialMatchState::Lobby) {
         _stateSince = now; // the bot wait counts from when the first player sat down
-        _sink.SendToSession(
-            session,
-            MatchData(OpCode::S_StateUpdate, protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
+        _sink.SendToSession(session, MatchData(OpCode::S_StateUpdate,
+                                               protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
     } else {
         // Tell the newcomer where the match stands.
-        _sink.SendToSession(
-            session,
-            MatchData(OpCode::S_StateUpdate, protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
+        _sink.SendToSession(session, MatchData(OpCode::S_StateUpdate,
+                                               protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
     }
     return std::nullopt;
 }

@@ -235,8 +235,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     if (const char* key = std::getenv("DRIBBLON_SERVER_KEY"))
         o.serverKey = key;
     int sockets = o.mode == "relay" ? 2 * o.matches : o.matches;
-    return o.matches > 0 && o.readBatch.count() >= 0 && sockets <= MAX_SOCKETS && o.seconds > 0 && o.seconds <= 300 && o.httpWorkers > 0 &&
-           o.loginWorkers >= 0;
+    return o.matches > 0 && o.readBatch.count() >= 0 && sockets <= MAX_SOCKETS && o.seconds > 0 &&
+           o.seconds <= 300 && o.httpWorkers > 0 && o.loginWorkers >= 0;
 }
 
 std::string RunTag() {

@@ -20,7 +20,7 @@ struct TickLog : server::MatchSink {
     double now = 0;
     std::map<std::string, std::vector<double>> ticks; // by session
     std::map<std::string, std::vector<std::pair<double, std::string>>> states; // (time, state) by session
-    std::map<std::string, size_t> shotsSeen; // by session
+    std::map<std::string, size_t> shotsSeen;                                   // by session
     std::vector<std::string> sessionOfSlot;
     void SendToSession(const server::SessionHandle& session, std::string envelope) override {
         const std::string& who = sessionOfSlot.at(session.slot);

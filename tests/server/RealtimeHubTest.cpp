@@ -100,7 +100,8 @@ TEST(RealtimeHubTest, ATicksHeldSendsReachTheOtherShardInOrderInOneTask) {
         matchShard.SendToSession(b.handle, "b" + text);
         matchShard.SendToSession(here.handle, "here" + text);
     }
-    EXPECT_EQ(local.texts, (std::vector<std::string>{"here1", "here2", "here3"})) << "its own shard's at once";
+    EXPECT_EQ(local.texts, (std::vector<std::string>{"here1", "here2", "here3"}))
+        << "its own shard's at once";
     EXPECT_TRUE(remoteA.texts.empty());
     EXPECT_EQ(shards.Pending(1), 0u) << "held until the tick ends";
 
