@@ -43,19 +43,21 @@ SocialMatch& MatchRegistry::Create(bool isPublic, double now) {
     ++_phaseLoad[size_t(phase)];
     auto match = std::make_unique<SocialMatch>(id, isPublic, _config, _sink, now, uint32_t(_seeds()), phase);
     SocialMatch& ref = *match;
-    _matches.emplace(id, std::move(match));
+    Entry& entry = _matches.emplace(id, Entry{std::move(match), _due.size()}).first->second;
+    _due.push_back(Due{0, &entry});
     return ref;
 }
 
 const std::string* MatchRegistry::FindPublic(const std::string& userId, double now, bool anyOpen) {
-    for (auto& [id, match] : _matches) {
-        if (match->IsWaitingIn(userId))
-            return &match->Id(); // searching again while waiting
+    for (auto& [id, entry] : _matches) {
+        if (entry.match->IsWaitingIn(userId))
+            return &entry.match->Id(); // searching again while waiting
     }
-    for (auto& [id, match] : _matches) {
-        if (match->IsOpenFor(userId, now) && (anyOpen || match->HasWaitingHuman())) {
-            match->Reserve(userId, now);
-            return &match->Id();
+    for (auto& [id, entry] : _matches) {
+        if (entry.match->IsOpenFor(userId, now) && (anyOpen || entry.match->HasWaitingHuman())) {
+            entry.match->Reserve(userId, now);
+            MakeDue(entry);
+            return &entry.match->Id();
         }
     }
     return nullptr;
@@ -73,7 +75,10 @@ const std::string& MatchRegistry::CreatePrivate(double now) {
 
 SocialMatch* MatchRegistry::Find(const std::string& matchId) {
     auto it = _matches.find(matchId);
-    return it == _matches.end() || it->second->Finished() ? nullptr : it->second.get();
+    if (it == _matches.end() || it->second.match->Finished())
+        return nullptr;
+    MakeDue(it->second); // the caller may change what the match waits for
+    return it->second.match.get();
 }
 
 bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
@@ -82,15 +87,24 @@ bool MatchRegistry::IsWellFormedId(const std::string& matchId) const {
 }
 
 void MatchRegistry::Tick(double now) {
-    for (auto it = _matches.begin(); it != _matches.end();) {
-        it->second->Update(now);
-        if (it->second->Finished()) {
-            --_phaseLoad[size_t(it->second->TickPhase())];
-            it = _matches.erase(it);
-            --_live;
-        } else {
-            ++it;
+    for (size_t i = 0; i < _due.size();) {
+        if (now < _due[i].at) {
+            ++i;
+            continue;
         }
+        SocialMatch& match = *_due[i].entry->match;
+        match.Update(now);
+        if (!match.Finished()) {
+            _due[i++].at = match.NextUpdate(now);
+            continue;
+        }
+        --_phaseLoad[size_t(match.TickPhase())];
+        _due[i] = _due.back();
+        _due[i].entry->slot = i;
+        _due.pop_back();
+        _matches.erase(std::string(match.Id()));
+        --_live;
+        // `i` now holds the last match, not yet updated this time.
     }
 }
 

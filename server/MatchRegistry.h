@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -49,7 +50,20 @@ class MatchRegistry {
     size_t _shards;
     std::atomic<size_t>& _live;
     std::mt19937 _seeds;
-    std::unordered_map<std::string, std::unique_ptr<SocialMatch>, IdHash> _matches;
+    struct Entry {
+        std::unique_ptr<SocialMatch> match;
+        size_t slot = 0; // in _due
+    };
+    // A match needs no update before `at` unless something reaches it from outside, which
+    // goes through Find and clears `at`. One array, so most updates of a shard read only it.
+    struct Due {
+        double at = 0;
+        Entry* entry = nullptr;
+    };
+    void MakeDue(Entry& entry) { _due[entry.slot].at = 0; }
+
+    std::unordered_map<std::string, Entry, IdHash> _matches;
+    std::vector<Due> _due;
     // Matches per tick phase: a new match takes the least used one.
     std::array<size_t, SocialMatch::TICK_PHASES> _phaseLoad{};
 };

@@ -101,7 +101,15 @@ void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
 std::string RealtimeHub::Open(const TokenClaims& user, RealtimeConnection& connection,
                               const std::string& peer) {
     std::string id = NewUuidOnShard(_shard, _shards.Count());
-    _sessions.emplace(id, Session{user.userId, user.username, &connection, {}, false});
+    uint32_t slot = uint32_t(_slots.size());
+    if (_freeSlots.empty()) {
+        _slots.emplace_back();
+    } else {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    _slots[slot].connection = &connection;
+    _sessions.emplace(id, Session{user.userId, user.username, &connection, slot, {}, false});
     _sessionsOfUser.emplace(user.userId, id);
     engine::Log::Info("socket " + id + " opened by user " + user.userId + " from " + peer);
     return id;
@@ -113,6 +121,9 @@ void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
         return;
     Session session = std::move(it->second);
     _sessions.erase(it);
+    _slots[session.slot].connection = nullptr;
+    ++_slots[session.slot].generation;
+    _freeSlots.push_back(session.slot);
     for (auto [u, end] = _sessionsOfUser.equal_range(session.userId); u != end; ++u) {
         if (u->second == sessionId) {
             _sessionsOfUser.erase(u);
@@ -124,22 +135,32 @@ void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
     engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
 }
 
-void RealtimeHub::SendHere(const std::string& sessionId, std::string envelope) {
+SessionHandle RealtimeHub::HandleOf(const std::string& sessionId) const {
     auto it = _sessions.find(sessionId);
-    if (it != _sessions.end())
-        it->second.connection->SendText(std::move(envelope));
+    if (it == _sessions.end())
+        return SessionHandle{uint32_t(_shard), UINT32_MAX, 0}; // names no slot
+    uint32_t slot = it->second.slot;
+    return SessionHandle{uint32_t(_shard), slot, _slots[slot].generation};
 }
 
-void RealtimeHub::SendToSession(const std::string& sessionId, std::string envelope) {
-    size_t owner = ShardOfId(sessionId, _shards.Count());
+void RealtimeHub::SendHere(const SessionHandle& session, std::string envelope) {
+    if (session.slot >= _slots.size())
+        return;
+    const Slot& slot = _slots[session.slot];
+    if (slot.generation == session.generation && slot.connection)
+        slot.connection->SendText(std::move(envelope));
+}
+
+void RealtimeHub::SendToSession(const SessionHandle& session, std::string envelope) {
+    size_t owner = session.shard;
     if (owner == _shard)
-        return SendHere(sessionId, std::move(envelope));
+        return SendHere(session, std::move(envelope));
     if (_holding) {
-        _held[owner].emplace_back(sessionId, std::move(envelope));
+        _held[owner].emplace_back(session, std::move(envelope));
         return;
     }
-    _shards.Post(owner, [&hub = _shards.HubOf(owner), sessionId, envelope = std::move(envelope)]() mutable {
-        hub.SendHere(sessionId, std::move(envelope));
+    _shards.Post(owner, [&hub = _shards.HubOf(owner), session, envelope = std::move(envelope)]() mutable {
+        hub.SendHere(session, std::move(envelope));
     });
 }
 
@@ -148,12 +169,21 @@ void RealtimeHub::FlushSends() {
     for (size_t owner = 0; owner < _held.size(); ++owner) {
         if (_held[owner].empty())
             continue;
-        _shards.Post(owner, [&hub = _shards.HubOf(owner), sends = std::move(_held[owner])]() mutable {
-            for (auto& [sessionId, envelope] : sends)
-                hub.SendHere(sessionId, std::move(envelope));
-        });
+        _shards.Post(owner,
+                     [&hub = _shards.HubOf(owner), from = _shard, sends = std::move(_held[owner])]() mutable {
+                         hub.SendHeld(from, std::move(sends));
+                     });
         _held[owner] = {};
     }
+}
+
+// Copied into this thread's memory, and the batch handed back to be freed where it was
+// allocated: freeing another thread's memory takes its allocator's lock, and with thousands
+// of texts per tick the two threads kept contending for it.
+void RealtimeHub::SendHeld(size_t from, HeldSends sends) {
+    for (auto& [session, envelope] : sends)
+        SendHere(session, std::string(envelope));
+    _shards.Post(from, [sends = std::move(sends)] {});
 }
 
 void RealtimeHub::AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task) {
@@ -174,8 +204,10 @@ void RealtimeHub::Deliver(const NotificationRecord& n) {
         {"code", n.code},    {"sender_id", n.senderId}, {"create_time", protocol::Rfc3339(n.createTime)},
         {"persistent", true}};
     std::string envelope = protocol::Dump(json{{"notifications", {{"notifications", json::array({item})}}}});
-    for (auto [u, end] = _sessionsOfUser.equal_range(n.userId); u != end; ++u)
-        SendHere(u->second, envelope);
+    for (auto [u, end] = _sessionsOfUser.equal_range(n.userId); u != end; ++u) {
+        if (auto it = _sessions.find(u->second); it != _sessions.end())
+            it->second.connection->SendText(envelope);
+    }
 }
 
 void RealtimeHub::Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
@@ -271,13 +303,13 @@ void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, cons
         return Fail(session, sessionId, cid, 3, "Invalid match ID", false);
     // Remembered before the answer, so a close in between still leaves the match.
     session.matches.insert(matchId);
-    Presence who{sessionId, session.userId, session.username};
+    Presence who{sessionId, HandleOf(sessionId), session.userId, session.username};
     AtMatch(matchId, [who, cid, matchId](RealtimeHub& hub) { hub.JoinHere(who, cid, matchId); });
 }
 
 void RealtimeHub::JoinHere(const Presence& who, const std::string& cid, const std::string& matchId) {
     auto error = [&](int code, const std::string& message) {
-        SendToSession(who.sessionId, WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
+        SendToSession(who.handle, WithCid(cid, json{{"error", {{"code", code}, {"message", message}}}}));
     };
     SocialMatch* match = _matches->Find(matchId);
     if (!match)
@@ -292,13 +324,13 @@ void RealtimeHub::JoinHere(const Presence& who, const std::string& cid, const st
             presences.push_back(protocol::ToWire(p));
         protocol::SetIfNotZero(m, "presences", presences);
         m["self"] = protocol::ToWire(self);
-        SendToSession(who.sessionId, WithCid(cid, json{{"match", m}}));
+        SendToSession(who.handle, WithCid(cid, json{{"match", m}}));
     };
     if (match->HasSession(who.sessionId)) {
         // Joining twice from one socket changes nothing; answer as the first join did.
         return reply(match->OthersOf(who.sessionId));
     }
-    if (auto refused = match->Join(self, _clock(), reply))
+    if (auto refused = match->Join(self, who.handle, _clock(), reply))
         return error(5, *refused);
 }
 

@@ -51,9 +51,11 @@ class RealtimeHub : public MatchSink {
     // To the recipient's sessions on every shard.
     void DeliverEverywhere(const NotificationRecord& notification);
     size_t SessionCount() const { return _sessions.size(); }
+    // What a match holds to send to an open session of this shard.
+    SessionHandle HandleOf(const std::string& sessionId) const;
 
     // Routed to the session's shard; held until FlushSends while a tick runs.
-    void SendToSession(const std::string& sessionId, std::string envelope) override;
+    void SendToSession(const SessionHandle& session, std::string envelope) override;
     void HoldSends() { _holding = true; }
     void FlushSends();
     void MatchScored(const std::string& userId, int32_t points) override { _scored(userId, points); }
@@ -62,6 +64,7 @@ class RealtimeHub : public MatchSink {
   private:
     struct Presence {
         std::string sessionId;
+        SessionHandle handle;
         std::string userId;
         std::string username;
     };
@@ -69,14 +72,23 @@ class RealtimeHub : public MatchSink {
         std::string userId;
         std::string username;
         RealtimeConnection* connection = nullptr;
+        uint32_t slot = 0;
         std::set<std::string> matches;
         bool strayDataLogged = false;
+    };
+    // What a session handle names: the session while it is open, nothing after.
+    struct Slot {
+        uint32_t generation = 0;
+        RealtimeConnection* connection = nullptr;
     };
 
     void Fail(Session& session, const std::string& sessionId, const std::string& cid, int code,
               const std::string& message, bool close);
+    using HeldSends = std::vector<std::pair<SessionHandle, std::string>>;
     // A text for a session of this shard.
-    void SendHere(const std::string& sessionId, std::string envelope);
+    void SendHere(const SessionHandle& session, std::string envelope);
+    // Another shard's held sends for this one's sessions, from its FlushSends.
+    void SendHeld(size_t from, HeldSends sends);
     // Runs `task` with the hub of the shard owning `matchId`.
     void AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task);
     // The match side of a join, a leave and match data, on the match's shard.
@@ -102,9 +114,12 @@ class RealtimeHub : public MatchSink {
     RpcHandlers* _rpcs = nullptr;
     std::unordered_map<std::string, Session, IdHash> _sessions;
     std::unordered_multimap<std::string, std::string> _sessionsOfUser; // user id -> session id
+    // Indexed by SessionHandle::slot: what the matches send through, with no lookup by id text.
+    std::vector<Slot> _slots;
+    std::vector<uint32_t> _freeSlots;
     bool _holding = false;
-    // Per destination shard: (session id, text) waiting for FlushSends.
-    std::vector<std::vector<std::pair<std::string, std::string>>> _held;
+    // Per destination shard: (session, text) waiting for FlushSends.
+    std::vector<HeldSends> _held;
 };
 
 } // namespace server

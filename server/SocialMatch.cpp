@@ -65,7 +65,7 @@ void SocialMatch::Broadcast(const std::string& envelope, const std::string& exce
     for (const auto& seat : _seats) {
         if (seat.bot || seat.presence.sessionId.empty() || seat.presence.sessionId == exceptSession)
             continue;
-        _sink.SendToSession(seat.presence.sessionId, envelope);
+        _sink.SendToSession(seat.session, envelope);
     }
 }
 
@@ -164,7 +164,7 @@ void SocialMatch::SetState(SocialMatchState state, double now) {
     Broadcast(MatchData(OpCode::S_StateUpdate, protocol::SocialMatchStateMessage{state, SecondsLeft(now)}));
 }
 
-std::optional<std::string> SocialMatch::Join(const Presence& joiner, double now,
+std::optional<std::string> SocialMatch::Join(const Presence& joiner, SessionHandle session, double now,
                                              const std::function<void(const std::vector<Presence>&)>& reply) {
     if (_finished)
         return std::string("Match is over");
@@ -180,10 +180,11 @@ std::optional<std::string> SocialMatch::Join(const Presence& joiner, double now,
             return std::string("Match already started");
         if (_seats.size() >= SEATS)
             return std::string("Match is full");
-        _seats.push_back(Seat{.presence = joiner});
+        _seats.push_back(Seat{.presence = joiner, .session = session});
         seat = &_seats.back();
     } else {
         seat->presence = joiner; // the player takes their seat back
+        seat->session = session;
     }
     std::erase_if(_reservations, [&](const Reservation& r) { return r.userId == joiner.userId; });
 
@@ -209,14 +210,12 @@ std::optional<std::string> SocialMatch::Join(const Presence& joiner, double now,
         StartCycle(now);
     } else if (_state == SocialMatchState::Lobby) {
         _stateSince = now; // the bot wait counts from when the first player sat down
-        _sink.SendToSession(
-            joiner.sessionId,
-            MatchData(OpCode::S_StateUpdate, protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
+        _sink.SendToSession(session, MatchData(OpCode::S_StateUpdate,
+                                               protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
     } else {
         // Tell the newcomer where the match stands.
-        _sink.SendToSession(
-            joiner.sessionId,
-            MatchData(OpCode::S_StateUpdate, protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
+        _sink.SendToSession(session, MatchData(OpCode::S_StateUpdate,
+                                               protocol::SocialMatchStateMessage{_state, SecondsLeft(now)}));
     }
     return std::nullopt;
 }
@@ -369,7 +368,7 @@ void SocialMatch::SendTicks(double now) {
         seat.pending.clear();
         payload.clear();
         protocol::AppendMessage(payload, tick, remainingText);
-        _sink.SendToSession(seat.presence.sessionId, Envelope(OpCode::S_MatchTick, payload));
+        _sink.SendToSession(seat.session, Envelope(OpCode::S_MatchTick, payload));
     }
 }
 
@@ -450,6 +449,17 @@ void SocialMatch::Update(double now) {
         }
         return;
     }
+}
+
+double SocialMatch::NextUpdate(double now) const {
+    if (_finished || _state != SocialMatchState::Match)
+        return now;
+    double due = std::min(_nextTick, _stateSince + _config.matchSeconds);
+    for (const auto& seat : _seats) {
+        if (seat.bot)
+            due = std::min(due, seat.nextBotShot);
+    }
+    return due;
 }
 
 } // namespace server

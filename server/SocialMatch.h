@@ -3,10 +3,10 @@
 // Lobby -> MatchStarting -> Match -> MatchResult, scores, shot relay and replays.
 //
 // The match knows nothing of sockets: it writes finished envelopes (JSON text) to a
-// MatchSink keyed by session id, and the server calls Update() every few milliseconds. A seat
-// outlives its player's presence during Match and MatchResult, so a player who leaves
-// keeps their score on the opponent's scoreboard and can take the seat back by joining
-// again; in Lobby and MatchStarting a leaving player frees the seat.
+// MatchSink through each seat's session handle, and the server calls Update() every few
+// milliseconds. A seat outlives its player's presence during Match and MatchResult, so a
+// player who leaves keeps their score on the opponent's scoreboard and can take the seat back
+// by joining again; in Lobby and MatchStarting a leaving player frees the seat.
 #include "server/protocol/GameMessages.h"
 #include "server/protocol/WireJson.h"
 
@@ -33,10 +33,19 @@ struct MatchConfig {
     double botMaxInterval = 2.8;
 };
 
+// A socket session as a seat holds it: the shard whose hub owns it and its slot there. The
+// slot's generation changes when the session closes, so a handle that outlives its session
+// finds nothing rather than the slot's next session.
+struct SessionHandle {
+    uint32_t shard = 0;
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+};
+
 class MatchSink {
   public:
     virtual ~MatchSink() = default;
-    virtual void SendToSession(const std::string& sessionId, std::string envelope) = 0;
+    virtual void SendToSession(const SessionHandle& session, std::string envelope) = 0;
     // A human's points at the end of a match cycle.
     virtual void MatchScored(const std::string& userId, int32_t points) = 0;
     // A warning a player can repeat at will: the sink rate-limits it.
@@ -60,7 +69,7 @@ class SocialMatch {
 
     // Admits `joiner` or returns the reason for refusing. On success `reply` runs first with
     // the presences already there (the joiner excluded), then the join is announced.
-    std::optional<std::string> Join(const protocol::Presence& joiner, double now,
+    std::optional<std::string> Join(const protocol::Presence& joiner, SessionHandle session, double now,
                                     const std::function<void(const std::vector<protocol::Presence>&)>& reply);
     void Leave(const std::string& sessionId, double now);
     bool HasSession(const std::string& sessionId) const;
@@ -73,6 +82,10 @@ class SocialMatch {
     // Called often (several times per tick period); sends a tick when one is due, on the
     // match's phase, so matches that started together do not all tick in one burst.
     void Update(double now);
+    // Until this time Update would change nothing, unless a join, leave or message comes in
+    // first: a match under way waits for its next tick, bot shot or end. In the other states
+    // (fewer matches, with timers of their own) it is `now`: update every time.
+    double NextUpdate(double now) const;
 
     // A public match in Lobby with a free seat for `userId`, counting other players'
     // reservations; prefers nothing itself (the registry ranks).
@@ -83,6 +96,7 @@ class SocialMatch {
   private:
     struct Seat {
         protocol::Presence presence; // sessionId empty while the player is away
+        SessionHandle session;       // where this seat's messages go while it is taken
         bool bot = false;
         int32_t score = 0;
         std::vector<protocol::ShootEventArguments> pending; // opponent shots for the next tick

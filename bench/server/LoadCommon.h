@@ -45,6 +45,8 @@ struct Options {
     int loginWorkers = 0; // relay: a second window with this many new-device logins running
     int serverPid = 0;    // for CPU and memory figures
     int threads = 4;      // I/O threads of the generator itself
+    // relay: the match sockets' threads nap this long between batches of reads (0: wake per message)
+    std::chrono::microseconds readBatch{1000};
     bool repeat = false;  // logins: sign the same devices in again instead of new ones
     std::string rpc = "get_my_fashion_point";
     std::string serverLog; // exhaust: the server's log file, to measure its growth

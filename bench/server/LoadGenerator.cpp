@@ -165,6 +165,21 @@ awaitable<void> PlayerSession(Run& run, Player& p) {
     }
 }
 
+// A client host's half of TCP is its own: a thread asleep in epoll for each message would
+// charge every wake-up to the server's send on loopback. So each thread takes what has
+// arrived, then naps `batch` before looking again; a message waits at most that long to be
+// read, which its latency then includes. Zero: block and wake for each message.
+void RunInBatches(asio::io_context& io, std::chrono::microseconds batch) {
+    if (batch.count() == 0) {
+        io.run();
+        return;
+    }
+    while (!io.stopped()) {
+        if (io.poll() == 0)
+            std::this_thread::sleep_for(batch);
+    }
+}
+
 template <class F> void RunWorkers(Run& run, int workers, F work) {
     int remaining = workers;
     std::string error;
@@ -204,6 +219,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.threads = std::stoi(value);
         else if (flag == "--http-workers")
             o.httpWorkers = std::stoi(value);
+        else if (flag == "--read-batch-ms")
+            o.readBatch = std::chrono::microseconds(long(std::stod(value) * 1000));
         else if (flag == "--login-workers")
             o.loginWorkers = std::stoi(value);
         else if (flag == "--repeat")
@@ -218,8 +235,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     if (const char* key = std::getenv("DRIBBLON_SERVER_KEY"))
         o.serverKey = key;
     int sockets = o.mode == "relay" ? 2 * o.matches : o.matches;
-    return o.matches > 0 && sockets <= MAX_SOCKETS && o.seconds > 0 && o.seconds <= 300 && o.httpWorkers > 0 &&
-           o.loginWorkers >= 0;
+    return o.matches > 0 && o.readBatch.count() >= 0 && sockets <= MAX_SOCKETS && o.seconds > 0 &&
+           o.seconds <= 300 && o.httpWorkers > 0 && o.loginWorkers >= 0;
 }
 
 std::string RunTag() {
@@ -307,7 +324,9 @@ int RunRelay(Run& run) {
         double authSeconds = std::chrono::duration<double>(Clock::now() - authStart).count();
         for (auto& shard : run.shards) {
             guards.push_back(asio::make_work_guard(shard->io));
-            shard->thread = std::thread([s = shard.get()] { s->io.run(); });
+            shard->thread = std::thread([s = shard.get(), batch = run.options.readBatch] {
+                RunInBatches(s->io, batch);
+            });
         }
         // In waves, each wave's matches made just before its players connect: ten thousand
         // connects at once overflow the listen backlog (a dropped SYN waits seconds for its
@@ -479,7 +498,7 @@ int main(int argc, char** argv) {
                      "  [--matches N] [--sockets N] (at most " << MAX_SOCKETS << " sockets) [--seconds S<=300]\n"
                      "  [--server-pid PID]"
                      "  [--threads N] [--http-workers N] [--login-workers N] [--repeat 1] [--rpc ID]\n"
-                     "  [--server-log FILE]\n";
+                     "  [--server-log FILE] [--read-batch-ms MS]\n";
         return 2;
     }
     const std::string& mode = run.options.mode;

@@ -12,7 +12,7 @@ namespace {
 
 class Sink final : public server::MatchSink {
   public:
-    void SendToSession(const std::string&, std::string envelope) override { sent += envelope.size(); }
+    void SendToSession(const server::SessionHandle&, std::string envelope) override { sent += envelope.size(); }
     void MatchScored(const std::string&, int32_t points) override {
         if (points < 0) std::abort();
     }
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const protocol::Presence a{"00000000-0000-4000-8000-00000000000a", "session-a", "alice"};
     const protocol::Presence b{"00000000-0000-4000-8000-00000000000b", "session-b", "bob"};
     for (const auto& who : {a, b})
-        if (match.Join(who, now, [](const std::vector<protocol::Presence>&) {})) std::abort();
+        if (match.Join(who, {}, now, [](const std::vector<protocol::Presence>&) {})) std::abort();
     now = config.startingSeconds + 0.1;
     match.Update(now);
     if (match.State() != protocol::SocialMatchState::Match) std::abort();

@@ -2,6 +2,7 @@
 // after the shard stalls. Driven on a simulated clock through the real registry and matches;
 // the sink stands where the sockets would be and notes when each tick went out.
 #include "server/MatchRegistry.h"
+#include "server/protocol/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,23 @@ constexpr double UPDATE = 0.01; // as often as the server updates its matches
 struct TickLog : server::MatchSink {
     double now = 0;
     std::map<std::string, std::vector<double>> ticks; // by session
-    void SendToSession(const std::string& sessionId, std::string envelope) override {
-        if (envelope.find(R"("op_code":"5")") != std::string::npos)
-            ticks[sessionId].push_back(now);
+    std::map<std::string, std::vector<std::pair<double, std::string>>> states; // (time, state) by session
+    std::map<std::string, size_t> shotsSeen;                                   // by session
+    std::vector<std::string> sessionOfSlot;
+    void SendToSession(const server::SessionHandle& session, std::string envelope) override {
+        const std::string& who = sessionOfSlot.at(session.slot);
+        auto message = nlohmann::json::parse(envelope);
+        if (!message.contains("match_data"))
+            return; // presence events
+        const auto& data = message["match_data"];
+        std::string op = data.value("op_code", "");
+        auto payload = nlohmann::json::parse(protocol::Base64Decode(data.value("data", "")).value_or("null"));
+        if (op == "5") {
+            ticks[who].push_back(now);
+            shotsSeen[who] += payload["shoots"].size();
+        } else if (op == "1") {
+            states[who].emplace_back(now, payload["matchState"]);
+        }
     }
     void MatchScored(const std::string&, int32_t) override {}
     void Warning(const std::string&) override {}
@@ -44,7 +59,10 @@ class MatchTicksTest : public ::testing::Test {
             server::SocialMatch* match = registry.Find(registry.CreatePrivate(log.now));
             for (int p = 0; p < 2; ++p) {
                 std::string who = std::to_string(m) + "-" + std::to_string(p);
-                ASSERT_FALSE(match->Join({"user-" + who, "session-" + who, who}, log.now, [](const auto&) {}));
+                server::SessionHandle handle{0, uint32_t(log.sessionOfSlot.size()), 0};
+                log.sessionOfSlot.push_back("session-" + who);
+                ASSERT_FALSE(
+                    match->Join({"user-" + who, "session-" + who, who}, handle, log.now, [](const auto&) {}));
             }
         }
     }
@@ -54,9 +72,10 @@ class MatchTicksTest : public ::testing::Test {
         _step = step;
         log.now = (double(step) + 0.5) * UPDATE;
     }
-    void RunUntil(double end) {
+    void RunUntil(double end) { RunUntil(end, registry); }
+    void RunUntil(double end, server::MatchRegistry& matches) {
         for (; log.now < end; SetStep(_step + 1))
-            registry.Tick(log.now);
+            matches.Tick(log.now);
     }
 
     // The update (of ten per period) in which each first player's tick went out from `from` on.
@@ -130,6 +149,39 @@ TEST_F(MatchTicksTest, AClosedMatchFreesItsPhaseForTheNext) {
     EXPECT_EQ(registry.Count(), 0u);
     std::string next = registry.CreatePrivate(log.now);
     EXPECT_EQ(registry.Find(next)->TickPhase(), 0);
+}
+
+// Updates skip a match under way until its next tick, bot shot or end: none of them may be late.
+TEST_F(MatchTicksTest, AMatchWithABotStartsTicksShootsAndEndsOnTime) {
+    server::MatchConfig config = Config();
+    config.lobbyBotSeconds = 1;
+    config.matchSeconds = 6;
+    server::MatchRegistry withBot(config, "node", log, 0, 1, live);
+    log.sessionOfSlot = {"human"};
+    server::SocialMatch* match = withBot.Find(withBot.CreatePublic("user-human", log.now));
+    ASSERT_FALSE(match->Join({"user-human", "human", "human"}, {0, 0, 0}, log.now, [](const auto&) {}));
+    RunUntil(9, withBot);
+
+    std::vector<std::string> order;
+    double playFrom = 0;
+    double resultAt = 0;
+    for (const auto& [t, state] : log.states["human"]) {
+        order.push_back(state);
+        if (state == "Match")
+            playFrom = t;
+        if (state == "MatchResult")
+            resultAt = t;
+    }
+    ASSERT_EQ(order, (std::vector<std::string>{"Lobby", "MatchStarting", "Match", "MatchResult"}));
+    EXPECT_NEAR(playFrom, 1 + config.startingSeconds, UPDATE + 1e-9);
+    EXPECT_NEAR(resultAt, playFrom + config.matchSeconds, UPDATE + 1e-9) << "the end came late";
+    const auto& ticks = log.ticks["human"];
+    ASSERT_GE(ticks.size(), 58u);
+    for (size_t i = 1; i + 1 < ticks.size(); ++i) // the last is the final scores, sent at the end
+        EXPECT_NEAR(ticks[i] - ticks[i - 1], PERIOD, 1e-6) << "tick " << i;
+    // One shot every 1.3-2.8 s over six seconds.
+    EXPECT_GE(log.shotsSeen["human"], 2u);
+    EXPECT_LE(log.shotsSeen["human"], 5u);
 }
 
 } // namespace
