@@ -130,6 +130,27 @@ class PostgresStorage::Query {
 
     // False on an error (logged, unless it is a unique violation the caller handles).
     bool Run() {
+        if (Execute())
+            return true;
+        // A failed read looks like "none" to its caller, and a lost connection took the
+        // batch's transaction with it: either way the batch must not count as done.
+        if (!Writes(_sql) || PQstatus(_store._db) != CONNECTION_OK)
+            _store._broken = true;
+        return false;
+    }
+    bool UniqueViolation() const {
+        const char* state = PQresultErrorField(_result, PG_DIAG_SQLSTATE);
+        return state && std::strcmp(state, UNIQUE_VIOLATION) == 0;
+    }
+    int Rows() const { return PQntuples(_result); }
+    int64_t Affected() const { return std::atoll(PQcmdTuples(_result)); }
+    std::string Text(int row, int column) const { return TextAt(_result, row, column); }
+    int64_t Int(int row, int column) const { return IntAt(_result, row, column); }
+    UserRecord User(int row) const { return UserAt(_result, row); }
+    const PGresult* Result() const { return _result; }
+
+  private:
+    bool Execute() {
         if (Writes(_sql) && !_store.Begun())
             return false;
         const std::string* name = _store.Prepare(_sql);
@@ -146,18 +167,7 @@ class PostgresStorage::Query {
             engine::Log::Error("storage: " + Message(_store._db));
         return false;
     }
-    bool UniqueViolation() const {
-        const char* state = PQresultErrorField(_result, PG_DIAG_SQLSTATE);
-        return state && std::strcmp(state, UNIQUE_VIOLATION) == 0;
-    }
-    int Rows() const { return PQntuples(_result); }
-    int64_t Affected() const { return std::atoll(PQcmdTuples(_result)); }
-    std::string Text(int row, int column) const { return TextAt(_result, row, column); }
-    int64_t Int(int row, int column) const { return IntAt(_result, row, column); }
-    UserRecord User(int row) const { return UserAt(_result, row); }
-    const PGresult* Result() const { return _result; }
 
-  private:
     PostgresStorage& _store;
     std::string _sql;
     std::vector<std::string> _params;
@@ -291,6 +301,7 @@ bool PostgresStorage::BeginBatch() {
         }
     }
     _inBatch = true;
+    _broken = false;
     _transaction = Transaction::None;
     _aheadUsers.clear();
     _aheadDevices.clear();
@@ -310,6 +321,11 @@ bool PostgresStorage::CommitBatch() {
     _aheadUsers.clear();
     _aheadDevices.clear();
     Transaction t = std::exchange(_transaction, Transaction::None);
+    if (std::exchange(_broken, false)) {
+        if (t == Transaction::Open && PQstatus(_db) == CONNECTION_OK)
+            Exec("ROLLBACK");
+        return false;
+    }
     return t == Transaction::Open ? Commit() : t == Transaction::None;
 }
 
@@ -466,12 +482,16 @@ StoreResult PostgresStorage::UserOfDevice(const std::string& deviceId, const Use
     }
     if (!candidate)
         return Storage::UserOfDevice(deviceId, nullptr, out);
+    // Here after a pipeline that failed, too: a login it refused must not abort the batch.
+    Atomic tx(_db, _inBatch && Begun());
     Query login(*this, LOGIN);
-    if (!login.Bind(LoginParameters(*candidate, deviceId)).Run())
+    if (!tx.Open() || !login.Bind(LoginParameters(*candidate, deviceId)).Run())
         return StoreResult::Failed;
     _aheadDevices.erase(deviceId);
     StoreResult result = LoginOutcome(login.Result(), *candidate, out);
-    return result == StoreResult::Failed ? Adopt(deviceId, candidate->id, out) : result;
+    if (result == StoreResult::Failed)
+        result = Adopt(deviceId, candidate->id, out);
+    return tx.Commit() ? result : StoreResult::Failed;
 }
 
 // Another login (on another connection or server) linked the device between this login's read

@@ -77,6 +77,7 @@ class PostgresStorage final : public Storage {
     std::string _url;
     std::string _origin; // this server process, so it can skip its own events
     bool _inBatch = false;
+    bool _broken = false; // the open batch lost its connection or a read failed: it fails
     enum class Transaction : int { None = 0, Open = 1, Failed = 2 };
     Transaction _transaction = Transaction::None; // the open batch's
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
