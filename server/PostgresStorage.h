@@ -64,7 +64,9 @@ class PostgresStorage final : public Storage {
     void ListenLoop();
     // Sends `reads` in one pipeline and keeps their answers for the batch.
     bool PrefetchPart(const ReadAhead* reads, size_t count);
-    void KeepAnswer(const ReadAhead& read, const pg_result* result);
+    void KeepLogin(const ReadAhead& login, const pg_result* result);
+    void KeepUsers(const std::vector<std::string>& ids, const pg_result* result);
+    void KeepDevices(const std::vector<std::string>& deviceIds, const pg_result* result);
     // A login's outcome from its statement's one row.
     StoreResult LoginOutcome(const pg_result* result, const UserRecord& candidate, UserRecord& out);
     // A write of the batch changed this account: its prefetched answers are stale.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -10,6 +11,11 @@ namespace server {
 namespace {
 // Bounds one batch so its answers are not held back behind a very long queue.
 constexpr size_t MAX_BATCH = 1024;
+// While a batch runs, new work waits to be its thread's next batch, which costs no thread
+// wake-up and shares one round trip, unless this many jobs queue or the newest running batch
+// is slow (a commit's flush, a lock): then another connection takes them.
+constexpr size_t WAKE_ANOTHER_AT = 16;
+constexpr auto SLOW_BATCH = std::chrono::milliseconds(1);
 } // namespace
 
 namespace {
@@ -61,18 +67,24 @@ StorageService::~StorageService() {
 }
 
 void StorageService::Enqueue(Job job) {
+    bool wake = false;
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));
+        wake = _running == 0 || _queue.size() >= WAKE_ANOTHER_AT ||
+               std::chrono::steady_clock::now() - _newestBatch > SLOW_BATCH;
     }
-    _wake.notify_one();
+    if (wake)
+        _wake.notify_one();
 }
 
 void StorageService::Loop(Storage& storage) {
     std::vector<Job> batch;
+    bool ran = false;
     for (;;) {
         {
             std::unique_lock lock(_mutex);
+            _running -= ran ? 1 : 0;
             _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
             if (_queue.empty())
                 return; // stopping, and everything asked for is done
@@ -80,6 +92,9 @@ void StorageService::Loop(Storage& storage) {
                 batch.push_back(std::move(_queue.front()));
                 _queue.pop_front();
             }
+            ++_running;
+            ran = true;
+            _newestBatch = std::chrono::steady_clock::now();
             ++_stats.batches;
             _stats.jobs += batch.size();
         }

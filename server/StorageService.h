@@ -11,6 +11,7 @@
 // batch runs; their answers go out after that flush. A third tidies (checkpoints) beside both.
 #include "server/Storage.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -87,6 +88,8 @@ class StorageService {
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _queue;
+    size_t _running = 0; // batches being run
+    std::chrono::steady_clock::time_point _newestBatch; // when the last batch was taken
     bool _stopping = false;
     Stats _stats;
     // Committed batches waiting for their flush, and the flush thread's wake-up.

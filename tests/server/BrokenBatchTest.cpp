@@ -61,21 +61,35 @@ constexpr const char* HOLD_NAME = "INSERT INTO users (id, username, create_time,
 // The whole table: even a read waits.
 constexpr const char* HOLD_USERS = "LOCK TABLE users IN ACCESS EXCLUSIVE MODE";
 
-// Ends the server process of the one connection of `url`'s database that waits for a lock.
+// The first row's first value of `sql`, or empty.
+std::string Value(PGconn* db, const std::string& sql) {
+    PGresult* r = PQexec(db, sql.c_str());
+    std::string value = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return value;
+}
+
+// Ends the server process of the one connection of `url`'s database that waits for a lock,
+// and waits until it is gone (else the lock's release could let it finish first).
 void TerminateLockWaiter(const std::string& url) {
     PGconn* db = PQconnectdb(url.c_str());
     ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-    bool done = false;
-    for (int attempt = 0; attempt < 3000 && !done; ++attempt) {
-        PGresult* r = PQexec(db, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                 "WHERE datname = current_database() AND wait_event_type = 'Lock'");
-        done = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
-        PQclear(r);
-        if (!done)
+    std::string pid;
+    for (int attempt = 0; attempt < 3000 && pid.empty(); ++attempt) {
+        pid = Value(db, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'");
+        if (pid.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    bool gone = false;
+    if (!pid.empty() && Value(db, "SELECT pg_terminate_backend(" + pid + ")") == "t") {
+        for (int attempt = 0; attempt < 3000 && !gone; ++attempt) {
+            gone = Value(db, "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) == "0";
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     PQfinish(db);
-    ASSERT_TRUE(done) << "no connection waited for the held lock";
+    ASSERT_TRUE(gone) << "no connection waited for the held lock, or it did not end";
 }
 
 class BrokenBatchTest : public ::testing::Test {
@@ -104,7 +118,13 @@ class BrokenBatchTest : public ::testing::Test {
     // Keeps the storage thread busy until Open, so what is queued meanwhile is one batch.
     void Gate() {
         auto released = gate.get_future().share();
-        service->Run([released](server::Storage&) { released.wait(); });
+        std::promise<void> entered;
+        auto inside = entered.get_future();
+        service->Run([released, &entered](server::Storage&) {
+            entered.set_value();
+            released.wait();
+        });
+        inside.wait(); // its batch was taken: what comes next is the next batch
     }
     void Open() { gate.set_value(); }
 
