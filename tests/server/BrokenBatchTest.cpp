@@ -118,10 +118,10 @@ class BrokenBatchTest : public ::testing::Test {
     // Keeps the storage thread busy until Open, so what is queued meanwhile is one batch.
     void Gate() {
         auto released = gate.get_future().share();
-        std::promise<void> entered;
-        auto inside = entered.get_future();
-        service->Run([released, &entered](server::Storage&) {
-            entered.set_value();
+        auto entered = std::make_shared<std::promise<void>>();
+        auto inside = entered->get_future();
+        service->Run([released, entered](server::Storage&) {
+            entered->set_value();
             released.wait();
         });
         inside.wait(); // its batch was taken: what comes next is the next batch
