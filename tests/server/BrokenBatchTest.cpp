@@ -69,17 +69,24 @@ std::string Value(PGconn* db, const std::string& sql) {
     return value;
 }
 
-// Ends the server process of the one connection of `url`'s database that waits for a lock,
-// and waits until it is gone (else the lock's release could let it finish first).
-void TerminateLockWaiter(const std::string& url) {
-    PGconn* db = PQconnectdb(url.c_str());
-    ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+// The server process id of the one connection of `db`'s database that waits for a lock,
+// once there is one (empty if none comes).
+std::string LockWaiter(PGconn* db) {
     std::string pid;
     for (int attempt = 0; attempt < 3000 && pid.empty(); ++attempt) {
         pid = Value(db, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'");
         if (pid.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return pid;
+}
+
+// Ends the server process of the one connection of `url`'s database that waits for a lock,
+// and waits until it is gone (else the lock's release could let it finish first).
+void TerminateLockWaiter(const std::string& url) {
+    PGconn* db = PQconnectdb(url.c_str());
+    ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+    std::string pid = LockWaiter(db);
     bool gone = false;
     if (!pid.empty() && Value(db, "SELECT pg_terminate_backend(" + pid + ")") == "t") {
         for (int attempt = 0; attempt < 3000 && !gone; ++attempt) {
@@ -102,6 +109,13 @@ class BrokenBatchTest : public ::testing::Test {
         ASSERT_EQ(reader->CreateUserWithDevice(second, "device-second"), StoreResult::Ok);
         // One connection, so that everything queued behind the gate is one batch on it.
         service = std::make_unique<server::StorageService>(server::OpenStorage(database.Url(), "", error));
+    }
+    // The connections a server process uses.
+    void UsePool() {
+        std::string error;
+        auto connections = server::OpenStorageConnections(database.Url(), "", error);
+        ASSERT_GT(connections.size(), 1u) << error;
+        service = std::make_unique<server::StorageService>(std::move(connections));
     }
 
     // Queues `jobs` as one batch while `hold` is held, ends the connection they wait on,
@@ -188,12 +202,12 @@ class BrokenBatchTest : public ::testing::Test {
     UserRecord first = Candidate("first");
     UserRecord second = Candidate("second");
     std::unique_ptr<server::Storage> reader;
-    std::unique_ptr<server::StorageService> service;
     std::promise<void> gate;
     std::mutex mutex;
     std::condition_variable answered;
     std::map<std::string, std::string> answers;
     size_t queued = 0;
+    std::unique_ptr<server::StorageService> service; // last: goes first, with its answers
 };
 
 // The pipeline's statements run as one transaction that its sync would commit; the
@@ -245,6 +259,30 @@ TEST_F(BrokenBatchTest, ConnectionLostInsideTheBatchTransaction) {
     EXPECT_TRUE(reader->FriendsOf(first.id).empty());
     EXPECT_EQ(reader->FindUser(second.id)->username, "second");
     ExpectNextBatchWorks();
+}
+
+// New work may wait for a busy connection's next batch, but not behind one that is stuck:
+// another connection answers it while the first still waits for a lock.
+TEST_F(BrokenBatchTest, AStuckBatchHoldsNothingElseBack) {
+    UsePool();
+    auto holder = std::make_unique<Holder>(database.Url(), HOLD_NAME);
+    Queue<StoreResult>("rename", [id = second.id](server::Storage& s) {
+        return s.UpdateAccount(id, std::string("held"), std::nullopt, 200);
+    });
+    PGconn* db = PQconnectdb(database.Url().c_str());
+    EXPECT_FALSE(LockWaiter(db).empty());
+    PQfinish(db);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the stuck batch is no longer new
+    QueueRead("read", first.id, true);
+    {
+        std::unique_lock lock(mutex);
+        bool read = answered.wait_for(lock, std::chrono::seconds(60), [&] { return answers.count("read") > 0; });
+        ASSERT_TRUE(read) << "the read waited for the stuck batch";
+        EXPECT_EQ(answers["read"], "ok");
+        EXPECT_EQ(answers.count("rename"), 0u);
+    }
+    holder.reset();
+    EXPECT_EQ(Answers()["rename"], "ok");
 }
 
 // A statement the database refuses (a name that is not valid UTF-8) fails inside the
