@@ -5,7 +5,8 @@
 // LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits. A batch's
 // transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT. The
 // reads and logins a batch announces go out in pipeline mode, many to one round trip and one
-// commit of their own.
+// commit of their own. A batch that loses its connection, or one of whose reads fails, fails
+// as a whole: a failed read would otherwise look like a missing row.
 #include "server/Storage.h"
 
 #include <atomic>
