@@ -65,7 +65,7 @@ class HttpApi {
     const TokenSigner& _signer;
     RpcHandlers& _rpcs;
     LogLimiter& _limiter;
-    StorageService::Post _here;
+    StorageService::AnswerTo _here;
 };
 
 } // namespace server

@@ -58,6 +58,10 @@ const std::string USER_BY_ID = std::string("SELECT ") + USER_COLUMNS + " FROM us
 const std::string DEVICE_USER = "SELECT u.id, u.username, u.display_name, u.create_time, u.update_time, u.score, "
                                 "u.fashion_points FROM devices d JOIN users u ON u.id = d.user_id";
 const std::string USER_BY_DEVICE = DEVICE_USER + " WHERE d.id = $1";
+// Many reads in one statement: an array of ids or of devices (each row starts with its device).
+const std::string USERS_BY_IDS = std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = ANY($1::text[])";
+const std::string USERS_BY_DEVICES = "SELECT d.id, " + DEVICE_USER.substr(std::strlen("SELECT ")) +
+                                     " WHERE d.id = ANY($1::text[])";
 // A login in one statement: the device's account if it has one, else a new account linked to
 // it. A taken name or a device another process linked a moment ago inserts nothing instead of
 // failing, so the batch needs no savepoint around it. One row: the accounts and devices
@@ -88,6 +92,21 @@ UserRecord UserAt(const PGresult* r, int row, int first = 0) {
 bool Creates(const ReadAhead& read) {
     return read.kind == ReadAhead::Kind::UserOfDevice && read.candidate;
 }
+// An array parameter: texts are quoted as array elements, never as SQL.
+std::string TextArray(const std::vector<std::string>& texts) {
+    std::string array = "{";
+    for (const auto& text : texts) {
+        array += array.size() > 1 ? ",\"" : "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+        array += '"';
+    }
+    return array + '}';
+}
+
 // The parameters of the login statement for `candidate`, as text.
 std::vector<std::string> LoginParameters(const UserRecord& candidate, const std::string& deviceId) {
     return {candidate.id, candidate.username, candidate.displayName, std::to_string(candidate.createTime),
@@ -130,6 +149,27 @@ class PostgresStorage::Query {
 
     // False on an error (logged, unless it is a unique violation the caller handles).
     bool Run() {
+        if (Execute())
+            return true;
+        // A failed read looks like "none" to its caller, and a lost connection took the
+        // batch's transaction with it: either way the batch must not count as done.
+        if (!Writes(_sql) || PQstatus(_store._db) != CONNECTION_OK)
+            _store._broken = true;
+        return false;
+    }
+    bool UniqueViolation() const {
+        const char* state = PQresultErrorField(_result, PG_DIAG_SQLSTATE);
+        return state && std::strcmp(state, UNIQUE_VIOLATION) == 0;
+    }
+    int Rows() const { return PQntuples(_result); }
+    int64_t Affected() const { return std::atoll(PQcmdTuples(_result)); }
+    std::string Text(int row, int column) const { return TextAt(_result, row, column); }
+    int64_t Int(int row, int column) const { return IntAt(_result, row, column); }
+    UserRecord User(int row) const { return UserAt(_result, row); }
+    const PGresult* Result() const { return _result; }
+
+  private:
+    bool Execute() {
         if (Writes(_sql) && !_store.Begun())
             return false;
         const std::string* name = _store.Prepare(_sql);
@@ -146,18 +186,7 @@ class PostgresStorage::Query {
             engine::Log::Error("storage: " + Message(_store._db));
         return false;
     }
-    bool UniqueViolation() const {
-        const char* state = PQresultErrorField(_result, PG_DIAG_SQLSTATE);
-        return state && std::strcmp(state, UNIQUE_VIOLATION) == 0;
-    }
-    int Rows() const { return PQntuples(_result); }
-    int64_t Affected() const { return std::atoll(PQcmdTuples(_result)); }
-    std::string Text(int row, int column) const { return TextAt(_result, row, column); }
-    int64_t Int(int row, int column) const { return IntAt(_result, row, column); }
-    UserRecord User(int row) const { return UserAt(_result, row); }
-    const PGresult* Result() const { return _result; }
 
-  private:
     PostgresStorage& _store;
     std::string _sql;
     std::vector<std::string> _params;
@@ -291,6 +320,7 @@ bool PostgresStorage::BeginBatch() {
         }
     }
     _inBatch = true;
+    _broken = false;
     _transaction = Transaction::None;
     _aheadUsers.clear();
     _aheadDevices.clear();
@@ -310,6 +340,11 @@ bool PostgresStorage::CommitBatch() {
     _aheadUsers.clear();
     _aheadDevices.clear();
     Transaction t = std::exchange(_transaction, Transaction::None);
+    if (std::exchange(_broken, false)) {
+        if (t == Transaction::Open && PQstatus(_db) == CONNECTION_OK)
+            Exec("ROLLBACK");
+        return false;
+    }
     return t == Transaction::Open ? Commit() : t == Transaction::None;
 }
 
@@ -324,7 +359,7 @@ bool PostgresStorage::Commit() {
 }
 
 void PostgresStorage::Prefetch(const std::vector<ReadAhead>& reads) {
-    if (!_inBatch || !Prepare(USER_BY_ID) || !Prepare(USER_BY_DEVICE) || !Prepare(LOGIN))
+    if (!_inBatch || !Prepare(USERS_BY_IDS) || !Prepare(USERS_BY_DEVICES) || !Prepare(LOGIN))
         return;
     for (size_t first = 0; first < reads.size(); first += PIPELINE_DEPTH) {
         if (!PrefetchPart(reads.data() + first, std::min(PIPELINE_DEPTH, reads.size() - first)))
@@ -332,25 +367,40 @@ void PostgresStorage::Prefetch(const std::vector<ReadAhead>& reads) {
     }
 }
 
-// One pipeline: the statements, then one sync. They run before the batch's own transaction
-// opens, as one transaction of their own that the sync commits: logins are durable once the
-// sync answers, and logins of existing devices and reads cost no commit at all. A failed
-// statement takes back those before it and fails those after it (their answers are not
-// kept, so they run again, one by one, when their jobs ask).
+// One pipeline: the logins, one statement each in their order, then one statement for all
+// reads of accounts and one for all reads of devices (these see what the logins made), then
+// one sync. They run before the batch's own transaction opens, as one transaction of their
+// own that the sync commits: logins are durable once the sync answers, and logins of
+// existing devices and reads cost no commit at all. A failed statement takes back those
+// before it and fails those after it (their answers are not kept, so they run again, one by
+// one, when their jobs ask).
 bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
     if (_transaction != Transaction::None || PQenterPipelineMode(_db) != 1)
         return false;
+    std::vector<const ReadAhead*> logins;
+    std::vector<std::string> userIds;
+    std::vector<std::string> deviceIds;
+    for (const ReadAhead* read = reads; read != reads + count; ++read) {
+        if (Creates(*read))
+            logins.push_back(read);
+        else
+            (read->kind == ReadAhead::Kind::User ? userIds : deviceIds).push_back(read->key);
+    }
+    std::vector<std::pair<const std::string*, std::vector<std::string>>> statements;
+    for (const ReadAhead* login : logins)
+        statements.emplace_back(&LOGIN, LoginParameters(*login->candidate, login->key));
+    if (!userIds.empty())
+        statements.emplace_back(&USERS_BY_IDS, std::vector{TextArray(userIds)});
+    if (!deviceIds.empty())
+        statements.emplace_back(&USERS_BY_DEVICES, std::vector{TextArray(deviceIds)});
     bool sent = true;
     size_t queued = 0; // statements sent
-    while (sent && queued < count) {
-        const ReadAhead& read = reads[queued];
-        std::vector<std::string> texts =
-            Creates(read) ? LoginParameters(*read.candidate, read.key) : std::vector<std::string>{read.key};
+    while (sent && queued < statements.size()) {
+        const auto& [sql, texts] = statements[queued];
         std::vector<const char*> values;
         for (const auto& t : texts)
             values.push_back(t.c_str());
-        const std::string& sql = Creates(read) ? LOGIN : read.kind == ReadAhead::Kind::User ? USER_BY_ID : USER_BY_DEVICE;
-        sent = PQsendQueryPrepared(_db, _prepared[sql].c_str(), int(values.size()), values.data(), nullptr, nullptr,
+        sent = PQsendQueryPrepared(_db, _prepared[*sql].c_str(), int(values.size()), values.data(), nullptr, nullptr,
                                    0) == 1;
         queued += sent ? 1 : 0;
     }
@@ -366,10 +416,10 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
     bool failed = false;
     for (size_t i = 0; synced && i < queued; ++i) {
         results.push_back(next());
-        if (PQresultStatus(results.back()) == PGRES_FATAL_ERROR) {
+        auto status = PQresultStatus(results.back());
+        if (status == PGRES_FATAL_ERROR)
             engine::Log::Error(std::string("storage: ") + PQresultErrorMessage(results.back()));
-            failed = true;
-        }
+        failed = failed || status != PGRES_TUPLES_OK;
     }
     bool committed = false;
     if (synced) {
@@ -377,11 +427,18 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
         committed = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
         PQclear(sync);
     }
-    for (size_t i = 0; i < results.size(); ++i) {
-        if (committed && !failed && PQresultStatus(results[i]) == PGRES_TUPLES_OK)
-            KeepAnswer(reads[i], results[i]);
-        PQclear(results[i]);
+    bool answered = sent && synced && committed && !failed;
+    if (answered) {
+        for (size_t i = 0; i < logins.size(); ++i)
+            KeepLogin(*logins[i], results[i]);
+        size_t read = logins.size();
+        if (!userIds.empty())
+            KeepUsers(userIds, results[read++]);
+        if (!deviceIds.empty())
+            KeepDevices(deviceIds, results[read]);
     }
+    for (PGresult* r : results)
+        PQclear(r);
     bool done = PQexitPipelineMode(_db) == 1;
     if (!done) {
         // Answers are left unread: start over on a new connection, and fail the batch, whose
@@ -391,23 +448,32 @@ bool PostgresStorage::PrefetchPart(const ReadAhead* reads, size_t count) {
         _prepared.clear();
         _transaction = Transaction::Failed;
     }
-    return sent && synced && committed && !failed && done;
+    return answered && done;
 }
 
-void PostgresStorage::KeepAnswer(const ReadAhead& read, const PGresult* r) {
-    if (read.kind == ReadAhead::Kind::User) {
-        _aheadUsers[read.key] = PQntuples(r) > 0 ? std::optional(UserAt(r, 0)) : std::nullopt;
-        return;
-    }
+void PostgresStorage::KeepLogin(const ReadAhead& login, const PGresult* r) {
     DeviceAnswer answer;
-    if (Creates(read)) {
-        answer.candidateId = read.candidate->id;
-        answer.result = LoginOutcome(r, *read.candidate, answer.user);
-    } else if (PQntuples(r) > 0) {
-        answer.result = StoreResult::Ok;
-        answer.user = UserAt(r, 0);
+    answer.candidateId = login.candidate->id;
+    answer.result = LoginOutcome(r, *login.candidate, answer.user);
+    _aheadDevices[login.key] = std::move(answer);
+}
+
+void PostgresStorage::KeepUsers(const std::vector<std::string>& ids, const PGresult* r) {
+    for (const auto& id : ids)
+        _aheadUsers[id] = std::nullopt;
+    for (int row = 0; row < PQntuples(r); ++row)
+        _aheadUsers[TextAt(r, row, 0)] = UserAt(r, row);
+}
+
+// A login's own answer stays: it tells a refusal apart from a device without an account.
+void PostgresStorage::KeepDevices(const std::vector<std::string>& deviceIds, const PGresult* r) {
+    for (const auto& id : deviceIds)
+        _aheadDevices.try_emplace(id);
+    for (int row = 0; row < PQntuples(r); ++row) {
+        DeviceAnswer& answer = _aheadDevices[TextAt(r, row, 0)];
+        if (answer.candidateId.empty())
+            answer = DeviceAnswer{StoreResult::Ok, UserAt(r, row, 1), ""};
     }
-    _aheadDevices[read.key] = std::move(answer);
 }
 
 StoreResult PostgresStorage::LoginOutcome(const PGresult* r, const UserRecord& candidate, UserRecord& out) {
@@ -466,12 +532,16 @@ StoreResult PostgresStorage::UserOfDevice(const std::string& deviceId, const Use
     }
     if (!candidate)
         return Storage::UserOfDevice(deviceId, nullptr, out);
+    // Here after a pipeline that failed, too: a login it refused must not abort the batch.
+    Atomic tx(_db, _inBatch && Begun());
     Query login(*this, LOGIN);
-    if (!login.Bind(LoginParameters(*candidate, deviceId)).Run())
+    if (!tx.Open() || !login.Bind(LoginParameters(*candidate, deviceId)).Run())
         return StoreResult::Failed;
     _aheadDevices.erase(deviceId);
     StoreResult result = LoginOutcome(login.Result(), *candidate, out);
-    return result == StoreResult::Failed ? Adopt(deviceId, candidate->id, out) : result;
+    if (result == StoreResult::Failed)
+        result = Adopt(deviceId, candidate->id, out);
+    return tx.Commit() ? result : StoreResult::Failed;
 }
 
 // Another login (on another connection or server) linked the device between this login's read
@@ -618,17 +688,8 @@ StoreResult PostgresStorage::AddScore(const std::string& userId, int64_t points)
 std::vector<UserRecord> PostgresStorage::TopScores(int limit, const std::vector<std::string>* userIds) {
     std::vector<UserRecord> out;
     if (userIds) {
-        // An array parameter: ids are quoted as array elements, never as SQL.
-        std::string array = "{";
-        for (const auto& id : *userIds) {
-            array += array.size() > 1 ? ",\"" : "\"";
-            for (char c : id)
-                array += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-            array += '"';
-        }
-        array += '}';
-        Query q(*this, std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE id = ANY($1::text[])");
-        if (!q.Bind(array).Run())
+        Query q(*this, USERS_BY_IDS);
+        if (!q.Bind(TextArray(*userIds)).Run())
             return out;
         // Ties keep the order of `userIds`, as the SQLite store does.
         for (const auto& id : *userIds) {

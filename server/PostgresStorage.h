@@ -5,7 +5,8 @@
 // LISTEN/NOTIFY, which PostgreSQL delivers only when the publishing batch commits. A batch's
 // transaction opens at its first write, so a batch of reads costs no BEGIN and COMMIT. The
 // reads and logins a batch announces go out in pipeline mode, many to one round trip and one
-// commit of their own.
+// commit of their own. A batch that loses its connection, or one of whose reads fails, fails
+// as a whole: a failed read would otherwise look like a missing row.
 #include "server/Storage.h"
 
 #include <atomic>
@@ -64,7 +65,9 @@ class PostgresStorage final : public Storage {
     void ListenLoop();
     // Sends `reads` in one pipeline and keeps their answers for the batch.
     bool PrefetchPart(const ReadAhead* reads, size_t count);
-    void KeepAnswer(const ReadAhead& read, const pg_result* result);
+    void KeepLogin(const ReadAhead& login, const pg_result* result);
+    void KeepUsers(const std::vector<std::string>& ids, const pg_result* result);
+    void KeepDevices(const std::vector<std::string>& deviceIds, const pg_result* result);
     // A login's outcome from its statement's one row.
     StoreResult LoginOutcome(const pg_result* result, const UserRecord& candidate, UserRecord& out);
     // A write of the batch changed this account: its prefetched answers are stale.
@@ -77,6 +80,7 @@ class PostgresStorage final : public Storage {
     std::string _url;
     std::string _origin; // this server process, so it can skip its own events
     bool _inBatch = false;
+    bool _broken = false; // the open batch lost its connection or a read failed: it fails
     enum class Transaction : int { None = 0, Open = 1, Failed = 2 };
     Transaction _transaction = Transaction::None; // the open batch's
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name

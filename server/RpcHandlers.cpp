@@ -40,7 +40,7 @@ bool IsBlank(const std::string& text) {
 RpcHandlers::RpcHandlers(StorageService& storage, Shards& shards, size_t shard, const ServerSettings& settings,
                          std::function<double()> clock, Deliver deliver)
     : _storage(storage), _shards(shards), _shard(shard), _settings(settings), _clock(std::move(clock)),
-      _deliver(std::move(deliver)) {}
+      _deliver(std::move(deliver)), _here([this](std::function<void()> task) { _shards.Post(_shard, std::move(task)); }) {}
 
 bool RpcHandlers::Exists(const std::string& id) {
     for (const char* name : {GET_MATCH, CREATE_PRIVATE_MATCH, GET_ACTIVE_EVENT, ADD_FRIEND, GET_LEADERBOARD,
@@ -49,10 +49,6 @@ bool RpcHandlers::Exists(const std::string& id) {
             return true;
     }
     return false;
-}
-
-StorageService::Post RpcHandlers::Here() {
-    return [this](std::function<void()> task) { _shards.Post(_shard, std::move(task)); };
 }
 
 protocol::SocialEventInfoMessage RpcHandlers::ActiveEvent(const ServerSettings& settings, int64_t unixNow) {
@@ -111,7 +107,7 @@ void RpcHandlers::Call(const std::string& id, const Caller& caller, const std::s
         return Leaderboard(caller, id == GET_FRIENDS_LEADERBOARD, std::move(done));
     // GET_MY_FASHION_POINT
     _storage.Run<std::optional<UserRecord>>(
-        [userId = caller.userId](Storage& s) { return s.FindUser(userId); }, Here(),
+        [userId = caller.userId](Storage& s) { return s.FindUser(userId); }, _here,
         [done = std::move(done)](std::optional<std::optional<UserRecord>> user) {
             if (!user)
                 return done(Error(13, "Internal error"));
@@ -206,7 +202,7 @@ void RpcHandlers::AddFriend(const Caller& caller, const json& payload, Done done
         }
         return out;
     };
-    _storage.Run<Outcome>(work, Here(), [this, done = std::move(done)](std::optional<Outcome> outcome) {
+    _storage.Run<Outcome>(work, _here, [this, done = std::move(done)](std::optional<Outcome> outcome) {
         if (!outcome)
             return done(Error(13, "Internal error"));
         if (outcome->notification)
@@ -223,7 +219,7 @@ void RpcHandlers::Leaderboard(const Caller& caller, bool friendsOnly, Done done)
         ids.push_back(userId);
         return s.TopScores(LEADERBOARD_SIZE, &ids);
     };
-    _storage.Run<std::vector<UserRecord>>(work, Here(), [done = std::move(done)](auto users) {
+    _storage.Run<std::vector<UserRecord>>(work, _here, [done = std::move(done)](auto users) {
         if (!users)
             return done(Error(13, "Internal error"));
         protocol::SocialEventLeaderboardMessage board;

@@ -47,8 +47,6 @@ class RpcHandlers {
     // Step `step` of a public search that started on shard `home` (see PublicMatch).
     void SearchPublic(std::string userId, size_t home, size_t step, Done done);
     void PrivateMatch(const Caller& caller, Done done);
-    // Runs `task` on this shard.
-    StorageService::Post Here();
 
     StorageService& _storage;
     Shards& _shards;
@@ -56,6 +54,7 @@ class RpcHandlers {
     const ServerSettings& _settings;
     std::function<double()> _clock; // steady seconds, as the matches use
     Deliver _deliver;
+    StorageService::AnswerTo _here; // this shard
     int64_t _eventSecond = -1; // unix second of `_eventAnswer`
     std::string _eventAnswer;
 };

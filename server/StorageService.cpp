@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -10,6 +12,13 @@ namespace server {
 namespace {
 // Bounds one batch so its answers are not held back behind a very long queue.
 constexpr size_t MAX_BATCH = 1024;
+// While a batch that started a moment ago runs, new work waits to be its thread's next
+// batch, which costs no thread wake-up and shares one round trip; unless this many jobs
+// queue, or every running batch is slow (a commit's flush, a lock): then another connection
+// takes them. A job left waiting is taken at the latest by the next job's wake-up or when
+// that batch ends.
+constexpr size_t WAKE_ANOTHER_AT = 16;
+constexpr auto SLOW_BATCH = std::chrono::milliseconds(1);
 } // namespace
 
 namespace {
@@ -32,8 +41,9 @@ StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections
         _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
         _tidyThread = std::thread([this] { TidyLoop(*_stores[0]); });
     }
-    for (auto& store : _stores)
-        _threads.emplace_back([this, s = store.get()] { Loop(*s); });
+    _batchStarts.resize(_stores.size());
+    for (size_t i = 0; i < _stores.size(); ++i)
+        _threads.emplace_back([this, i] { Loop(*_stores[i], i); });
 }
 
 StorageService::~StorageService() {
@@ -61,18 +71,24 @@ StorageService::~StorageService() {
 }
 
 void StorageService::Enqueue(Job job) {
+    bool wake = false;
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));
+        auto recent = std::chrono::steady_clock::now() - SLOW_BATCH;
+        wake = _queue.size() >= WAKE_ANOTHER_AT ||
+               std::none_of(_batchStarts.begin(), _batchStarts.end(), [&](auto start) { return start > recent; });
     }
-    _wake.notify_one();
+    if (wake)
+        _wake.notify_one();
 }
 
-void StorageService::Loop(Storage& storage) {
+void StorageService::Loop(Storage& storage, size_t index) {
     std::vector<Job> batch;
     for (;;) {
         {
             std::unique_lock lock(_mutex);
+            _batchStarts[index] = {};
             _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
             if (_queue.empty())
                 return; // stopping, and everything asked for is done
@@ -80,6 +96,7 @@ void StorageService::Loop(Storage& storage) {
                 batch.push_back(std::move(_queue.front()));
                 _queue.pop_front();
             }
+            _batchStarts[index] = std::chrono::steady_clock::now();
             ++_stats.batches;
             _stats.jobs += batch.size();
         }
@@ -164,10 +181,23 @@ void StorageService::TidyLoop(Storage& storage) {
     }
 }
 
+// One task per thread that asked, with all its answers of these jobs in their order.
 void StorageService::Finish(std::vector<Job>& jobs, bool durable) {
+    std::vector<std::pair<const Post*, std::vector<std::function<void(bool)>>>> byThread;
     for (auto& job : jobs) {
-        if (job.finish)
-            job.finish(durable);
+        if (!job.finish)
+            continue;
+        auto it = std::find_if(byThread.begin(), byThread.end(),
+                               [&](const auto& entry) { return entry.first == job.to.get(); });
+        if (it == byThread.end())
+            it = byThread.insert(it, {job.to.get(), {}});
+        it->second.push_back(std::move(job.finish));
+    }
+    for (auto& [post, answers] : byThread) {
+        (*post)([answers = std::move(answers), durable] {
+            for (const auto& answer : answers)
+                answer(durable);
+        });
     }
 }
 

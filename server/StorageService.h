@@ -11,6 +11,7 @@
 // batch runs; their answers go out after that flush. A third tidies (checkpoints) beside both.
 #include "server/Storage.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +31,17 @@ class StorageService {
   public:
     // Runs a task on the thread that asked for the work.
     using Post = std::function<void(std::function<void()>)>;
+    // Where answers go: the answers of one batch for the same AnswerTo share one Post, so a
+    // thread that asked for many gets them in one task. Keep one per thread.
+    class AnswerTo {
+      public:
+        template <class F, class = std::enable_if_t<std::is_invocable_v<F&, std::function<void()>>>>
+        AnswerTo(F post) : _post(std::make_shared<const Post>(std::move(post))) {}
+
+      private:
+        friend class StorageService;
+        std::shared_ptr<const Post> _post;
+    };
 
     explicit StorageService(std::unique_ptr<Storage> storage);
     // The first connection also listens for other processes' events.
@@ -38,25 +51,23 @@ class StorageService {
     StorageService(const StorageService&) = delete;
     StorageService& operator=(const StorageService&) = delete;
 
-    // `work` runs on the storage thread; `done` gets its result through `post` once durable,
+    // `work` runs on the storage thread; `done` gets its result on `to`'s thread once durable,
     // or nullopt when the batch could not be committed. `ahead`: the first read `work` makes,
     // sent with the rest of its batch's.
     template <class R>
-    void Run(std::function<R(Storage&)> work, Post post, std::function<void(std::optional<R>)> done,
+    void Run(std::function<R(Storage&)> work, const AnswerTo& to, std::function<void(std::optional<R>)> done,
              std::optional<ReadAhead> ahead = std::nullopt) {
         auto result = std::make_shared<std::optional<R>>();
-        // `done` moves on with the answer: what it holds (a connection) must not be released
-        // here on the storage thread, but on the thread that asked.
+        // `done` and the answer go to the thread that asked: what they hold (a connection)
+        // must not be released here on the storage thread.
         Enqueue(Job{[work = std::move(work), result](Storage& s) { *result = work(s); },
-                    [post = std::move(post), done = std::move(done), result](bool durable) mutable {
-                        post([done = std::move(done), value = durable ? std::move(*result) : std::nullopt]() mutable {
-                            done(std::move(value));
-                        });
+                    [done = std::move(done), result](bool durable) {
+                        done(durable ? std::move(*result) : std::nullopt);
                     },
-                    ahead && _readAhead ? std::make_unique<ReadAhead>(std::move(*ahead)) : nullptr});
+                    to._post, ahead && _readAhead ? std::make_unique<ReadAhead>(std::move(*ahead)) : nullptr});
     }
     // Work nobody waits for (a match's scores).
-    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr, nullptr}); }
+    void Run(std::function<void(Storage&)> work) { Enqueue(Job{std::move(work), nullptr, nullptr, nullptr}); }
 
     // What other server processes on the same database publish (see Storage::Listen).
     void Listen(std::function<void(const std::string&)> onEvent) { _stores[0]->Listen(std::move(onEvent)); }
@@ -73,11 +84,12 @@ class StorageService {
   private:
     struct Job {
         std::function<void(Storage&)> run;
-        std::function<void(bool durable)> finish;
+        std::function<void(bool durable)> finish; // runs on `to`'s thread
+        std::shared_ptr<const Post> to;
         std::unique_ptr<ReadAhead> ahead; // only for a store that reads ahead
     };
     void Enqueue(Job job);
-    void Loop(Storage& storage);
+    void Loop(Storage& storage, size_t index);
     static void Prefetch(Storage& storage, std::vector<Job>& batch);
     void SyncLoop(Storage& storage);
     void TidyLoop(Storage& storage);
@@ -87,6 +99,8 @@ class StorageService {
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _queue;
+    // When each connection's thread took the batch it runs; zero while it waits.
+    std::vector<std::chrono::steady_clock::time_point> _batchStarts;
     bool _stopping = false;
     Stats _stats;
     // Committed batches waiting for their flush, and the flush thread's wake-up.

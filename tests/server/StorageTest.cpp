@@ -181,6 +181,10 @@ TEST_P(StorageTest, ReadsAndLoginsAnnouncedAheadOfTheirBatch) {
     using server::ReadAhead;
     auto known = Created("known");
     auto scored = Created("scored");
+    // Reads of many keys go as one array: its quoting must keep every key as it is.
+    const std::string oddDevice = "dev\"ice\\,{NULL}";
+    auto odd = User("odd");
+    ASSERT_EQ(store->CreateUserWithDevice(odd, oddDevice), StoreResult::Ok);
     auto first = User("first_login");
     auto again = User("again_login");
     auto clash = User("KNOWN");
@@ -193,6 +197,9 @@ TEST_P(StorageTest, ReadsAndLoginsAnnouncedAheadOfTheirBatch) {
         {ReadAhead::Kind::UserOfDevice, "device-new-01", first},
         {ReadAhead::Kind::UserOfDevice, "device-new-01", again},
         {ReadAhead::Kind::UserOfDevice, "device-new-02", clash},
+        {ReadAhead::Kind::UserOfDevice, "device-new-01", std::nullopt},
+        {ReadAhead::Kind::UserOfDevice, oddDevice, std::nullopt},
+        {ReadAhead::Kind::User, known.id, std::nullopt},
     };
     const int MANY = 300; // more than one pipeline holds
     std::vector<server::UserRecord> many;
@@ -212,6 +219,8 @@ TEST_P(StorageTest, ReadsAndLoginsAnnouncedAheadOfTheirBatch) {
     EXPECT_EQ(store->UserOfDevice("device-new-02", &retry, out), StoreResult::Ok);
     EXPECT_EQ(out.id, retry.id);
     EXPECT_EQ(store->UserOfDevice("device-none-01", nullptr, out), StoreResult::NotFound);
+    EXPECT_EQ(store->FindUserByDevice("device-new-01")->id, first.id) << "a read sees the batch's login";
+    EXPECT_EQ(store->FindUserByDevice(oddDevice)->id, odd.id);
     EXPECT_FALSE(store->FindUser(reads[2].key));
     for (int i = 0; i < MANY; ++i) {
         ASSERT_EQ(store->UserOfDevice("device-many-" + std::to_string(i), &many[size_t(i)], out), StoreResult::Ok);
