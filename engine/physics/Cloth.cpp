@@ -163,7 +163,10 @@ bool Cloth::RemoveSphereCollider(SphereCollider& sphere) {
 bool Cloth::IsAnchored(int node) const { return node >= 0 && node < _anchoredCount; }
 
 std::vector<glm::vec3> Cloth::LocalNodePositions() const {
-    const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
+    return LocalNodePositions(GetTransform().WorldToLocalMatrix());
+}
+
+std::vector<glm::vec3> Cloth::LocalNodePositions(const glm::mat4& toLocal) const {
     std::vector<glm::vec3> out;
     out.reserve(_positions.size());
     for (const glm::vec3& p : _positions) out.emplace_back(toLocal * glm::vec4(p, 1.0f));

@@ -75,6 +75,7 @@ public:
     // local space, for a mesh drawn under that object.
     const std::vector<glm::vec3>& NodePositions() const { return _positions; }
     std::vector<glm::vec3> LocalNodePositions() const;
+    std::vector<glm::vec3> LocalNodePositions(const glm::mat4& worldToLocal) const; // as of that place
     // Three indices per triangle into NodePositions(), wound consistently.
     const std::vector<uint32_t>& TriangleIndices() const { return _indices; }
     int NodeCount() const { return static_cast<int>(_rest.size()); }

@@ -65,7 +65,7 @@ void ClothRenderer::Rebuild() {
     _def.wrap = s.shape == ClothShape::Cone;
     _nodeCount = cloth->NodeCount();
     SetMesh(MeshFactory::NetGrid(_def));
-    _drawnRevision = ~std::uint64_t(0);
+    _notedRevision = ~std::uint64_t(0);
 }
 
 void ClothRenderer::LateUpdate() {
@@ -74,15 +74,23 @@ void ClothRenderer::LateUpdate() {
     if (!cloth)
         return;
     const ClothSettings& s = cloth->Settings();
-    if (cloth->NodeCount() != _nodeCount || s.rows != _def.rows || s.columns != _def.columns || !GetMesh())
+    if (cloth->NodeCount() != _nodeCount || s.rows != _def.rows || s.columns != _def.columns || !HasMesh())
         Rebuild(); // reconfigured
-    // A sleeping net under a still object keeps last frame's mesh.
+    // A sleeping net under a still object keeps last frame's mesh. The place is taken now, as
+    // the renderer may draw after late tweens have moved the object.
     const glm::mat4& place = GetTransform().LocalToWorldMatrix();
-    if (GetMesh() && (cloth->PositionsRevision() != _drawnRevision || place != _drawnPlace)) {
-        MeshFactory::UpdateNetGrid(*GetMesh(), _def, cloth->LocalNodePositions());
-        _drawnRevision = cloth->PositionsRevision();
-        _drawnPlace = place;
+    if (cloth->PositionsRevision() != _notedRevision || place != _notedPlace) {
+        _notedRevision = cloth->PositionsRevision();
+        _notedPlace = place;
+        _notedToLocal = GetTransform().WorldToLocalMatrix();
+        MarkMeshStale();
     }
+}
+
+void ClothRenderer::RefreshMesh() const {
+    // The nodes move only in fixed steps, so until the next frame they are still the noted ones.
+    if (const Cloth* cloth = _cloth.Get(); cloth && GetMesh())
+        MeshFactory::UpdateNetGrid(*GetMesh(), _def, cloth->LocalNodePositions(_notedToLocal));
 }
 
 } // namespace engine

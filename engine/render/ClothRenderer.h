@@ -4,7 +4,8 @@
 // alpha-cut and double-sided; SetSharedMaterial replaces it (keep CullMode::Off).
 //
 // The mesh lives in the object's local space (the cloth reports its nodes there), so the
-// renderer draws it with the object's transform like any other mesh.
+// renderer draws it with the object's transform like any other mesh. LateUpdate only notes
+// where the nodes are; the mesh is rebuilt from that when something asks for it to draw.
 #include <cstdint>
 #include <memory>
 
@@ -30,12 +31,14 @@ class ClothRenderer : public MeshRenderer {
 
   private:
     void Rebuild();
+    void RefreshMesh() const override;
 
     Ref<Cloth> _cloth; // on the own object, found once
     NetGridDef _def;
     int _nodeCount = -1;
-    std::uint64_t _drawnRevision = ~std::uint64_t(0); // the cloth positions the mesh shows
-    glm::mat4 _drawnPlace{0.0f};                       // and the object's place they were taken in
+    std::uint64_t _notedRevision = ~std::uint64_t(0); // the cloth positions the mesh is to show
+    glm::mat4 _notedPlace{0.0f};                       // and the object's place they were taken in
+    glm::mat4 _notedToLocal{1.0f};
 };
 
 } // namespace engine

@@ -62,7 +62,7 @@ Material* MeshRenderer::GetMaterial(std::size_t slot) {
 
 Bounds MeshRenderer::WorldBounds() const {
     const glm::mat4& m = GetTransform().LocalToWorldMatrix();
-    const Bounds local = _mesh ? _mesh->GetBounds() : Bounds{};
+    const Bounds local = GetMesh() ? GetMesh()->GetBounds() : Bounds{};
     Bounds out;
     bool first = true;
     for (int i = 0; i < 8; ++i) {

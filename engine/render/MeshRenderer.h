@@ -22,7 +22,14 @@ class MeshRenderer : public Component {
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
-    const std::shared_ptr<Mesh>& GetMesh() const { return _mesh; }
+    // A mesh marked stale is brought up to date here, when something first asks for it.
+    const std::shared_ptr<Mesh>& GetMesh() const {
+        if (_meshStale) {
+            _meshStale = false;
+            RefreshMesh();
+        }
+        return _mesh;
+    }
     void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
 
     // Slot 0.
@@ -47,8 +54,15 @@ class MeshRenderer : public Component {
     // World-space box around the mesh (its local bounds' corners transformed).
     Bounds WorldBounds() const;
 
+  protected:
+    // For a mesh that follows something else: a run that draws nothing never pays for it.
+    void MarkMeshStale() { _meshStale = true; }
+    bool HasMesh() const { return _mesh != nullptr; } // without bringing it up to date
+    virtual void RefreshMesh() const {}
+
   private:
     std::shared_ptr<Mesh> _mesh;
+    mutable bool _meshStale = false;
     std::vector<std::shared_ptr<Material>> _materials;
     std::vector<bool> _ownsCopy; // per slot: _materials[i] is this renderer's private copy
     bool _castShadows = true;
