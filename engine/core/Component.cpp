@@ -17,6 +17,11 @@ bool Component::IsActiveAndEnabled() const {
     return _enabled && !_destroyed && _owner && _owner->ActiveInHierarchy();
 }
 
+void Component::SetUpdateIdle(bool idle) {
+    _idleHooks = idle ? _idleHooks | kNoUpdate : _idleHooks & ~kNoUpdate;
+    if (_owner) _owner->GetScene().Relist(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

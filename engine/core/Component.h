@@ -50,7 +50,7 @@ public:
 protected:
     // While idle, the scene skips this component's Update (it keeps its place in the order):
     // for a component whose Update has nothing to do until something starts it again.
-    void SetUpdateIdle(bool idle) { _idleHooks = idle ? _idleHooks | kNoUpdate : _idleHooks & ~kNoUpdate; }
+    void SetUpdateIdle(bool idle);
     // For setters of values others lay out from: moves the scene's ChangeStamp().
     void NoteSceneChange();
 
@@ -62,6 +62,8 @@ private:
     GameObject* _owner = nullptr;
     unsigned _noHooks = 0; // kNo* bits: per-frame hooks this class leaves to the base
     unsigned _idleHooks = 0; // kNo* bits: per-frame hooks skipped for now (SetUpdateIdle)
+    unsigned _listedHooks = 0; // kNo* bits: the scene's per-frame lists that hold this component
+    unsigned long long _order = 0; // attach order, which the per-frame lists keep
     std::weak_ptr<Component> _self;
     bool _enabled = true;
     bool _awoken = false;

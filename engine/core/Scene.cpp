@@ -85,8 +85,7 @@ void Scene::OnAttached(Component& component) {
     _registry.push_back(component.WeakSelf());
     for (auto& [type, index] : _typeIndex)
         if (index.matches(component)) index.components.push_back(component.WeakSelf());
-    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate})
-        list->components.push_back({&component, component.WeakSelf()});
+    component._order = ++_attachCount;
     GameObject& object = component.GetGameObject();
     if (_buildDepth > 0) {
         _pendingAwake.push_back(object.Handle());
@@ -103,6 +102,7 @@ void Scene::EnableComponent(Component& component) {
     if (component._enableCalled || component._destroyed) return;
     component._enableCalled = true;
     component.OnEnable();
+    Relist(component);
     if (!component._started && !component._startQueued && !component._destroyed) {
         component._startQueued = true;
         _pendingStart.push_back(component.WeakSelf());
@@ -113,6 +113,7 @@ void Scene::DisableComponent(Component& component) {
     if (!component._enableCalled) return;
     component._enableCalled = false;
     component.OnDisable();
+    Relist(component);
 }
 
 void Scene::OnActivated(GameObject& object) {
@@ -152,33 +153,62 @@ void Scene::RunPendingStarts() {
             if (c->_started || !c->IsActiveAndEnabled()) continue; // queued again when enabled
             c->_started = true;
             c->Start();
+            Relist(*c);
         }
     }
 }
 
+bool Scene::Runs(const Component& c, unsigned hook) {
+    return c._started && c._enableCalled && !c._destroyed && !((c._noHooks | c._idleHooks) & hook);
+}
+
+void Scene::Relist(Component& component) {
+    for (HookList* list : {&_update, &_fixedUpdate, &_lateUpdate}) {
+        const bool runs = Runs(component, list->hook);
+        if (component._listedHooks & list->hook) {
+            if (!runs) list->dirty = true;
+            continue;
+        }
+        if (!runs) continue;
+        auto& entries = list->components;
+        const auto at = std::upper_bound(entries.begin(), entries.end(), component._order,
+                                         [](unsigned long long order, const HookEntry& e) { return order < e.order; });
+        const size_t index = static_cast<size_t>(at - entries.begin());
+        entries.insert(at, {&component, component.WeakSelf(), component._order});
+        component._listedHooks |= list->hook;
+        if (list->passing && index <= list->cursor) ++list->cursor; // the pass goes on where it was
+    }
+}
+
+void Scene::Compact(HookList& list) {
+    std::erase_if(list.components, [&](const HookEntry& e) {
+        if (e.weak.expired()) return true;
+        if (Runs(*e.component, list.hook)) return false;
+        e.component->_listedHooks &= ~list.hook;
+        return true;
+    });
+    list.dirty = false;
+}
+
 template <typename F>
 void Scene::ForEachStarted(HookList& list, F&& call) {
-    const size_t count = list.components.size(); // components added during the pass wait a frame
     ++_passDepth;
-    for (size_t i = 0; i < count; ++i) {
-        const HookEntry& entry = list.components[i];
+    list.passing = true;
+    for (list.cursor = 0; list.cursor < list.components.size(); ++list.cursor) {
+        const HookEntry& entry = list.components[list.cursor];
         if (entry.weak.expired()) {
             list.dirty = true;
             _registryDirty = true;
             continue;
         }
-        Component* c = entry.component;
-        if (!c->_started || !c->_enableCalled || c->_destroyed || (c->_idleHooks & list.hook)) continue;
+        Component* c = entry.component; // the entry may move while the hook runs
+        if (!Runs(*c, list.hook)) continue;
         call(*c); // nothing is freed before the pass ends, so no reference is taken
         if (c->_noHooks & list.hook) list.dirty = true;
     }
+    list.passing = false;
     if (--_passDepth == 0) _keptUntilPassEnds.clear();
-    if (list.dirty) {
-        std::erase_if(list.components, [&](const HookEntry& e) {
-            return e.weak.expired() || (e.component->_noHooks & list.hook);
-        });
-        list.dirty = false;
-    }
+    if (list.dirty) Compact(list);
 }
 
 void Scene::UpdateAll() {

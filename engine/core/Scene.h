@@ -112,16 +112,25 @@ private:
     struct HookEntry {
         Component* component;
         std::weak_ptr<Component> weak;
+        unsigned long long order; // the component's, readable after it is gone
     };
-    // Components that may have the hook, in creation order; a component whose class turns out
-    // not to override it (the base hook ran) leaves the list.
+    // The components the hook would run on now (started, enabled, not idle for it, and not of
+    // a class found to leave it to the base), in attach order. One that becomes runnable is put
+    // in its place at once, even during the pass; one that stops is skipped and leaves the
+    // list when the pass ends.
     struct HookList {
         unsigned hook = 0; // Component::kNoUpdate and so on
         std::vector<HookEntry> components;
+        size_t cursor = 0; // the entry being called while a pass runs
+        bool passing = false;
         bool dirty = false;
     };
     template <typename F>
     void ForEachStarted(HookList& list, F&& call);
+    // Puts the component in, or marks for leaving, each list, as its state now says.
+    void Relist(Component& component);
+    static bool Runs(const Component& component, unsigned hook);
+    void Compact(HookList& list);
 
     // Every component of one type, in creation order, found once when the type is first
     // asked for and then kept up to date as components attach: a query by type costs its
@@ -150,6 +159,7 @@ private:
 
     Runtime& _runtime;
     unsigned long long _changeStamp = 0; // first: objects freed with the members below still move it
+    unsigned long long _attachCount = 0;
     std::vector<std::shared_ptr<GameObject>> _roots;
     std::vector<std::weak_ptr<Component>> _registry; // creation order, compacted each frame
     mutable std::unordered_map<std::type_index, TypeIndex> _typeIndex;

@@ -195,3 +195,65 @@ TEST(Lifecycle, UpdateDestroyingItselfAndOthersAtOnceSkipsThemAndFreesThemAfterT
     EXPECT_TRUE(bAlive.expired() && cAlive.expired() && aObject.expired()) << "freed once the pass ended";
     for (const char* e : {"A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}) EXPECT_EQ(CountOf(log, e), 1u) << e;
 }
+
+// A component that stops running leaves the per-frame lists; coming back, it must take its
+// creation-order place again, run this very pass when woken before its turn, and run once.
+TEST(Lifecycle, ComponentThatStopsAndComesBackKeepsItsPlaceInTheOrder) {
+    enum class How { Disable, Deactivate, Idle };
+    struct Case {
+        How how;
+        int waker, sleeper; // indices into A..E
+        bool wakesTwice; // woken, sent back to sleep and woken again in the same hook
+        int updatesThisFrame;
+    };
+    const Case cases[] = {
+        {How::Disable, 0, 3, false, 1},    // woken before its turn
+        {How::Deactivate, 0, 3, false, 1},
+        {How::Idle, 0, 3, false, 1},
+        {How::Disable, 3, 1, false, 0},    // woken after its turn: next frame
+        {How::Deactivate, 4, 0, false, 0},
+        {How::Idle, 3, 1, false, 0},
+        {How::Disable, 0, 2, true, 1},     // listed once, so it runs once
+        {How::Idle, 1, 4, true, 1},
+    };
+    const std::vector<std::string> names{"A", "B", "C", "D", "E"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "how " << static_cast<int>(k.how) << " waker " << names[k.waker]
+                                        << " sleeper " << names[k.sleeper]);
+        Log log;
+        Headless h;
+        std::vector<Probe*> probes;
+        for (const auto& name : names) probes.push_back(&h.Spawn(log, name));
+        Probe& sleeper = *probes[k.sleeper];
+        const auto sleep = [&](bool asleep) {
+            switch (k.how) {
+            case How::Disable: sleeper.SetEnabled(!asleep); break;
+            case How::Deactivate: sleeper.GetGameObject().SetActive(!asleep); break;
+            case How::Idle: sleeper.SetIdle(asleep); break;
+            }
+        };
+        h.driver.Step();
+        sleep(true);
+        h.driver.RunFrames(2); // its list has dropped it by now
+        probes[k.waker]->onUpdate = [&] {
+            sleep(false);
+            if (k.wakesTwice) {
+                sleep(true);
+                sleep(false);
+            }
+        };
+        log.clear();
+        h.driver.Step();
+        EXPECT_EQ(CountOf(log, names[k.sleeper] + ".Update"), static_cast<size_t>(k.updatesThisFrame));
+        probes[k.waker]->onUpdate = nullptr;
+        log.clear();
+        h.driver.Step();
+        Log updates, lateUpdates;
+        for (const auto& e : log) {
+            if (e.ends_with(".Update")) updates.push_back(e.substr(0, 1));
+            if (e.ends_with(".LateUpdate")) lateUpdates.push_back(e.substr(0, 1));
+        }
+        EXPECT_EQ(updates, names);
+        EXPECT_EQ(lateUpdates, names);
+    }
+}
