@@ -3,13 +3,13 @@
 // finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
 // players animate. Quality levels are interleaved in short rounds so a machine whose load
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --level N] [--screenshot-prefix P]
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --probe-low | --level N] [--screenshot-prefix P]
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes ("no UI" switches the canvases off,
 // "no world UI" only the world-space ones, "no btn shadow" the buttons' drop shadows: what
-// each share of the UI costs).
+// each share of the UI costs); --probe-low varies the low level instead.
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
