@@ -3,13 +3,13 @@
 // finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
 // players animate. Quality levels are interleaved in short rounds so a machine whose load
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --level N] [--screenshot-prefix P]
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --probe-low | --level N] [--screenshot-prefix P]
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes ("no UI" switches the canvases off,
 // "no world UI" only the world-space ones, "no btn shadow" the buttons' drop shadows: what
-// each share of the UI costs).
+// each share of the UI costs); --probe-low varies the low level instead.
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -53,11 +53,12 @@ struct LevelFigures {
 int main(int argc, char** argv) {
     int rounds = 8;
     std::string screenshotPrefix;
-    bool probe = false;
+    bool probe = false, probeLow = false;
     int only = -1; // --level N: that level alone (e.g. under `perf stat`)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot-prefix") == 0 && i + 1 < argc) screenshotPrefix = argv[++i];
         else if (std::strcmp(argv[i], "--probe") == 0) probe = true;
+        else if (std::strcmp(argv[i], "--probe-low") == 0) probe = probeLow = true;
         else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
         else rounds = std::max(1, std::atoi(argv[i]));
     }
@@ -111,15 +112,19 @@ int main(int argc, char** argv) {
         };
         for (int level = 0; level < quality.LevelCount(); ++level)
             if (only < 0 || level == only) variants.push_back(quality.Get(level));
-        if (probe) {
-            const engine::QualityLevel high = quality.Get(engine::QualitySettings::kHigh);
-            variants = {high};
-            auto vary = [&](const char* name, auto change) {
-                engine::QualityLevel v = high;
-                v.name = name;
-                change(v);
-                variants.push_back(v);
-            };
+        const int probed = probeLow ? engine::QualitySettings::kLow : engine::QualitySettings::kHigh;
+        auto vary = [&](const char* name, auto change) {
+            engine::QualityLevel v = quality.Get(probed);
+            v.name = name;
+            change(v);
+            variants.push_back(v);
+        };
+        if (probeLow) {
+            variants = {quality.Get(probed)};
+            vary("low full", [](engine::QualityLevel& v) { v.renderScale = 1.0f; });
+            vary("low half", [](engine::QualityLevel& v) { v.renderScale = 0.5f; });
+        } else if (probe) {
+            variants = {quality.Get(probed)};
             vary("4x MSAA", [](engine::QualityLevel& v) { v.msaaSamples = 4; });
             vary("no AA", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; });
             vary("no shadow", [](engine::QualityLevel& v) { v.shadowResolution = 0; });
@@ -128,6 +133,8 @@ int main(int argc, char** argv) {
             vary("1024 hard", [](engine::QualityLevel& v) { v.shadowResolution = 1024; v.softShadows = false; });
             vary("bare", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; });
             vary("bare half", [](engine::QualityLevel& v) { v.msaaSamples = 0; v.postAntialias = false; v.shadowResolution = 0; v.renderScale = 0.5f; });
+        }
+        if (probe) {
             vary("no btn shadow", [](engine::QualityLevel&) {});
             vary("no world UI", [](engine::QualityLevel&) {});
             vary("no UI", [](engine::QualityLevel&) {});
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
         std::vector<LevelFigures> levels(variants.size());
         for (int round = 0; round < rounds; ++round)
             for (int level = 0; level < count; ++level) {
-                const int slot = probe ? 0 : only >= 0 ? only : level;
+                const int slot = probe ? probed : only >= 0 ? only : level;
                 quality.Configure(slot, variants[static_cast<size_t>(level)]);
                 quality.SetLevel(slot);
                 showUi(uiShown[static_cast<size_t>(level)]);
