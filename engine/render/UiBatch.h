@@ -40,6 +40,7 @@ struct UiVertex {
 struct UiClipRect {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
+    bool operator==(const UiClipRect&) const = default;
 };
 
 struct UiBatchOptions {

@@ -22,6 +22,7 @@ public:
         float alpha = 1.0f;
         bool interactable = true;
         bool blocksRaycasts = true;
+        bool operator==(const Effective&) const = default;
     };
     // The combined groups from `object` up to the root (enabled groups only).
     static Effective Resolve(const GameObject& object);

@@ -289,8 +289,7 @@ void UiSystem::Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Eff
     // A disabled nested canvas hides its subtree, as a disabled root canvas hides its tree.
     if (parts.canvas && &object != &canvas.canvas->GetGameObject() && !parts.canvas->Enabled()) return;
     if (CopyUnchanged(parts, object, parentRect, group, mask)) return;
-    Parts::Laid laid{_layoutPass, _nodes.size(), 0, _masks.size(), 0, parentRect, group, mask,
-                     mask >= 0 ? _masks[static_cast<size_t>(mask)].canvasRect : UiClipRect{}};
+    Parts::Laid laid{_layoutPass, _nodes.size(), 0, _masks.size(), 0, parentRect, group, mask, MaskRect(mask)};
     object.GetTransform().SetWatched(true);
     Node node;
     node.object = &object;
@@ -331,15 +330,16 @@ void UiSystem::Walk(GameObject& object, const Rect& parentRect, CanvasGroup::Eff
     parts.laid = laid; // _parts keeps its entries in place while children add theirs
 }
 
+UiClipRect UiSystem::MaskRect(int mask) const {
+    return mask >= 0 ? _masks[static_cast<size_t>(mask)].canvasRect : UiClipRect{};
+}
+
 bool UiSystem::CopyUnchanged(Parts& parts, const GameObject& object, const Rect& parentRect,
                              const CanvasGroup::Effective& group, int mask) {
     Parts::Laid& laid = parts.laid;
-    const UiClipRect maskRect = mask >= 0 ? _masks[static_cast<size_t>(mask)].canvasRect : UiClipRect{};
     if (!_reuse || laid.pass != _layoutPass - 1 || object.ChangedAt() > _reuseBefore ||
-        laid.parentRect.min != parentRect.min || laid.parentRect.size != parentRect.size ||
-        laid.group.alpha != group.alpha || laid.group.interactable != group.interactable ||
-        laid.group.blocksRaycasts != group.blocksRaycasts || (laid.mask >= 0) != (mask >= 0) ||
-        laid.maskRect.min != maskRect.min || laid.maskRect.max != maskRect.max)
+        laid.parentRect != parentRect || laid.group != group || (laid.mask >= 0) != (mask >= 0) ||
+        laid.maskRect != MaskRect(mask))
         return false;
     const size_t firstNode = _nodes.size(), firstMask = _masks.size();
     // Masks made inside the subtree move with it; the enclosing one is this layout's.

@@ -165,6 +165,7 @@ private:
               const CanvasEntry& canvas);
     bool CopyUnchanged(Parts& parts, const GameObject& object, const Rect& parentRect,
                        const CanvasGroup::Effective& group, int mask);
+    UiClipRect MaskRect(int mask) const; // of mask (-1: none) in canvas pixels
     bool ToScreen(const CanvasEntry& canvas, const glm::vec3& world, glm::vec2& out) const;
     std::vector<const CanvasEntry*> RaycastOrder() const;
     void ProcessPointer();
