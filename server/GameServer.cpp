@@ -344,8 +344,9 @@ class WsSession : public Connection,
         }
         double quiet = now - _lastHeard;
         double idle = _server.settings.socketIdleSeconds;
-        if (quiet >= idle) {
-            _server.limiter.Warning("socket " + _sessionId + ": peer silent; closing");
+        // Closed only once pinged: a peer that answered the last ping in time is never closed
+        // for the sweep having missed the window for the next one.
+        if (quiet >= idle && _pinged) {
             BeginClose("The socket was timed out");
             Finish();
         } else if (quiet >= idle / 2 && !_pinged) {

@@ -159,7 +159,7 @@ bool RealtimeHub::MoveToMatch(const std::string& sessionId, const std::string& c
     size_t owner = ShardOfId(matchId, _shards.Count());
     auto it = _sessions.find(sessionId);
     Session& session = it->second;
-    if (owner == _shard || session.movedFrom != SIZE_MAX || session.matches.size() != 1 || session.pendingRpcs > 0)
+    if (owner == _shard || session.movedFrom != SIZE_MAX || session.pendingRpcs > 0)
         return false;
     Session carried = session;
     carried.movedFrom = _shard;
@@ -379,9 +379,11 @@ void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, cons
     }
     if (!_matches->IsWellFormedId(matchId))
         return Fail(session, sessionId, cid, 3, "Invalid match ID", false);
+    // Only a socket in no match moves: a seat elsewhere would keep sending to its old place.
+    bool inNoMatch = session.matches.empty();
     // Remembered before the answer, so a close in between still leaves the match.
     session.matches.insert(matchId);
-    if (MoveToMatch(sessionId, cid, matchId))
+    if (inNoMatch && MoveToMatch(sessionId, cid, matchId))
         return;
     Presence who{sessionId, HandleOf(sessionId), session.userId, session.username};
     AtMatch(matchId, [who, cid, matchId](RealtimeHub& hub) { hub.JoinHere(who, cid, matchId); });
