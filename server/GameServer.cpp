@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -310,8 +309,7 @@ class WsSession : public Connection,
         if (_closing)
             return;
         BeginClose(std::string(reason));
-        // Keep only the frame under way; the rest would only delay the close.
-        _out.resize(_sent == 0 ? 0 : WsFrameEnd(_out, _sent - 1));
+        DropUnsent();
         AppendWsClose(_out, WsCloseCode::Normal, _closeReason);
         Flush();
     }
@@ -443,7 +441,7 @@ class WsSession : public Connection,
                     _server.limiter.Warning("socket " + _sessionId + ": message over the size limit; closing");
                 if (!_closing) {
                     BeginClose(e.what);
-                    _out.resize(_sent == 0 ? 0 : WsFrameEnd(_out, _sent - 1));
+                    DropUnsent();
                     AppendWsClose(_out, e.code, {});
                 }
                 // The rest is unreadable: drop it until the peer ends the connection (told
@@ -541,6 +539,12 @@ class WsSession : public Connection,
             error_code ignored;
             _socket.shutdown(tcp::socket::shutdown_send, ignored);
         }
+    }
+
+    // Keeps only the frame under way; the rest would only delay the close.
+    void DropUnsent() {
+        _out.resize(_sent == 0 ? 0 : WsFrameEnd(_out, _sent - 1));
+        _queued = 0;
     }
 
     void BeginClose(std::string reason) {
