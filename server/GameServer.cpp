@@ -9,6 +9,7 @@
 #include "server/Shards.h"
 #include "server/StorageService.h"
 #include "server/TokenSigner.h"
+#include "server/WebSocketFrames.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -17,8 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <deque>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -26,6 +28,7 @@
 #include <sched.h>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -59,6 +62,12 @@ constexpr size_t HEADER_LIMIT = 16 * 1024;
 constexpr int DEFER_ACCEPT_SECONDS = 30;
 // Matches are updated this often; each sends its own ticks when they fall due.
 constexpr double UPDATE_PERIOD = 0.01;
+constexpr auto WS_HANDSHAKE_TIMEOUT = std::chrono::seconds(10);
+// How long a closing socket waits for the peer's close frame.
+constexpr double WS_CLOSE_SECONDS = 10;
+constexpr size_t WS_READ_CHUNK = 64 * 1024;
+// A send buffer grown past this by a burst is given back once it empties.
+constexpr size_t WS_KEPT_OUT_BYTES = 16 * 1024;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -98,6 +107,8 @@ class Connection {
   public:
     virtual ~Connection() = default;
     virtual void Shutdown() = 0;
+    // Called once a second on the connection's shard.
+    virtual void KeepAlive(double /*now*/) {}
 };
 
 // What a shard's thread owns besides its I/O context: sessions, matches and the APIs.
@@ -134,6 +145,7 @@ struct ShardIo {
     asio::io_context io{1};
     asio::steady_timer tickTimer{io};
     std::chrono::steady_clock::time_point nextTick;
+    double nextSweep = 0;
     std::thread thread;
 };
 
@@ -230,6 +242,7 @@ struct GameServer::Impl final : Shards {
     void ResumeAccept();
     void RefillSpares();
     void ScheduleTick(size_t shard);
+    void Sweep(size_t shard, double now);
     void Stop();
     void StopWhenQuiet();
     void StopThreads();
@@ -248,68 +261,96 @@ struct GameServer::Impl final : Shards {
 
 // --- WebSocket session -------------------------------------------------------------------
 
+// Beast answers the upgrade; after it the session reads and writes its own frames on the
+// plain socket: a message is framed into one buffer and sent at once with no operation
+// object, the reads take whatever has arrived into one buffer per thread, and the shard's
+// once-a-second sweep pings quiet peers and drops silent ones, where each stream had a timer.
 class WsSession : public Connection,
                   public RealtimeConnection,
                   public std::enable_shared_from_this<WsSession> {
   public:
     // Takes over the counted place of the HTTP connection it was upgraded from.
     WsSession(GameServer::Impl& server, size_t shard, tcp::socket socket, TokenClaims user)
-        : _server(server), _shard(shard), _hub(server.shards[shard]->hub), _ws(std::move(socket)),
-          _user(std::move(user)) {}
+        : _server(server), _shard(shard), _hub(&server.shards[shard]->hub), _socket(std::move(socket)),
+          _user(std::move(user)), _reader(server.settings.maxMessageBytes) {}
 
     ~WsSession() override {
         NotifyClosed("connection dropped");
         error_code ignored;
-        _ws.next_layer().close(ignored);
+        _socket.close(ignored);
         _server.Untrack(_shard, this, true, false);
     }
 
     void Start(http::request<http::string_body> request) {
-        _peer = PeerOf(_ws.next_layer());
-        // The transport pings when idle and drops a peer that stays silent.
+        _peer = PeerOf(_socket);
+        _handshake.emplace(std::move(_socket));
         websocket::stream_base::timeout timeout{};
-        timeout.handshake_timeout = std::chrono::seconds(10);
-        timeout.idle_timeout = std::chrono::seconds(30);
-        timeout.keep_alive_pings = true;
-        _ws.set_option(timeout);
-        _ws.read_message_max(_server.settings.maxMessageBytes);
-        _ws.text(true);
-        _ws.async_accept(request, [self = shared_from_this()](error_code ec) { self->OnAccept(ec); });
+        timeout.handshake_timeout = WS_HANDSHAKE_TIMEOUT;
+        timeout.idle_timeout = websocket::stream_base::none();
+        timeout.keep_alive_pings = false;
+        _handshake->set_option(timeout);
+        _handshake->async_accept(request, [self = shared_from_this()](error_code ec) { self->OnAccept(ec); });
     }
 
-    void SendText(std::string text) override {
+    void SendText(std::string_view text) override {
         if (_closing || !_open || _server.stopping)
             return;
-        if (_queue.size() >= _server.settings.maxOutgoingMessages) {
+        if (_queued >= _server.settings.maxOutgoingMessages) {
             _server.limiter.Warning("socket " + _sessionId + ": outgoing queue full; disconnecting a slow client");
             Disconnect("outgoing queue full");
             return;
         }
-        _queue.push_back(std::move(text));
-        if (!_writing)
-            Write();
+        AppendWsFrame(_out, WsOpcode::Text, text);
+        ++_queued;
+        Flush();
     }
 
     void Disconnect(std::string_view reason) override {
         if (_closing)
             return;
-        _closing = true;
-        _closeReason = std::string(reason);
-        // Keep only the message in flight; the rest would only delay the close.
-        if (_writing) {
-            _queue.erase(_queue.begin() + 1, _queue.end());
-        } else {
-            _queue.clear();
-            Close();
-        }
+        BeginClose(std::string(reason));
+        DropUnsent();
+        AppendWsClose(_out, WsCloseCode::Normal, _closeReason);
+        Flush();
     }
 
     void Shutdown() override {
         if (_open) {
             Disconnect("server shutting down");
-        } else {
+        } else if (_handshake) {
             error_code ec;
-            _ws.next_layer().close(ec);
+            _handshake->next_layer().close(ec);
+        }
+    }
+
+    bool MoveTo(size_t to, std::function<void(RealtimeConnection&)> arrived) override {
+        if (to == _shard || _moving || _closing || _waitingWrite)
+            return false;
+        _moving = true;
+        _moveTo = to;
+        _arrived = std::move(arrived);
+        return true;
+    }
+
+    void KeepAlive(double now) override {
+        if (!_open || _finished)
+            return;
+        if (_closing) {
+            if (now - _closingSince >= WS_CLOSE_SECONDS)
+                Finish();
+            return;
+        }
+        double quiet = now - _lastHeard;
+        double idle = _server.settings.socketIdleSeconds;
+        // Closed only once pinged: a peer that answered the last ping in time is never closed
+        // for the sweep having missed the window for the next one.
+        if (quiet >= idle && _pinged) {
+            BeginClose("The socket was timed out");
+            Finish();
+        } else if (quiet >= idle / 2 && !_pinged) {
+            _pinged = true;
+            AppendWsFrame(_out, WsOpcode::Ping, {});
+            Flush();
         }
     }
 
@@ -319,89 +360,252 @@ class WsSession : public Connection,
             _server.limiter.Warning("websocket handshake from " + _peer + " failed: " + ec.message());
             return;
         }
+        _socket = std::move(_handshake->next_layer());
+        _handshake.reset();
         _open = true;
-        _sessionId = _hub.Open(_user, *this, _peer);
-        Read();
+        _lastHeard = SteadySeconds();
+        _sessionId = _hub->Open(_user, *this, _peer);
+        WaitRead();
     }
 
-    void Read() {
-        _ws.async_read(_buffer, [self = shared_from_this()](error_code ec, size_t) { self->OnRead(ec); });
+    void WaitRead() {
+        _socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) { self->OnReadable(ec); });
     }
 
-    void OnRead(error_code ec) {
-        if (ec) {
-            if (ec == websocket::error::message_too_big) {
-                _server.limiter.Warning("socket " + _sessionId + ": message over the size limit; closing");
+    void OnReadable(error_code ec) {
+        if (ec || _finished)
+            return Drop(ec ? ec.message() : _closeReason);
+        // One buffer per thread: an idle socket holds no read buffer of its own.
+        static thread_local std::string chunk(WS_READ_CHUNK, '\0');
+        while (true) {
+            ssize_t n = ::recv(_socket.native_handle(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n < 0)
+                return Drop(std::strerror(errno));
+            if (n == 0)
+                return Drop(_closing ? _closeReason : asio::error::make_error_code(asio::error::eof).message());
+            _lastHeard = SteadySeconds();
+            _pinged = false;
+            if (!Consume(std::string_view(chunk.data(), size_t(n))))
+                return _moving ? Move() : void();
+            if (size_t(n) < chunk.size())
+                break; // drained: a stream socket returns less only when nothing more is there
+        }
+        WaitRead();
+    }
+
+    // False once the session stops reading.
+    bool Consume(std::string_view bytes) {
+        if (_discarding)
+            return true;
+        std::string_view input = bytes;
+        if (!_partial.empty()) {
+            _partial.append(bytes);
+            input = _partial;
+        }
+        bool reading = true;
+        for (bool more = true; more && reading;) {
+            WsEvent e = _reader.Next(input);
+            switch (e.kind) {
+            case WsEvent::Kind::NeedMore:
+                more = false;
+                break;
+            case WsEvent::Kind::Message:
+                if (!_closing)
+                    _hub->OnText(_sessionId, e.payload);
+                reading = !_moving; // what follows is read on the new shard
+                break;
+            case WsEvent::Kind::Ping:
+                if (!_closing) {
+                    AppendWsFrame(_out, WsOpcode::Pong, e.payload);
+                    Flush();
+                }
+                break;
+            case WsEvent::Kind::Pong:
+                break;
+            case WsEvent::Kind::Close:
+                if (!_closing) {
+                    // The peer's close is answered with its code, then the socket closes.
+                    BeginClose("closed by peer");
+                    AppendWsClose(_out, e.code, {});
+                }
+                _finishWhenSent = true;
+                Flush();
+                reading = false;
+                break;
+            case WsEvent::Kind::Fail:
+                if (e.code == WsCloseCode::TooBig)
+                    _server.limiter.Warning("socket " + _sessionId + ": message over the size limit; closing");
+                if (!_closing) {
+                    BeginClose(e.what);
+                    DropUnsent();
+                    AppendWsClose(_out, e.code, {});
+                }
+                // The rest is unreadable: drop it until the peer ends the connection (told
+                // by our end of it) or the close times out.
+                _discarding = true;
+                _shutdownWhenSent = true;
+                Flush();
+                more = false;
+                break;
             }
-            NotifyClosed(ec == websocket::error::closed ? "closed by peer" : ec.message());
-            return;
         }
-        std::string text = beast::buffers_to_string(_buffer.data());
-        _buffer.consume(_buffer.size());
-        _hub.OnText(_sessionId, text);
-        if (!_closing)
-            Read();
+        if (_discarding || (!reading && !_moving)) {
+            _partial.clear();
+        } else if (input.empty()) {
+            _partial.clear();
+            if (_partial.capacity() > WS_READ_CHUNK)
+                _partial.shrink_to_fit();
+        } else if (_partial.empty()) {
+            _partial.assign(input);
+        } else {
+            _partial.erase(0, _partial.size() - input.size());
+        }
+        return reading && !_finished;
     }
 
-    void Write() {
-        _writing = true;
-        _ws.async_write(asio::buffer(_queue.front()),
-                        [self = shared_from_this()](error_code ec, size_t) { self->OnWrite(ec); });
+    // The descriptor leaves this shard's reactor for the new one's; nothing of the socket is
+    // pending here (the read that asked for the move has just ended, and no write waits).
+    // The session goes over even when the descriptor cannot: the new shard then closes it,
+    // which also clears the old shard's forwarding entry.
+    void Move() {
+        error_code ec;
+        auto protocol = _socket.local_endpoint(ec).protocol();
+        int fd = ec ? -1 : _socket.release(ec);
+        if (ec)
+            fd = -1;
+        _server.shards[_shard]->connections.erase(this);
+        _server.Post(_moveTo, [self = shared_from_this(), fd, protocol] { self->Arrive(fd, protocol); });
     }
 
-    void OnWrite(error_code ec) {
-        _writing = false;
-        if (!_queue.empty())
-            _queue.pop_front();
-        if (ec) {
-            _closing = true;
-            _queue.clear();
+    void Arrive(int fd, tcp protocol) {
+        _shard = _moveTo;
+        _hub = &_server.shards[_shard]->hub;
+        _socket = tcp::socket(_server.ios[_shard]->io);
+        error_code ec = fd < 0 ? asio::error::bad_descriptor : error_code();
+        if (!ec)
+            _socket.assign(protocol, fd, ec);
+        if (ec && fd >= 0)
+            ::close(fd);
+        _server.Track(_shard, shared_from_this());
+        _moving = false;
+        std::exchange(_arrived, nullptr)(*this);
+        if (ec)
+            return Drop("could not move the socket: " + ec.message());
+        if (_server.stopping)
+            return Shutdown();
+        // Bytes that came in behind the join.
+        if (Consume({}))
+            WaitRead();
+        else if (_moving)
+            Move();
+    }
+
+    // Sends what the socket takes now; the rest waits until it is writable.
+    void Flush() {
+        if (_waitingWrite || _finished)
+            return;
+        while (_sent < _out.size()) {
+            ssize_t n = ::send(_socket.native_handle(), _out.data() + _sent, _out.size() - _sent,
+                               MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                _sent += size_t(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                _waitingWrite = true;
+                _socket.async_wait(tcp::socket::wait_write, [self = shared_from_this()](error_code ec) {
+                    self->_waitingWrite = false;
+                    if (ec)
+                        return self->Drop(self->_closing ? self->_closeReason : "write failed: " + ec.message());
+                    self->Flush();
+                });
+                return;
+            } else {
+                return Drop("write failed: " + std::string(std::strerror(errno)));
+            }
+        }
+        _out.clear();
+        _sent = 0;
+        _queued = 0;
+        if (_out.capacity() > WS_KEPT_OUT_BYTES)
+            _out.shrink_to_fit();
+        if (_finishWhenSent) {
+            Finish();
+        } else if (_shutdownWhenSent) {
             error_code ignored;
-            _ws.next_layer().close(ignored);
-            NotifyClosed("write failed: " + ec.message());
-            return;
-        }
-        if (!_queue.empty()) {
-            Write();
-        } else if (_closing) {
-            Close();
+            _socket.shutdown(tcp::socket::shutdown_send, ignored);
         }
     }
 
-    void Close() {
-        // The stream's handshake timeout also bounds the close handshake.
-        _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
-                        [self = shared_from_this()](error_code) {
-                            error_code ignored;
-                            self->_ws.next_layer().close(ignored);
-                            self->NotifyClosed(self->_closeReason);
-                        });
+    // Keeps only the frame under way; the rest would only delay the close.
+    void DropUnsent() {
+        _out.resize(_sent == 0 ? 0 : WsFrameEnd(_out, _sent - 1));
+        _queued = 0;
+    }
+
+    void BeginClose(std::string reason) {
+        _closing = true;
+        _closingSince = SteadySeconds();
+        _closeReason = std::move(reason);
+    }
+
+    // The socket is done: closed, and the hub told.
+    void Finish() {
+        if (_finished)
+            return;
+        _finished = true;
+        _out.clear();
+        error_code ignored;
+        _socket.close(ignored);
+        NotifyClosed(_closeReason);
+    }
+
+    void Drop(const std::string& reason) {
+        if (!_closing)
+            BeginClose(reason);
+        Finish();
     }
 
     void NotifyClosed(const std::string& reason) {
-        if (!_open || _notified)
+        if (!_open || _notified || !_hub)
             return;
         _notified = true;
         _closing = true;
-        _hub.Close(_sessionId, reason);
+        _hub->Close(_sessionId, reason);
     }
 
     GameServer::Impl& _server;
     size_t _shard;
-    RealtimeHub& _hub;
-    // A plain socket: the stream's own timeouts bound handshakes and idle peers, and a tick's
-    // writes skip the timed stream's layer.
-    websocket::stream<tcp::socket> _ws;
+    RealtimeHub* _hub;
+    tcp::socket _socket;
+    std::optional<websocket::stream<tcp::socket>> _handshake; // only while Beast answers the upgrade
     TokenClaims _user;
-    beast::flat_buffer _buffer;
-    std::deque<std::string> _queue;
+    WsFrameReader _reader;
+    std::string _partial; // the start of a frame still arriving
+    std::string _out;     // frames not yet taken by the socket, from `_sent` on
+    size_t _sent = 0;
+    size_t _queued = 0; // messages in `_out`
     std::string _sessionId;
     std::string _peer;
     std::string _closeReason;
+    double _lastHeard = 0;
+    double _closingSince = 0;
     bool _open = false;
-    bool _writing = false;
-    bool _closing = false;
+    bool _pinged = false;
+    bool _waitingWrite = false;
+    bool _closing = false;        // no more messages in or out
+    bool _discarding = false;     // the peer's frames could not be read; the rest is dropped
+    bool _finishWhenSent = false; // the close handshake is done once `_out` is sent
+    bool _shutdownWhenSent = false;
+    bool _finished = false;
     bool _notified = false;
+    bool _moving = false; // to `_moveTo` once the current read ends
+    size_t _moveTo = 0;
+    std::function<void(RealtimeConnection&)> _arrived;
 };
 
 // --- HTTP session --------------------------------------------------------------------------
@@ -653,12 +857,27 @@ void GameServer::Impl::ScheduleTick(size_t shard) {
         logic.hub.HoldSends();
         logic.matches.Tick(now);
         logic.hub.FlushSends();
+        if (now >= ios[shard]->nextSweep) {
+            ios[shard]->nextSweep = now + 1;
+            Sweep(shard, now);
+        }
         if (shard == 0 && now >= nextLogFlush) {
             limiter.Flush();
             nextLogFlush = now + 1;
         }
         ScheduleTick(shard);
     });
+}
+
+void GameServer::Impl::Sweep(size_t shard, double now) {
+    std::vector<std::shared_ptr<Connection>> live;
+    live.reserve(shards[shard]->connections.size());
+    for (auto& [ptr, weak] : shards[shard]->connections) {
+        if (auto c = weak.lock())
+            live.push_back(std::move(c));
+    }
+    for (auto& c : live)
+        c->KeepAlive(now);
 }
 
 void GameServer::Impl::Stop() {

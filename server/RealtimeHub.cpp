@@ -101,6 +101,14 @@ void RealtimeHub::Attach(MatchRegistry& matches, RpcHandlers& rpcs) {
 std::string RealtimeHub::Open(const TokenClaims& user, RealtimeConnection& connection,
                               const std::string& peer) {
     std::string id = NewUuidOnShard(_shard, _shards.Count());
+    uint32_t slot = TakeSlot(connection);
+    _sessions.emplace(id, Session{user.userId, user.username, &connection, slot, {}, false});
+    _sessionsOfUser.emplace(user.userId, id);
+    engine::Log::Info("socket " + id + " opened by user " + user.userId + " from " + peer);
+    return id;
+}
+
+uint32_t RealtimeHub::TakeSlot(RealtimeConnection& connection) {
     uint32_t slot = uint32_t(_slots.size());
     if (_freeSlots.empty()) {
         _slots.emplace_back();
@@ -109,10 +117,14 @@ std::string RealtimeHub::Open(const TokenClaims& user, RealtimeConnection& conne
         _freeSlots.pop_back();
     }
     _slots[slot].connection = &connection;
-    _sessions.emplace(id, Session{user.userId, user.username, &connection, slot, {}, false});
-    _sessionsOfUser.emplace(user.userId, id);
-    engine::Log::Info("socket " + id + " opened by user " + user.userId + " from " + peer);
-    return id;
+    return slot;
+}
+
+// A new generation: handles to the slot's last session reach no one.
+void RealtimeHub::FreeSlot(uint32_t slot) {
+    _slots[slot].connection = nullptr;
+    ++_slots[slot].generation;
+    _freeSlots.push_back(slot);
 }
 
 void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
@@ -121,18 +133,64 @@ void RealtimeHub::Close(const std::string& sessionId, std::string_view reason) {
         return;
     Session session = std::move(it->second);
     _sessions.erase(it);
-    _slots[session.slot].connection = nullptr;
-    ++_slots[session.slot].generation;
-    _freeSlots.push_back(session.slot);
-    for (auto [u, end] = _sessionsOfUser.equal_range(session.userId); u != end; ++u) {
+    FreeSlot(session.slot);
+    if (session.movedFrom != SIZE_MAX) {
+        _shards.Post(session.movedFrom, [&hub = _shards.HubOf(session.movedFrom), user = session.userId,
+                                         sessionId] { hub.ForgetMoved(user, sessionId); });
+    } else {
+        ForgetMoved(session.userId, sessionId);
+    }
+    for (const auto& matchId : session.matches)
+        AtMatch(matchId, [sessionId, matchId](RealtimeHub& hub) { hub.LeaveHere(sessionId, matchId); });
+    engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
+}
+
+void RealtimeHub::ForgetMoved(const std::string& userId, const std::string& sessionId) {
+    _movedTo.erase(sessionId);
+    for (auto [u, end] = _sessionsOfUser.equal_range(userId); u != end; ++u) {
         if (u->second == sessionId) {
             _sessionsOfUser.erase(u);
             break;
         }
     }
-    for (const auto& matchId : session.matches)
-        AtMatch(matchId, [sessionId, matchId](RealtimeHub& hub) { hub.LeaveHere(sessionId, matchId); });
-    engine::Log::Info("socket " + sessionId + " closed: " + std::string(reason));
+}
+
+bool RealtimeHub::MoveToMatch(const std::string& sessionId, const std::string& cid, const std::string& matchId) {
+    size_t owner = ShardOfId(matchId, _shards.Count());
+    auto it = _sessions.find(sessionId);
+    Session& session = it->second;
+    if (owner == _shard || session.movedFrom != SIZE_MAX || session.pendingRpcs > 0)
+        return false;
+    Session carried = session;
+    carried.movedFrom = _shard;
+    bool moving = session.connection->MoveTo(
+        owner, [&hub = _shards.HubOf(owner), from = _shard, sessionId, carried = std::move(carried), cid,
+                matchId](RealtimeConnection& connection) mutable {
+            hub.JoinHere(hub.Adopt(sessionId, std::move(carried), connection, from), cid, matchId);
+        });
+    if (!moving)
+        return false;
+    FreeSlot(session.slot);
+    _sessions.erase(it);
+    _movedTo[sessionId] = owner;
+    return true;
+}
+
+RealtimeHub::Presence RealtimeHub::Adopt(const std::string& sessionId, Session session,
+                                         RealtimeConnection& connection, size_t from) {
+    session.connection = &connection;
+    session.slot = TakeSlot(connection);
+    session.movedFrom = from;
+    Presence who{sessionId, SessionHandle{uint32_t(_shard), session.slot, _slots[session.slot].generation},
+                 session.userId, session.username};
+    _sessions.emplace(sessionId, std::move(session));
+    engine::Log::Info("socket " + sessionId + " moved to shard " + std::to_string(_shard) + " of its match");
+    return who;
+}
+
+void RealtimeHub::DeliverMoved(const std::string& sessionId, const std::string& envelope) {
+    if (auto it = _sessions.find(sessionId); it != _sessions.end())
+        it->second.connection->SendText(envelope);
 }
 
 SessionHandle RealtimeHub::HandleOf(const std::string& sessionId) const {
@@ -143,31 +201,33 @@ SessionHandle RealtimeHub::HandleOf(const std::string& sessionId) const {
     return SessionHandle{uint32_t(_shard), slot, _slots[slot].generation};
 }
 
-void RealtimeHub::SendHere(const SessionHandle& session, std::string envelope) {
+void RealtimeHub::SendHere(const SessionHandle& session, std::string_view envelope) {
     if (session.slot >= _slots.size())
         return;
     const Slot& slot = _slots[session.slot];
     if (slot.generation == session.generation && slot.connection)
-        slot.connection->SendText(std::move(envelope));
+        slot.connection->SendText(envelope);
 }
 
-void RealtimeHub::SendToSession(const SessionHandle& session, std::string envelope) {
+void RealtimeHub::SendToSession(const SessionHandle& session, std::string_view envelope) {
     size_t owner = session.shard;
     if (owner == _shard)
-        return SendHere(session, std::move(envelope));
+        return SendHere(session, envelope);
     if (_holding) {
-        _held[owner].emplace_back(session, std::move(envelope));
+        HeldSends& held = _held[owner];
+        held.texts += envelope;
+        held.ends.emplace_back(session, held.texts.size());
         return;
     }
-    _shards.Post(owner, [&hub = _shards.HubOf(owner), session, envelope = std::move(envelope)]() mutable {
-        hub.SendHere(session, std::move(envelope));
+    _shards.Post(owner, [&hub = _shards.HubOf(owner), session, envelope = std::string(envelope)] {
+        hub.SendHere(session, envelope);
     });
 }
 
 void RealtimeHub::FlushSends() {
     _holding = false;
     for (size_t owner = 0; owner < _held.size(); ++owner) {
-        if (_held[owner].empty())
+        if (_held[owner].ends.empty())
             continue;
         _shards.Post(owner,
                      [&hub = _shards.HubOf(owner), from = _shard, sends = std::move(_held[owner])]() mutable {
@@ -177,13 +237,26 @@ void RealtimeHub::FlushSends() {
     }
 }
 
-// Copied into this thread's memory, and the batch handed back to be freed where it was
-// allocated: freeing another thread's memory takes its allocator's lock, and with thousands
-// of texts per tick the two threads kept contending for it.
+// The batch goes back to the shard that allocated it: freeing another thread's memory takes
+// its allocator's lock, and with thousands of texts per tick the two threads contended for it.
 void RealtimeHub::SendHeld(size_t from, HeldSends sends) {
-    for (auto& [session, envelope] : sends)
-        SendHere(session, std::string(envelope));
-    _shards.Post(from, [sends = std::move(sends)] {});
+    size_t start = 0;
+    for (const auto& [session, end] : sends.ends) {
+        SendHere(session, std::string_view(sends.texts).substr(start, end - start));
+        start = end;
+    }
+    _shards.Post(from, [&hub = _shards.HubOf(from), owner = _shard, sends = std::move(sends)]() mutable {
+        hub.Recycle(owner, std::move(sends));
+    });
+}
+
+void RealtimeHub::Recycle(size_t owner, HeldSends sends) {
+    HeldSends& held = _held[owner];
+    if (!held.ends.empty() || held.texts.capacity() >= sends.texts.capacity())
+        return;
+    sends.texts.clear();
+    sends.ends.clear();
+    held = std::move(sends);
 }
 
 void RealtimeHub::AtMatch(const std::string& matchId, std::function<void(RealtimeHub&)> task) {
@@ -205,8 +278,13 @@ void RealtimeHub::Deliver(const NotificationRecord& n) {
         {"persistent", true}};
     std::string envelope = protocol::Dump(json{{"notifications", {{"notifications", json::array({item})}}}});
     for (auto [u, end] = _sessionsOfUser.equal_range(n.userId); u != end; ++u) {
-        if (auto it = _sessions.find(u->second); it != _sessions.end())
+        if (auto it = _sessions.find(u->second); it != _sessions.end()) {
             it->second.connection->SendText(envelope);
+        } else if (auto moved = _movedTo.find(u->second); moved != _movedTo.end()) {
+            _shards.Post(moved->second, [&hub = _shards.HubOf(moved->second), id = u->second, envelope] {
+                hub.DeliverMoved(id, envelope);
+            });
+        }
     }
 }
 
@@ -301,8 +379,12 @@ void RealtimeHub::MatchJoin(Session& session, const std::string& sessionId, cons
     }
     if (!_matches->IsWellFormedId(matchId))
         return Fail(session, sessionId, cid, 3, "Invalid match ID", false);
+    // Only a socket in no match moves: a seat elsewhere would keep sending to its old place.
+    bool inNoMatch = session.matches.empty();
     // Remembered before the answer, so a close in between still leaves the match.
     session.matches.insert(matchId);
+    if (inNoMatch && MoveToMatch(sessionId, cid, matchId))
+        return;
     Presence who{sessionId, HandleOf(sessionId), session.userId, session.username};
     AtMatch(matchId, [who, cid, matchId](RealtimeHub& hub) { hub.JoinHere(who, cid, matchId); });
 }
@@ -382,11 +464,13 @@ void RealtimeHub::Rpc(Session& session, const std::string& sessionId, const std:
     std::string id = StringField(body, "id");
     if (id.empty())
         return Fail(session, sessionId, cid, 3, "RPC ID must be set", false);
+    ++session.pendingRpcs;
     _rpcs->Call(id, Caller{session.userId, session.username}, StringField(body, "payload"),
                 [this, sessionId, cid, id](RpcResult result) {
                     auto it = _sessions.find(sessionId);
                     if (it == _sessions.end())
                         return; // the socket closed while the call ran
+                    --it->second.pendingRpcs;
                     if (!result.Ok()) {
                         int code = result.code == 5   ? 6
                                    : result.code == 3 ? 3

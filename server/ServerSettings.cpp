@@ -137,6 +137,7 @@ const std::vector<Field>& Fields() {
                     64 * 1024 * 1024),
         NumberField("max_outgoing_messages", nullptr, nullptr, &ServerSettings::maxOutgoingMessages, 1,
                     100000),
+        NumberField("socket_idle_seconds", nullptr, nullptr, &ServerSettings::socketIdleSeconds, 1, 86400),
         NumberField("max_matches", nullptr, nullptr, &ServerSettings::maxMatches, 1, 1e7),
         NumberField("max_connections", "DRIBBLON_MAX_CONNECTIONS", "--max-connections",
                     &ServerSettings::maxConnections, 0, 1e8),

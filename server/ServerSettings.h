@@ -44,6 +44,8 @@ struct ServerSettings {
     size_t maxBodyBytes = 64 * 1024;
     size_t maxMessageBytes = 4096;
     size_t maxOutgoingMessages = 64;
+    // A socket silent for half this long is pinged; silent for all of it after a ping, closed.
+    double socketIdleSeconds = 30;
     size_t maxMatches = 20000; // live matches; a search or creation beyond it is refused
     // Open connections; a socket beyond it gets 503 (health checks still 200) and is closed.
     // 0: the process's descriptor limit less a reserve for storage and health checks.

@@ -36,14 +36,19 @@ template <class T> std::string SocialMatch::MatchData(OpCode op, const T& messag
 }
 
 std::string SocialMatch::Envelope(OpCode op, std::string_view payload) const {
+    std::string envelope;
+    AppendEnvelope(envelope, op, payload);
+    return envelope;
+}
+
+void SocialMatch::AppendEnvelope(std::string& envelope, OpCode op, std::string_view payload) const {
     // Written by hand: this runs for every tick of every player, and only the payload varies.
     constexpr std::string_view HEAD = R"({"match_data":{"match_id":)";
     constexpr std::string_view OP = R"(,"op_code":")";
     constexpr std::string_view DATA = R"(","data":")";
     constexpr std::string_view TAIL = R"(","reliable":true}})";
     std::string code = std::to_string(int64_t(op));
-    std::string envelope;
-    envelope.reserve(HEAD.size() + _idJson.size() + OP.size() + code.size() + DATA.size() +
+    envelope.reserve(envelope.size() + HEAD.size() + _idJson.size() + OP.size() + code.size() + DATA.size() +
                      (payload.size() + 2) / 3 * 4 + TAIL.size());
     envelope += HEAD;
     envelope += _idJson;
@@ -52,7 +57,6 @@ std::string SocialMatch::Envelope(OpCode op, std::string_view payload) const {
     envelope += DATA;
     protocol::Base64EncodeTo(envelope, payload);
     envelope += TAIL;
-    return envelope;
 }
 
 std::string SocialMatch::PresenceEvent(const Presence& p, bool join) const {
@@ -354,8 +358,9 @@ void SocialMatch::OnData(const std::string& sessionId, int64_t opCode, const std
 void SocialMatch::SendTicks(double now) {
     float remaining = float(std::max(0.0, _config.matchSeconds - (now - _stateSince)));
     std::string remainingText = protocol::RemainingTimeText(remaining);
-    // Reused by every tick this thread writes: only the envelope is allocated per player.
+    // Reused by every tick this thread writes: a tick allocates nothing of its own.
     static thread_local std::string payload;
+    static thread_local std::string envelope;
     for (auto& seat : _seats) {
         if (seat.bot || !seat.Connected())
             continue;
@@ -368,7 +373,9 @@ void SocialMatch::SendTicks(double now) {
         seat.pending.clear();
         payload.clear();
         protocol::AppendMessage(payload, tick, remainingText);
-        _sink.SendToSession(seat.session, Envelope(OpCode::S_MatchTick, payload));
+        envelope.clear();
+        AppendEnvelope(envelope, OpCode::S_MatchTick, payload);
+        _sink.SendToSession(seat.session, envelope);
     }
 }
 

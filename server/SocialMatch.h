@@ -45,7 +45,7 @@ struct SessionHandle {
 class MatchSink {
   public:
     virtual ~MatchSink() = default;
-    virtual void SendToSession(const SessionHandle& session, std::string envelope) = 0;
+    virtual void SendToSession(const SessionHandle& session, std::string_view envelope) = 0;
     // A human's points at the end of a match cycle.
     virtual void MatchScored(const std::string& userId, int32_t points) = 0;
     // A warning a player can repeat at will: the sink rate-limits it.
@@ -134,6 +134,7 @@ class SocialMatch {
     template <class T> std::string MatchData(protocol::OpCode op, const T& message) const;
     // A match_data envelope around `payload`, in one allocation.
     std::string Envelope(protocol::OpCode op, std::string_view payload) const;
+    void AppendEnvelope(std::string& out, protocol::OpCode op, std::string_view payload) const;
     std::string PresenceEvent(const protocol::Presence& p, bool join) const;
     void Broadcast(const std::string& envelope, const std::string& exceptSession = {});
 

@@ -12,7 +12,7 @@ namespace {
 
 class Sink final : public server::MatchSink {
   public:
-    void SendToSession(const server::SessionHandle&, std::string envelope) override { sent += envelope.size(); }
+    void SendToSession(const server::SessionHandle&, std::string_view envelope) override { sent += envelope.size(); }
     void MatchScored(const std::string&, int32_t points) override {
         if (points < 0) std::abort();
     }

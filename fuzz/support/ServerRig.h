@@ -69,7 +69,7 @@ class ServerRig final : public server::Shards {
 // Records what the hub sends to one socket.
 class RecordingConnection final : public server::RealtimeConnection {
   public:
-    void SendText(std::string text) override { sent += text.size(); }
+    void SendText(std::string_view text) override { sent += text.size(); }
     void Disconnect(std::string_view) override { closed = true; }
     size_t sent = 0;
     bool closed = false;

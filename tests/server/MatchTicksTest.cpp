@@ -22,7 +22,7 @@ struct TickLog : server::MatchSink {
     std::map<std::string, std::vector<std::pair<double, std::string>>> states; // (time, state) by session
     std::map<std::string, size_t> shotsSeen;                                   // by session
     std::vector<std::string> sessionOfSlot;
-    void SendToSession(const server::SessionHandle& session, std::string envelope) override {
+    void SendToSession(const server::SessionHandle& session, std::string_view envelope) override {
         const std::string& who = sessionOfSlot.at(session.slot);
         auto message = nlohmann::json::parse(envelope);
         if (!message.contains("match_data"))

@@ -12,7 +12,7 @@ namespace {
 
 struct Recorder : server::RealtimeConnection {
     std::vector<std::string> texts;
-    void SendText(std::string text) override { texts.push_back(std::move(text)); }
+    void SendText(std::string_view text) override { texts.emplace_back(text); }
     void Disconnect(std::string_view) override {}
 };
 

@@ -219,12 +219,9 @@ HttpResult Http(uint16_t port, const std::string& method, const std::string& tar
     return HttpResult{int(response.result_int()), response.body()};
 }
 
-int UpgradeStatus(uint16_t port, const std::string& token) {
-    asio::io_context io;
-    tcp::socket socket(io);
-    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    timeval timeout{5, 0};
-    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+namespace {
+// Sends the upgrade to /ws and reads the answer's header; bytes past it stay in `buffer`.
+int Upgrade(tcp::socket& socket, beast::flat_buffer& buffer, const std::string& token) {
     http::request<http::empty_body> request(http::verb::get, "/ws?lang=en&status=false&token=" + token, 11);
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::connection, "Upgrade");
@@ -233,11 +230,106 @@ int UpgradeStatus(uint16_t port, const std::string& token) {
     request.set(http::field::sec_websocket_version, "13");
     beast::error_code ec;
     http::write(socket, request, ec);
-    beast::flat_buffer buffer;
     http::response_parser<http::empty_body> parser;
     parser.skip(true); // a 101 has no body to wait for
     http::read_header(socket, buffer, parser, ec);
     return ec ? 0 : int(parser.get().result_int());
+}
+} // namespace
+
+int UpgradeStatus(uint16_t port, const std::string& token) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    timeval timeout{5, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    beast::flat_buffer buffer;
+    return Upgrade(socket, buffer, token);
+}
+
+struct RawWsClient::Impl {
+    asio::io_context io;
+    tcp::socket socket{io};
+    beast::flat_buffer buffer;
+    int status = 0;
+
+    bool Need(size_t n) {
+        while (buffer.size() < n) {
+            beast::error_code ec;
+            size_t got = socket.read_some(buffer.prepare(4096), ec);
+            if (ec)
+                return false;
+            buffer.commit(got);
+        }
+        return true;
+    }
+    uint8_t At(size_t i) const { return uint8_t(static_cast<const char*>(buffer.data().data())[i]); }
+};
+
+RawWsClient::RawWsClient(uint16_t port, const std::string& token) : _impl(std::make_unique<Impl>()) {
+    _impl->socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    _impl->status = Upgrade(_impl->socket, _impl->buffer, token);
+}
+RawWsClient::~RawWsClient() = default;
+int RawWsClient::Status() const {
+    return _impl->status;
+}
+
+void RawWsClient::SendFrame(uint8_t first, std::string_view payload) {
+    const uint8_t key[4] = {1, 2, 3, 4};
+    std::string f(1, char(first));
+    if (payload.size() < 126) {
+        f += char(0x80 | payload.size());
+    } else {
+        f += char(0x80 | 126);
+        f += char(payload.size() >> 8);
+        f += char(payload.size());
+    }
+    f.append(reinterpret_cast<const char*>(key), 4);
+    for (size_t i = 0; i < payload.size(); ++i)
+        f += char(uint8_t(payload[i]) ^ key[i % 4]);
+    asio::write(_impl->socket, asio::buffer(f));
+}
+
+std::optional<RawWsClient::Frame> RawWsClient::Read(double seconds) {
+    Impl& s = *_impl;
+    timeval timeout{long(seconds), long((seconds - long(seconds)) * 1e6)};
+    setsockopt(s.socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (!s.Need(2))
+        return std::nullopt;
+    size_t length = s.At(1) & 0x7F;
+    size_t header = 2;
+    if (length == 126) {
+        if (!s.Need(4))
+            return std::nullopt;
+        length = size_t(s.At(2)) << 8 | s.At(3);
+        header = 4;
+    }
+    EXPECT_LT(length, 65536u) << "frames in these tests are short";
+    EXPECT_EQ(s.At(1) & 0x80, 0) << "server frames are never masked";
+    EXPECT_EQ(s.At(0) & 0xF0, 0x80) << "server frames are final, with no reserved bits";
+    if (!s.Need(header + length))
+        return std::nullopt;
+    Frame f{uint8_t(s.At(0) & 0x0F), std::string(static_cast<const char*>(s.buffer.data().data()) + header, length)};
+    s.buffer.consume(header + length);
+    return f;
+}
+
+json RawWsClient::ReadJson() {
+    auto f = Read();
+    while (f && f->op == 0x9)
+        f = Read();
+    EXPECT_TRUE(f && f->op == 1);
+    return f ? json::parse(f->payload, nullptr, false) : json();
+}
+
+bool RawWsClient::WaitEnd(double seconds) {
+    while (Read(seconds)) {
+    }
+    char byte;
+    beast::error_code ec;
+    _impl->socket.read_some(asio::buffer(&byte, 1), ec);
+    return ec == asio::error::eof || ec == asio::error::connection_reset;
 }
 
 std::string BasicAuth(const std::string& key) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -141,6 +142,32 @@ class WsClient {
 
   private:
     explicit WsClient(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// A WebSocket client that writes its frames by hand (masked, `first` the FIN/opcode byte) and
+// reads the server's as they are, for tests of the framing itself.
+class RawWsClient {
+  public:
+    struct Frame {
+        uint8_t op = 0;
+        std::string payload;
+    };
+    RawWsClient(uint16_t port, const std::string& token);
+    ~RawWsClient();
+    int Status() const; // of the upgrade: 101 when accepted
+    void SendFrame(uint8_t first, std::string_view payload);
+    void SendText(const json& envelope) { SendFrame(0x81, envelope.dump()); }
+    // The next frame; nothing once the server has ended the connection or `seconds` passed.
+    std::optional<Frame> Read(double seconds = 3);
+    // The next text message's JSON, past any pings.
+    json ReadJson();
+    // True once the server has ended the TCP connection.
+    bool WaitEnd(double seconds = 3);
+
+    struct Impl;
+
+  private:
     std::unique_ptr<Impl> _impl;
 };
 

@@ -211,6 +211,64 @@ TEST_F(SocialMatchTest, AUsersSocketAndPrivateMatchShareItsShard) {
     EXPECT_EQ(homes.size(), 2u) << "eight users all homed on one shard";
 }
 
+// A joiner homed on the other shard: its socket goes to the match's shard on its first join,
+// and what it sent behind the join, the relay both ways and the user's notifications (still
+// routed by its home shard) all reach it, in order and once.
+TEST_F(SocialMatchTest, AJoinersSocketMovesToTheMatchsShardWithNothingLost) {
+    Start(FastSettings(dir.Path()));
+    TestAccount creator = Authenticate(Port(), "device-move-creator");
+    std::string matchId = Rpc(Port(), creator, "create_private_match")["matchId"];
+    size_t matchShard = server::ShardOfId(matchId, 2);
+    std::optional<TestAccount> joiner;
+    for (int i = 0; i < 32 && !joiner; ++i) {
+        TestAccount user = Authenticate(Port(), "device-move-joiner-" + std::to_string(i));
+        if (server::ShardOfId(user.userId, 2) != matchShard)
+            joiner = user;
+    }
+    ASSERT_TRUE(joiner) << "no user homed on the other shard";
+    LogLines log;
+    auto a = WsClient::Connect(Port(), creator.token);
+    auto b = WsClient::Connect(Port(), joiner->token);
+    ASSERT_EQ(JoinMatch(*a, matchId), "");
+    b->Send(json{{"cid", "join"}, {"match_join", {{"match_id", matchId}}}});
+    b->Send(json{{"cid", "ping"}, {"ping", json::object()}});
+    auto cidIs = [](const char* cid) { return [cid](const json& j) { return j.value("cid", "") == cid; }; };
+    auto joined = b->WaitFor(cidIs("join"));
+    ASSERT_TRUE(joined && joined->contains("match")) << (joined ? joined->dump() : "no answer");
+    ASSERT_TRUE(b->WaitFor(cidIs("ping")));
+    std::vector<std::string> order;
+    for (const auto& j : b->Received()) {
+        if (j.contains("cid"))
+            order.push_back(j["cid"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"join", "ping"}));
+    EXPECT_EQ(log.Count("moved to shard"), 1u) << "only the joiner's socket changes shard";
+
+    ASSERT_TRUE(InState(*a, "Match") && InState(*b, "Match"));
+    a->SendMatchData(matchId, C_SHOOT, ShotJson("SUCCESS", "Hit4"));
+    b->SendMatchData(matchId, C_SHOOT, ShotJson("PERFECT", "Hit1"));
+    auto shotTick = [](const Data& d) { return d.opCode == S_TICK && !d.payload["shoots"].empty(); };
+    auto toB = b->WaitForData(shotTick);
+    auto toA = a->WaitForData(shotTick);
+    ASSERT_TRUE(toA && toB);
+    EXPECT_EQ(toB->payload["shoots"][0]["hitPoint"], "Hit4");
+    EXPECT_EQ(toA->payload["shoots"][0]["hitPoint"], "Hit1");
+
+    EXPECT_EQ(Rpc(Port(), creator, "add_friend", {{"friendId", joiner->userId}})["friendId"], joiner->userId);
+    ASSERT_TRUE(b->WaitFor([](const json& j) { return j.contains("notifications"); }));
+    ASSERT_TRUE(b->Request(json{{"ping", json::object()}}));
+    size_t copies = 0;
+    for (const auto& j : b->Received())
+        copies += j.contains("notifications") ? 1 : 0;
+    EXPECT_EQ(copies, 1u);
+
+    // The moved socket's close leaves the match like any other.
+    b.reset();
+    EXPECT_TRUE(a->WaitFor([](const json& j) {
+        return j.contains("match_presence_event") && j["match_presence_event"].contains("leaves");
+    }));
+}
+
 // Public matches open on the searcher's shard, and a search still finds a waiting player on
 // the other shard.
 TEST_F(SocialMatchTest, PublicMatchesOpenOnTheSearchersShardAndPairAcrossShards) {
