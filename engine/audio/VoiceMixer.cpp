@@ -91,7 +91,10 @@ void VoiceMixer::DrainCommands() {
 
 void VoiceMixer::Publish() {
     for (size_t i = 0; i < _voices.size(); ++i) {
-        const Voice& v = _voices[i];
+        Voice& v = _voices[i];
+        if (v.publishedAtRest)
+            continue;
+        v.publishedAtRest = v.state != State::Playing;
         Published& p = _published[i];
         // A pending restart already belongs to the new play: report its start until it begins.
         if (v.pending == Pending::Restart)
@@ -122,6 +125,7 @@ void VoiceMixer::Apply(const VoiceCommand& c) {
     if (c.voice >= _voices.size())
         return;
     Voice& v = _voices[c.voice];
+    v.publishedAtRest = false;
     const bool audible = v.state == State::Playing && v.gain > 0.0f;
     switch (c.op) {
     case VoiceOp::Play:
