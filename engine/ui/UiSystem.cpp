@@ -111,9 +111,15 @@ void UiSystem::Unregister(Canvas& canvas) {
 
 void UiSystem::ConnectOverlay() {
     if (_overlay.Connected()) return;
-    // The renderer is an OverlayRegistry; headless runs have none.
+    // The renderer is an OverlayRegistry; headless runs have none, and searching every
+    // system for it twice a frame was 2 % of such a run. Look again once a system is added.
+    const size_t systems = _runtime.SystemCount();
+    if (systems == _systemsWithoutOverlay) return;
     auto* registry = _runtime.GetSystem<OverlayRegistry>();
-    if (!registry) return;
+    if (!registry) {
+        _systemsWithoutOverlay = systems;
+        return;
+    }
     _overlay = registry->AddOverlayDrawer(
         [this](UiBatch& batch, const OverlayContext& context) { Draw(batch, context); }, 0);
 }

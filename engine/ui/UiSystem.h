@@ -200,6 +200,7 @@ private:
     std::optional<glm::mat4> _cameraViewProjection; // what this layout uses: the above, else the main camera
     glm::vec2 _screenSize{0.0f};
     OverlayConnection _overlay;
+    size_t _systemsWithoutOverlay = 0; // the runtime's system count when no renderer was found
 
     // Pointer state of the current press.
     struct Press {
