@@ -174,6 +174,7 @@ private:
     Runtime& _runtime;
     std::vector<Ref<Canvas>> _canvases; // registered (enabled) canvases
     std::vector<CanvasEntry> _entries;
+    std::vector<Canvas*> _roots; // this layout's root canvases, kept to reuse its storage
     std::vector<Node> _nodes, _lastNodes;
     std::vector<Mask> _masks, _lastMasks;
     long long _registrations = 0;
