@@ -238,7 +238,21 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
         // the loop below, without its per-frame checks (a headless frame advances thousands).
         // Whole steps from a whole frame are left to the loop, which jumps them at once.
         if (gain == target && !pending && (step != 1.0 || pos != std::floor(pos))) {
-            for (size_t i = 0; i < frames; ++i) {
+            size_t i = 0;
+            // A sum of non-negative steps never falls, so a block whose last sum is short of
+            // the end passed no end: blocks go without a check per frame; the last one before
+            // the end is taken again frame by frame below.
+            constexpr size_t BLOCK = 16;
+            while (frames - i >= BLOCK) {
+                double p = pos;
+                for (size_t k = 0; k < BLOCK; ++k)
+                    p += step;
+                if (!(p < length))
+                    break;
+                pos = p;
+                i += BLOCK;
+            }
+            for (; i < frames; ++i) {
                 pos += step;
                 if (pos < length) continue;
                 if (!loop) return end(i + 1);
