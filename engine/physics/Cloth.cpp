@@ -25,8 +25,8 @@ namespace {
 
 constexpr int MAX_SIDE = 64;            // nodes per side; a net needs far fewer
 constexpr float TELEPORT_DISTANCE = 1.0f; // an anchor jump longer than this resets the net
-constexpr float STILL_MOVE = 2e-4f;       // metres a node may move in a step and count as still
-constexpr int STILL_STEPS = 15;           // still steps in a row before the net sleeps
+constexpr float STILL_MOVE = 1e-3f;       // metres a node may move in a step and count as still
+constexpr int STILL_STEPS = 8;            // still steps in a row before the net sleeps
 constexpr float WAKE_MARGIN = 0.25f;      // metres around the resting net a sphere wakes it from
 
 // Clamps one setting, noting what was wrong for a single log line.

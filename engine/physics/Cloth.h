@@ -14,8 +14,8 @@
 //
 // A net that has come to rest sleeps: it is no longer stepped (its solver was most of a
 // headless frame) and keeps its pose until its anchor moves or a listed sphere comes near.
-// Resting means no node moved more than 0.2 mm a step for 15 steps: what swing is left is far
-// below a pixel, so the pose it keeps is the one it would have settled to.
+// Resting means no node moved more than 1 mm a step for 8 steps: the swing left then ends
+// within 4 mm of the pose it stops in, under half a pixel at the game's camera.
 #include "engine/core/Component.h"
 #include "engine/physics/SphereCollider.h"
 

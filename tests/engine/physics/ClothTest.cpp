@@ -151,6 +151,35 @@ TEST(Cloth, RestingNetSleepsInItsPoseAndWakesForTheRingOrABall) {
     EXPECT_LT(MaxDistance(rested, h.cloth->NodePositions()), 0.3f + 0.01f) << "the same pose, moved";
 }
 
+// A net falls asleep before its last swing has died away; the pose it keeps must stay within
+// 4 mm (under half a pixel at the game's camera) of the one it settles to when kept awake.
+TEST(Cloth, SleepingPoseIsWithinFourMillimetresOfTheSettledOne) {
+    Hoop sleeper, awake;
+    for (Hoop* h : {&sleeper, &awake}) {
+        h->s.world.SetGravity({0, -9.81f, 0});
+        h->s.Steps(300);
+        // A ball dropped through sets it swinging.
+        GameObject& ball = h->s.Ball("Ball", {0.05f, 3.4f, 0}, 0.12f);
+        h->cloth->AddSphereCollider(*ball.GetComponent<engine::SphereCollider>());
+    }
+    // A still sphere beside the net, close enough to keep it awake and touching no node.
+    GameObject& keeper = awake.s.Ball("Keeper", {0.4f, 2.8f, 0}, 0.05f, true);
+    awake.cloth->AddSphereCollider(*keeper.GetComponent<engine::SphereCollider>());
+    int stepsToSleep = 0;
+    while ((stepsToSleep < 10 || !sleeper.cloth->IsSleeping()) && stepsToSleep < 600) { // woken by the ball first
+        sleeper.s.Steps(1);
+        awake.s.Steps(1);
+        ++stepsToSleep;
+    }
+    ASSERT_TRUE(sleeper.cloth->IsSleeping());
+    EXPECT_EQ(MaxDistance(sleeper.cloth->NodePositions(), awake.cloth->NodePositions()), 0.0f)
+        << "the same motion until it sleeps";
+    const std::vector<glm::vec3> slept = sleeper.cloth->NodePositions();
+    awake.s.Steps(600);
+    ASSERT_FALSE(awake.cloth->IsSleeping());
+    EXPECT_LT(MaxDistance(slept, awake.cloth->NodePositions()), 0.004f);
+}
+
 // The net never enters the Bullet world: bodies around it move bit for bit as they would
 // without it. (In the broadphase its bounds, though never paired, reshaped the tree, which
 // reordered the pairs of a pile of balls and so their contacts.)
