@@ -91,7 +91,10 @@ void VoiceMixer::DrainCommands() {
 
 void VoiceMixer::Publish() {
     for (size_t i = 0; i < _voices.size(); ++i) {
-        const Voice& v = _voices[i];
+        Voice& v = _voices[i];
+        if (v.publishedAtRest)
+            continue;
+        v.publishedAtRest = v.state != State::Playing;
         Published& p = _published[i];
         // A pending restart already belongs to the new play: report its start until it begins.
         if (v.pending == Pending::Restart)
@@ -122,6 +125,7 @@ void VoiceMixer::Apply(const VoiceCommand& c) {
     if (c.voice >= _voices.size())
         return;
     Voice& v = _voices[c.voice];
+    v.publishedAtRest = false;
     const bool audible = v.state == State::Playing && v.gain > 0.0f;
     switch (c.op) {
     case VoiceOp::Play:
@@ -234,7 +238,21 @@ template <int CHANNELS> size_t VoiceMixer::MixRun(Voice& v, float* out, size_t f
         // the loop below, without its per-frame checks (a headless frame advances thousands).
         // Whole steps from a whole frame are left to the loop, which jumps them at once.
         if (gain == target && !pending && (step != 1.0 || pos != std::floor(pos))) {
-            for (size_t i = 0; i < frames; ++i) {
+            size_t i = 0;
+            // A sum of non-negative steps never falls, so a block whose last sum is short of
+            // the end passed no end: blocks go without a check per frame; the last one before
+            // the end is taken again frame by frame below.
+            constexpr size_t BLOCK = 16;
+            while (frames - i >= BLOCK) {
+                double p = pos;
+                for (size_t k = 0; k < BLOCK; ++k)
+                    p += step;
+                if (!(p < length))
+                    break;
+                pos = p;
+                i += BLOCK;
+            }
+            for (; i < frames; ++i) {
                 pos += step;
                 if (pos < length) continue;
                 if (!loop) return end(i + 1);

@@ -103,6 +103,9 @@ class VoiceMixer {
         uint32_t nextPlayId = 0;
         double nextPos = 0.0;
         uint32_t endedId = 0;
+        // Not playing, and published since its last command: nothing of it can change until
+        // the next one, so Publish skips it (most of the bank sits idle).
+        bool publishedAtRest = false;
     };
     struct Published {
         std::atomic<uint64_t> position{0}; // playId << 40 | frames * 16

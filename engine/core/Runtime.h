@@ -70,6 +70,8 @@ public:
         _systems.push_back(std::move(system));
         return ref;
     }
+    // Systems are only ever added, so a count that did not change means no new system.
+    size_t SystemCount() const { return _systems.size(); }
     template <typename T>
     T* GetSystem() const {
         for (const auto& s : _systems)

@@ -86,9 +86,21 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
     if (_dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1.0f), _localScale);
-        _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
+        // Translate * rotate * scale written out, and the parent's product without the terms
+        // the local matrix's last row zeroes: the same values for a fraction of the work (a
+        // moved UI element re-reads every matrix below it). Only the sign of a zero can differ.
+        const glm::mat3 r = glm::mat3_cast(_localRotation);
+        const glm::vec3 a = r[0] * _localScale.x, b = r[1] * _localScale.y, c = r[2] * _localScale.z;
+        const glm::vec3& p = _localPosition;
+        if (_parent) {
+            const glm::mat4& m = _parent->LocalToWorldMatrix();
+            _world[0] = m[0] * a.x + m[1] * a.y + m[2] * a.z;
+            _world[1] = m[0] * b.x + m[1] * b.y + m[2] * b.z;
+            _world[2] = m[0] * c.x + m[1] * c.y + m[2] * c.z;
+            _world[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+        } else {
+            _world = glm::mat4(glm::vec4(a, 0.0f), glm::vec4(b, 0.0f), glm::vec4(c, 0.0f), glm::vec4(p, 1.0f));
+        }
         _dirty = false;
     }
     return _world;

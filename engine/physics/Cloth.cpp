@@ -25,8 +25,8 @@ namespace {
 
 constexpr int MAX_SIDE = 64;            // nodes per side; a net needs far fewer
 constexpr float TELEPORT_DISTANCE = 1.0f; // an anchor jump longer than this resets the net
-constexpr float STILL_MOVE = 2e-4f;       // metres a node may move in a step and count as still
-constexpr int STILL_STEPS = 15;           // still steps in a row before the net sleeps
+constexpr float STILL_MOVE = 1e-3f;       // metres a node may move in a step and count as still
+constexpr int STILL_STEPS = 8;            // still steps in a row before the net sleeps
 constexpr float WAKE_MARGIN = 0.25f;      // metres around the resting net a sphere wakes it from
 
 // Clamps one setting, noting what was wrong for a single log line.
@@ -173,10 +173,7 @@ std::vector<glm::vec3> Cloth::LocalNodePositions(const glm::mat4& toLocal) const
     return out;
 }
 
-void Cloth::LeaveWorld(btSoftRigidDynamicsWorld& world) {
-    if (_inWorld && _body) world.removeSoftBody(_body.get());
-    _inWorld = false;
-}
+void Cloth::StopStepping() { _stepping = false; }
 
 bool Cloth::StaysAsleep(const glm::mat4& anchor, float dt) const {
     for (int i = 0; i < _anchoredCount; ++i) {
@@ -208,13 +205,13 @@ void Cloth::UpdateSleep(float largestMove, float dt) {
     _boundsRadius = 0.0f;
     for (const glm::vec3& p : _positions) _boundsRadius = std::max(_boundsRadius, glm::distance(p, _boundsCentre));
     if (SphereNear(dt)) return;
-    _sleeping = true; // leaves the world before the next step
+    _sleeping = true; // not stepped from the next step on
     for (int i = 0; i < _body->m_nodes.size(); ++i) _body->m_nodes[i].m_v = btVector3(0, 0, 0);
 }
 
-void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
+void Cloth::BeforeStep(btSoftRigidDynamicsWorld& world, float dt) {
     if (!IsActiveAndEnabled()) {
-        LeaveWorld(world);
+        StopStepping();
         _sleeping = false; // re-enabled, it starts again from rest
         _stillSteps = 0;
         return;
@@ -224,7 +221,7 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
     bool waking = false;
     if (_sleeping) {
         if (!_rebuild && _body && StaysAsleep(anchor, dt)) {
-            LeaveWorld(world);
+            StopStepping();
             return;
         }
         _sleeping = false;
@@ -232,7 +229,7 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
         waking = true;
     }
     if (_rebuild || !_body) {
-        LeaveWorld(world);
+        StopStepping();
         const ClothSettings& s = _settings;
         auto body = std::make_unique<btSoftBody>(&world.getWorldInfo());
         const float nodeMass = s.mass / static_cast<float>(_rest.size() - static_cast<size_t>(_anchoredCount));
@@ -251,12 +248,12 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
         }
         body->m_cfg.kDP = s.damping;
         body->m_cfg.piterations = 6;
-        body->m_cfg.collisions = 0; // spheres are handled in AfterStep; nothing else touches a net
+        body->m_cfg.collisions = 0; // spheres are handled in Step; nothing else touches a net
         body->getCollisionShape()->setMargin(std::max(s.thickness, 1e-3f));
         body->setUserPointer(nullptr);
         _body = std::move(body);
         _rebuild = false;
-    } else if (!_inWorld && !waking) {
+    } else if (!_stepping && !waking) {
         // Re-enabled: start again from the rest pose under the anchor's current place.
         for (size_t i = 0; i < _rest.size(); ++i) {
             btSoftBody::Node& n = _body->m_nodes[static_cast<int>(i)];
@@ -264,10 +261,7 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
             n.m_v = btVector3(0, 0, 0);
         }
     }
-    if (!_inWorld) {
-        world.addSoftBody(_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        _inWorld = true;
-    }
+    _stepping = true;
     // Pinned nodes move to the anchor during the step, so the links feel the ring's motion.
     for (int i = 0; i < _anchoredCount; ++i) {
         const glm::vec3 target = toWorld(_rest[static_cast<size_t>(i)]);
@@ -283,8 +277,13 @@ void Cloth::SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt) {
     }
 }
 
-void Cloth::AfterStep(float dt) {
-    if (!_inWorld || !_body) return;
+void Cloth::Step(float dt) {
+    if (!_stepping || !_body) return;
+    // What the soft-rigid world does with its soft bodies each step, for this one alone.
+    _body->predictMotion(dt);
+    _body->solveConstraints();
+    _body->integrateMotion();
+
     auto& nodes = _body->m_nodes;
     for (int i = 0; i < _anchoredCount; ++i) nodes[i].m_x = ToBt(_anchorTargets[static_cast<size_t>(i)]);
 

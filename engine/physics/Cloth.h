@@ -7,12 +7,15 @@
 // Sphere contacts are resolved by projecting nodes out of each sphere after the step rather
 // than through Bullet's soft-rigid contacts: those couple both ways (the net would brake the
 // ball, which the game does not expect) and sample a coarse distance field around a small
-// ball. Bullet still integrates the nodes and solves the links.
+// ball. Bullet still integrates the nodes and solves the links, but the soft body is stepped
+// on its own, never added to the Bullet world: in its broadphase the net's moving bounds,
+// though never paired, reshaped the tree, which reordered the pairs and contacts of the
+// bodies around it, so the rigid game depended on every bit of the net. Now it depends on none.
 //
-// A net that has come to rest sleeps: it leaves the Bullet world (its solver was most of a
+// A net that has come to rest sleeps: it is no longer stepped (its solver was most of a
 // headless frame) and keeps its pose until its anchor moves or a listed sphere comes near.
-// Resting means no node moved more than 0.2 mm a step for 15 steps: what swing is left is far
-// below a pixel, so the pose it keeps is the one it would have settled to.
+// Resting means no node moved more than 1 mm a step for 8 steps: the swing left then ends
+// within 4 mm of the pose it stops in, under half a pixel at the game's camera.
 #include "engine/core/Component.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -97,10 +100,11 @@ private:
     void PlaceAtRest(); // world positions of the rest pose under the anchor
     void Unregister();
     glm::mat4 AnchorMatrix() const;
-    // Called by the world around each step.
-    void SyncIntoWorld(btSoftRigidDynamicsWorld& world, float dt);
-    void AfterStep(float dt);
-    void LeaveWorld(btSoftRigidDynamicsWorld& world);
+    // Called by the world before and after its rigid step: anchors and waking, then the
+    // net's own step and the sphere pushes.
+    void BeforeStep(btSoftRigidDynamicsWorld& world, float dt);
+    void Step(float dt);
+    void StopStepping();
     // Sleeping: true while nothing moves the anchor or comes near, else wakes the net.
     bool StaysAsleep(const glm::mat4& anchor, float dt) const;
     bool SphereNear(float dt) const; // a listed sphere within reach of the resting net
@@ -120,7 +124,7 @@ private:
 
     PhysicsWorld* _world = nullptr;
     std::unique_ptr<btSoftBody> _body;
-    bool _inWorld = false;
+    bool _stepping = false; // stepped by the world (awake, active and built)
     bool _rebuild = true;
     bool _sleeping = false;
     int _stillSteps = 0;        // consecutive steps in which no node moved beyond the threshold

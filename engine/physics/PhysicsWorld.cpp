@@ -216,7 +216,7 @@ void PhysicsWorld::Step(float dt) {
     _bullet->world.stepSimulation(dt, 0, dt);
     ++_stepCount;
     WriteBack();
-    CollideCloths(dt);
+    StepCloths(dt);
     FindContacts();
     Deliver();
     _stepping = false;
@@ -445,14 +445,14 @@ void PhysicsWorld::WriteBack() {
 }
 
 void PhysicsWorld::SyncCloths(float dt) {
-    for (Cloth* cloth : _cloths) cloth->SyncIntoWorld(_bullet->world, dt);
+    for (Cloth* cloth : _cloths) cloth->BeforeStep(_bullet->world, dt);
 }
 
-void PhysicsWorld::CollideCloths(float dt) {
-    for (Cloth* cloth : _cloths) cloth->AfterStep(dt);
+void PhysicsWorld::StepCloths(float dt) {
+    for (Cloth* cloth : _cloths) cloth->Step(dt);
 }
 
-void PhysicsWorld::RemoveCloth(Cloth& cloth) { cloth.LeaveWorld(_bullet->world); }
+void PhysicsWorld::RemoveCloth(Cloth& cloth) { cloth.StopStepping(); }
 
 void PhysicsWorld::FindContacts() {
     struct Found {

@@ -7,10 +7,11 @@
 //
 // Each step: (1) colliders that were enabled, disabled, re-layered, re-sized or moved by
 // code are brought into the Bullet world, (2) the world steps, (3) simulated bodies write
-// their pose back to their transforms and cloths collide with their spheres, (4) contacts
-// are compared with the previous step's, and (5) the callbacks are delivered. Events are
-// collected before any is delivered, and each receiver and collider is re-checked through
-// its handle just before its call, so callbacks may destroy or deactivate anything.
+// their pose back to their transforms and cloths step on their own (outside the Bullet world)
+// and collide with their spheres, (4) contacts are compared with the previous step's, and
+// (5) the callbacks are delivered. Events are collected before any is delivered, and each
+// receiver and collider is re-checked through its handle just before its call, so callbacks
+// may destroy or deactivate anything.
 #include "engine/core/RuntimeSystem.h"
 
 #include <glm/glm.hpp>
@@ -85,7 +86,7 @@ private:
     void SyncCloths(float dt);
     void RemoveCloth(Cloth& cloth);
     void WriteBack();
-    void CollideCloths(float dt);
+    void StepCloths(float dt);
     void FindContacts();
     void Deliver();
     bool LayersCollide(int a, int b) const;

@@ -56,6 +56,14 @@ std::weak_ptr<GameObject> HandleOf(GameObject* object) {
     return object ? object->Handle() : std::weak_ptr<GameObject>();
 }
 
+// std::stable_sort's order, without the buffer it allocates on every call: a layout sorts its
+// ten or so canvases every frame.
+template <typename It, typename Less>
+void InsertionSort(It first, It last, Less less) {
+    for (It i = first; i != last; ++i)
+        for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 UiClipRect Intersect(const UiClipRect& a, const UiClipRect& b) {
     UiClipRect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
     r.max = glm::max(r.max, r.min);
@@ -111,9 +119,15 @@ void UiSystem::Unregister(Canvas& canvas) {
 
 void UiSystem::ConnectOverlay() {
     if (_overlay.Connected()) return;
-    // The renderer is an OverlayRegistry; headless runs have none.
+    // The renderer is an OverlayRegistry; headless runs have none, and searching every
+    // system for it twice a frame was 2 % of such a run. Look again once a system is added.
+    const size_t systems = _runtime.SystemCount();
+    if (systems == _systemsWithoutOverlay) return;
     auto* registry = _runtime.GetSystem<OverlayRegistry>();
-    if (!registry) return;
+    if (!registry) {
+        _systemsWithoutOverlay = systems;
+        return;
+    }
     _overlay = registry->AddOverlayDrawer(
         [this](UiBatch& batch, const OverlayContext& context) { Draw(batch, context); }, 0);
 }
@@ -165,12 +179,13 @@ void UiSystem::UpdateLayout() {
     _walkCursor = 0;
 
     // Draw order: world-space first, then overlay by sort order; ties by registration.
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = _roots;
+    roots.clear();
     for (const auto& ref : _canvases) {
         Canvas* c = ref.Get();
         if (c && c->IsActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    InsertionSort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool aWorld = a->RenderMode() == CanvasRenderMode::WorldSpace;
         const bool bWorld = b->RenderMode() == CanvasRenderMode::WorldSpace;
         if (aWorld != bWorld) return aWorld;
@@ -236,8 +251,8 @@ void UiSystem::UpdateLayout() {
     const auto worldEnd = std::find_if(_entries.begin(), _entries.end(), [](const CanvasEntry& e) {
         return e.canvas->RenderMode() != CanvasRenderMode::WorldSpace;
     });
-    std::stable_sort(_entries.begin(), worldEnd,
-                     [](const CanvasEntry& a, const CanvasEntry& b) { return a.distance > b.distance; });
+    InsertionSort(_entries.begin(), worldEnd,
+                  [](const CanvasEntry& a, const CanvasEntry& b) { return a.distance > b.distance; });
     // Taken after the walk: what the layout wrote itself is part of what it laid out.
     _laidOut = true;
     _laidOutStamp = _runtime.GetScene().ChangeStamp();

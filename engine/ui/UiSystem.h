@@ -174,6 +174,7 @@ private:
     Runtime& _runtime;
     std::vector<Ref<Canvas>> _canvases; // registered (enabled) canvases
     std::vector<CanvasEntry> _entries;
+    std::vector<Canvas*> _roots; // this layout's root canvases, kept to reuse its storage
     std::vector<Node> _nodes, _lastNodes;
     std::vector<Mask> _masks, _lastMasks;
     long long _registrations = 0;
@@ -200,6 +201,7 @@ private:
     std::optional<glm::mat4> _cameraViewProjection; // what this layout uses: the above, else the main camera
     glm::vec2 _screenSize{0.0f};
     OverlayConnection _overlay;
+    size_t _systemsWithoutOverlay = 0; // the runtime's system count when no renderer was found
 
     // Pointer state of the current press.
     struct Press {

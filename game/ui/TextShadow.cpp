@@ -8,8 +8,11 @@ namespace game {
 void TextShadow::LateUpdate() { Sync(); }
 
 void TextShadow::Sync() {
-    if (!_shadow) _shadow = GetGameObject().GetComponent<engine::TextElement>();
-    engine::TextElement* shadow = _shadow.Get();
+    engine::TextElement* shadow = _shadow.Get(); // one check of the handle a frame, not two
+    if (!shadow) {
+        _shadow = GetGameObject().GetComponent<engine::TextElement>();
+        shadow = _shadow.Get();
+    }
     if (!shadow || !Source) return;
     shadow->SetAlpha(ShadowAlpha * Source->Alpha());
     // Nothing to copy while neither text changed since the last copy.

@@ -170,6 +170,31 @@ TEST(VoiceMixer, StopAndPauseFadeOutWithoutAClick) {
     }
 }
 
+// Voices at rest are published once and then skipped until a command reaches them.
+TEST(VoiceMixer, AVoiceAtRestReportsEachLaterCommand) {
+    Bench b;
+    auto clip = Constant(0.5f, 48000);
+    const int v = b.Play(clip, {.volume = 0.0f}); // silent, so a pause takes hold at once
+    b.Render(100);
+    b.Send(VoiceOp::Pause, v);
+    b.Render(100);
+    b.Render(100);
+    b.mixer.Send({.op = VoiceOp::Seek, .voice = uint16_t(v), .playId = 1, .frame = 5000.0});
+    b.Render(100);
+    double pos = 0;
+    ASSERT_TRUE(b.mixer.ReadPosition(v, 1, pos));
+    EXPECT_EQ(pos, 5000.0) << "a seek while paused is reported";
+    EXPECT_TRUE(b.mixer.ClipInUse(clip.get()));
+    b.Send(VoiceOp::Stop, v);
+    b.Render(100);
+    EXPECT_FALSE(b.mixer.ClipInUse(clip.get())) << "a stop while paused is reported";
+    b.Render(100);
+    const int again = b.Play(clip, {}, v); // the idle voice plays again
+    b.Render(100);
+    ASSERT_TRUE(b.mixer.ReadPosition(again, 2, pos));
+    EXPECT_EQ(pos, 100.0);
+}
+
 TEST(VoiceMixer, MuteKeepsAdvancingSilently) {
     Bench b;
     auto clip = Constant(0.5f, 2000);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace physicstest;
 using engine::Cloth;
@@ -148,4 +149,66 @@ TEST(Cloth, RestingNetSleepsInItsPoseAndWakesForTheRingOrABall) {
     h.s.Steps(300);
     EXPECT_TRUE(h.cloth->IsSleeping());
     EXPECT_LT(MaxDistance(rested, h.cloth->NodePositions()), 0.3f + 0.01f) << "the same pose, moved";
+}
+
+// A net falls asleep before its last swing has died away; the pose it keeps must stay within
+// 4 mm (under half a pixel at the game's camera) of the one it settles to when kept awake.
+TEST(Cloth, SleepingPoseIsWithinFourMillimetresOfTheSettledOne) {
+    Hoop sleeper, awake;
+    for (Hoop* h : {&sleeper, &awake}) {
+        h->s.world.SetGravity({0, -9.81f, 0});
+        h->s.Steps(300);
+        // A ball dropped through sets it swinging.
+        GameObject& ball = h->s.Ball("Ball", {0.05f, 3.4f, 0}, 0.12f);
+        h->cloth->AddSphereCollider(*ball.GetComponent<engine::SphereCollider>());
+    }
+    // A still sphere beside the net, close enough to keep it awake and touching no node.
+    GameObject& keeper = awake.s.Ball("Keeper", {0.4f, 2.8f, 0}, 0.05f, true);
+    awake.cloth->AddSphereCollider(*keeper.GetComponent<engine::SphereCollider>());
+    int stepsToSleep = 0;
+    while ((stepsToSleep < 10 || !sleeper.cloth->IsSleeping()) && stepsToSleep < 600) { // woken by the ball first
+        sleeper.s.Steps(1);
+        awake.s.Steps(1);
+        ++stepsToSleep;
+    }
+    ASSERT_TRUE(sleeper.cloth->IsSleeping());
+    EXPECT_EQ(MaxDistance(sleeper.cloth->NodePositions(), awake.cloth->NodePositions()), 0.0f)
+        << "the same motion until it sleeps";
+    const std::vector<glm::vec3> slept = sleeper.cloth->NodePositions();
+    awake.s.Steps(600);
+    ASSERT_FALSE(awake.cloth->IsSleeping());
+    EXPECT_LT(MaxDistance(slept, awake.cloth->NodePositions()), 0.004f);
+}
+
+// The net never enters the Bullet world: bodies around it move bit for bit as they would
+// without it. (In the broadphase its bounds, though never paired, reshaped the tree, which
+// reordered the pairs of a pile of balls and so their contacts.)
+TEST(Cloth, BodiesAroundTheNetMoveExactlyAsWithoutIt) {
+    const auto run = [](bool withNet) {
+        PhysicsScene s;
+        s.world.SetGravity({0, -9.81f, 0});
+        s.Floor();
+        GameObject& ring = s.Scene().CreateGameObject("Ring");
+        ring.GetTransform().SetPosition({0, 3, 0});
+        if (withNet) {
+            auto* net = s.Scene().CreateGameObject("Net", &ring).AddComponent<Cloth>();
+            net->Configure({.rows = 6, .columns = 12, .height = 0.4f});
+        }
+        s.Box("Ledge", {0, 2.45f, 0}, {0.6f, 0.1f, 0.6f}); // inside the hanging net
+        std::vector<GameObject*> balls;
+        for (int i = 0; i < 8; ++i)
+            balls.push_back(&s.Ball("Ball", {0.05f * static_cast<float>(i % 3) - 0.05f, 2.7f + 0.26f * static_cast<float>(i),
+                                             0.03f * static_cast<float>(i % 2)}));
+        std::vector<glm::vec3> path;
+        for (int step = 0; step < 300; ++step) {
+            // The ring shakes, so the net's bounds change every step.
+            ring.GetTransform().SetPosition({0.05f * std::sin(0.3f * static_cast<float>(step)), 3, 0});
+            s.Steps(1);
+            for (GameObject* ball : balls) path.push_back(ball->GetTransform().Position());
+        }
+        return path;
+    };
+    const std::vector<glm::vec3> without = run(false), with = run(true);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i) ASSERT_EQ(with[i], without[i]) << "step " << i / 8 << ", ball " << i % 8;
 }

@@ -46,6 +46,23 @@ TEST_F(DrawTest, CanvasesDrawInSortOrderWithGroupAlphaApplied) {
     EXPECT_TRUE(DrawAll()[0].vertices.empty());
 }
 
+// A renderer that comes up after the UI already ran frames without one (a window opened
+// late) still gets the canvases drawn.
+TEST_F(DrawTest, ARendererAddedLaterDrawsTheCanvases) {
+    struct LateRenderer : RuntimeSystem, OverlayRegistry {};
+    MakeImage(MakeCanvas(), "A", {0, 0}, {100, 100});
+    driver.RunFrames(3);
+    auto& renderer = runtime.AddSystem<LateRenderer>();
+    EXPECT_EQ(renderer.OverlayCount(), 0u);
+    driver.RunFrames(1);
+    ASSERT_EQ(renderer.OverlayCount(), 1u);
+    batch.Clear();
+    OverlayContext context;
+    context.screenSize = context.targetSize = {540, 960};
+    renderer.DrawOverlays(batch, context);
+    EXPECT_EQ(batch.Spans().size(), 1u);
+}
+
 TEST_F(DrawTest, MasksClipTheirChildren) {
     GameObject& canvas = MakeCanvas();
     GameObject& viewport = MakeRect(canvas, "Viewport", {0, 0}, {100, 100});
