@@ -291,26 +291,26 @@ Window MeasureWindow(Run& run, double seconds) {
 
 // The relay idle and beside new-device logins at full rate, in alternating windows
 // (idle, logins, idle, ...) so a swing in the machine's load hits both sides alike; the
-// login threads exist throughout, so the generator itself is the same in every window.
+// login threads run through every window, so the generator itself is the same in all.
 // `first` is the idle window already measured. A window's p99 rests on about a thousand
 // shots, so the pooled figures are the ones to compare; each window's is listed for spread.
-json BesideLogins(Run& run, const std::string& tag, Window first) {
-    Threads loginThreads(2);
-    loginThreads.Start();
+json BesideLogins(Run& run, Threads& loginThreads, const std::string& tag, Window first) {
     std::string basic = BasicAuth(run.options);
     std::vector<Window> idle{std::move(first)};
     std::vector<Window> busy;
     std::vector<RateResult> logins;
-    long round = 0;
     for (int pair = 0; pair < run.options.windowPairs; ++pair) {
-        if (pair > 0)
+        if (pair > 0) {
+            // The store finishes what the logins left (a log to copy back) before idle is measured.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
             idle.push_back(MeasureWindow(run, run.options.seconds));
+        }
         std::atomic<bool> stop{false};
         RateResult rate;
         std::thread loginRun([&] {
             rate = MeasureRate(run.server, run.options.loginWorkers, loginThreads, 0,
                                [&](int w, long i) {
-                                   std::string id = "beside-" + tag + "-" + std::to_string(round) + "-" +
+                                   std::string id = "beside-" + tag + "-" + std::to_string(pair) + "-" +
                                                     std::to_string(w) + "-" + std::to_string(i);
                                    return Request{http::verb::post, "/v2/account/authenticate/device?create=true",
                                                   json{{"id", id}}.dump(), basic};
@@ -322,9 +322,6 @@ json BesideLogins(Run& run, const std::string& tag, Window first) {
         stop = true;
         loginRun.join();
         logins.push_back(rate);
-        ++round;
-        // The store finishes what the logins left (a log to copy back) before idle is measured.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     auto pooled = [](const std::vector<Window>& windows) {
         std::vector<double> all;
@@ -367,7 +364,7 @@ json BesideLogins(Run& run, const std::string& tag, Window first) {
 }
 
 // N matches of two players at the server's tick rate, each player shooting once a second;
-// optionally a second window with new-device logins running flat out beside them.
+// optionally windows with new-device logins running flat out beside them.
 int RunRelay(Run& run) {
     run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), run.options.port);
     const int players = 2 * run.options.matches;
@@ -431,6 +428,9 @@ int RunRelay(Run& run) {
 
         // Let every shooter settle into its one-per-second rhythm before measuring.
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        Threads loginThreads(2); // idle until the login windows, but there in every window
+        if (run.options.loginWorkers > 0)
+            loginThreads.Start();
         ProcSample selfBefore = SampleProcess(::getpid());
         Window idle = MeasureWindow(run, run.options.seconds);
         ProcSample selfAfter = SampleProcess(::getpid());
@@ -454,7 +454,7 @@ int RunRelay(Run& run) {
             {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / idle.seconds},
         };
         if (run.options.loginWorkers > 0)
-            report["with_logins"] = BesideLogins(run, tag, std::move(idle));
+            report["with_logins"] = BesideLogins(run, loginThreads, tag, std::move(idle));
         report["failures"] = run.failures.load();
         std::cout << report.dump() << std::endl;
         // Thousands of suspended socket coroutines would only be torn down to be thrown away.
