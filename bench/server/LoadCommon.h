@@ -42,7 +42,8 @@ struct Options {
     int matches = 100;    // relay: N matches, 2N players; idle: N sockets
     double seconds = 20;  // measurement window
     int httpWorkers = 16; // concurrent HTTP connections
-    int loginWorkers = 0; // relay: a second window with this many new-device logins running
+    int loginWorkers = 0; // relay: windows with this many new-device logins running beside
+    int windowPairs = 3;  // relay with logins: idle and login windows, alternating
     int serverPid = 0;    // for CPU and memory figures
     int threads = 4;      // I/O threads of the generator itself
     // relay: the match sockets' threads nap this long between batches of reads (0: wake per message)

@@ -223,6 +223,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.readBatch = std::chrono::microseconds(long(std::stod(value) * 1000));
         else if (flag == "--login-workers")
             o.loginWorkers = std::stoi(value);
+        else if (flag == "--window-pairs")
+            o.windowPairs = std::stoi(value);
         else if (flag == "--repeat")
             o.repeat = value == "1" || value == "true";
         else if (flag == "--rpc")
@@ -236,7 +238,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         o.serverKey = key;
     int sockets = o.mode == "relay" ? 2 * o.matches : o.matches;
     return o.matches > 0 && o.readBatch.count() >= 0 && sockets <= MAX_SOCKETS && o.seconds > 0 &&
-           o.seconds <= 300 && o.httpWorkers > 0 && o.loginWorkers >= 0;
+           o.seconds <= 300 && o.httpWorkers > 0 && o.loginWorkers >= 0 && o.windowPairs > 0;
 }
 
 std::string RunTag() {
@@ -287,8 +289,82 @@ Window MeasureWindow(Run& run, double seconds) {
     return w;
 }
 
+// The relay idle and beside new-device logins at full rate, in alternating windows
+// (idle, logins, idle, ...) so a swing in the machine's load hits both sides alike; the
+// login threads run through every window, so the generator itself is the same in all.
+// `first` is the idle window already measured. A window's p99 rests on about a thousand
+// shots, so the pooled figures are the ones to compare; each window's is listed for spread.
+json BesideLogins(Run& run, Threads& loginThreads, const std::string& tag, Window first) {
+    std::string basic = BasicAuth(run.options);
+    std::vector<Window> idle{std::move(first)};
+    std::vector<Window> busy;
+    std::vector<RateResult> logins;
+    for (int pair = 0; pair < run.options.windowPairs; ++pair) {
+        if (pair > 0) {
+            // The store finishes what the logins left (a log to copy back) before idle is measured.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            idle.push_back(MeasureWindow(run, run.options.seconds));
+        }
+        std::atomic<bool> stop{false};
+        RateResult rate;
+        std::thread loginRun([&] {
+            rate = MeasureRate(run.server, run.options.loginWorkers, loginThreads, 0,
+                               [&](int w, long i) {
+                                   std::string id = "beside-" + tag + "-" + std::to_string(pair) + "-" +
+                                                    std::to_string(w) + "-" + std::to_string(i);
+                                   return Request{http::verb::post, "/v2/account/authenticate/device?create=true",
+                                                  json{{"id", id}}.dump(), basic};
+                               },
+                               &stop);
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // logins up to speed
+        busy.push_back(MeasureWindow(run, run.options.seconds));
+        stop = true;
+        loginRun.join();
+        logins.push_back(rate);
+    }
+    auto pooled = [](const std::vector<Window>& windows) {
+        std::vector<double> all;
+        for (const auto& w : windows)
+            all.insert(all.end(), w.latencies.begin(), w.latencies.end());
+        return all;
+    };
+    auto p99s = [](const std::vector<Window>& windows) {
+        json out = json::array();
+        for (const auto& w : windows)
+            out.push_back(Percentile(w.latencies, 0.99));
+        return out;
+    };
+    auto meanOf = [](const auto& items, auto field) {
+        double sum = 0;
+        for (const auto& item : items)
+            sum += field(item);
+        return items.empty() ? 0.0 : sum / double(items.size());
+    };
+    double idleP99 = Percentile(pooled(idle), 0.99);
+    double busyP99 = Percentile(pooled(busy), 0.99);
+    long failures = 0;
+    for (const auto& r : logins)
+        failures += r.failures;
+    return {
+        {"login_workers", run.options.loginWorkers},
+        {"window_pairs", run.options.windowPairs},
+        {"logins_per_second", meanOf(logins, [](const RateResult& r) { return r.perSecond; })},
+        {"login_failures", failures},
+        {"idle_latency_ms_p99", idleP99},
+        {"idle_latency_ms_p99_windows", p99s(idle)},
+        {"latency_ms_p50", Percentile(pooled(busy), 0.50)},
+        {"latency_ms_p99", busyP99},
+        {"latency_ms_p99_windows", p99s(busy)},
+        {"p99_change_percent", idleP99 > 0 ? 100.0 * (busyP99 - idleP99) / idleP99 : 0.0},
+        {"idle_server_cpu_percent", meanOf(idle, [](const Window& w) { return w.serverCpu; })},
+        {"server_cpu_percent", meanOf(busy, [](const Window& w) { return w.serverCpu; })},
+        {"server_busiest_thread_percent", meanOf(busy, [](const Window& w) { return w.busiestThread; })},
+    };
+}
+
 // N matches of two players at the server's tick rate, each player shooting once a second;
-// optionally a second window with new-device logins running flat out beside them.
+// optionally windows with new-device logins running flat out beside them.
 int RunRelay(Run& run) {
     run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), run.options.port);
     const int players = 2 * run.options.matches;
@@ -352,6 +428,9 @@ int RunRelay(Run& run) {
 
         // Let every shooter settle into its one-per-second rhythm before measuring.
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        Threads loginThreads(2); // idle until the login windows, but there in every window
+        if (run.options.loginWorkers > 0)
+            loginThreads.Start();
         ProcSample selfBefore = SampleProcess(::getpid());
         Window idle = MeasureWindow(run, run.options.seconds);
         ProcSample selfAfter = SampleProcess(::getpid());
@@ -374,38 +453,8 @@ int RunRelay(Run& run) {
             {"server_peak_rss_mb", double(server.peakKb) / 1024.0},
             {"generator_cpu_percent", 100.0 * (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / idle.seconds},
         };
-        if (run.options.loginWorkers > 0) {
-            Threads loginThreads(2);
-            loginThreads.Start();
-            std::atomic<bool> stop{false};
-            std::string basic = BasicAuth(run.options);
-            RateResult logins;
-            std::thread loginRun([&] {
-                logins = MeasureRate(run.server, run.options.loginWorkers, loginThreads, 0,
-                                     [&](int w, long i) {
-                                         return Request{http::verb::post,
-                                                        "/v2/account/authenticate/device?create=true",
-                                                        json{{"id", "beside-" + tag + "-" + std::to_string(w) + "-" +
-                                                                        std::to_string(i)}}
-                                                            .dump(),
-                                                        basic};
-                                     },
-                                     &stop);
-            });
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            Window busy = MeasureWindow(run, run.options.seconds);
-            stop = true;
-            loginRun.join();
-            report["with_logins"] = {
-                {"login_workers", run.options.loginWorkers},
-                {"logins_per_second", logins.perSecond},
-                {"login_failures", logins.failures},
-                {"latency_ms_p50", Percentile(busy.latencies, 0.50)},
-                {"latency_ms_p99", Percentile(busy.latencies, 0.99)},
-                {"server_cpu_percent", busy.serverCpu},
-                {"server_busiest_thread_percent", busy.busiestThread},
-            };
-        }
+        if (run.options.loginWorkers > 0)
+            report["with_logins"] = BesideLogins(run, loginThreads, tag, std::move(idle));
         report["failures"] = run.failures.load();
         std::cout << report.dump() << std::endl;
         // Thousands of suspended socket coroutines would only be torn down to be thrown away.
@@ -497,7 +546,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: dribblon-server-load --port N [--mode relay|logins|rpc|idle|exhaust]\n"
                      "  [--matches N] [--sockets N] (at most " << MAX_SOCKETS << " sockets) [--seconds S<=300]\n"
                      "  [--server-pid PID]"
-                     "  [--threads N] [--http-workers N] [--login-workers N] [--repeat 1] [--rpc ID]\n"
+                     "  [--threads N] [--http-workers N] [--login-workers N] [--window-pairs N] [--repeat 1] [--rpc ID]\n"
                      "  [--server-log FILE] [--read-batch-ms MS]\n";
         return 2;
     }

@@ -4,7 +4,7 @@
 # match relay latency alone and beside logins at full rate, relay at 1,000 / 2,000 / 5,000
 # matches, health checks while the descriptors are exhausted, memory per idle socket.
 # The server is pinned to SERVER_CPUS (default: the two idlest CPUs), the load generator to
-# LOAD_CPUS (the next eight) and PostgreSQL to DB_CPUS (the next four). Takes about five minutes.
+# LOAD_CPUS (the next eight) and PostgreSQL to DB_CPUS (the next four). Takes about seven minutes.
 # usage: run_all.sh BUILD_DIR     (environment: SECONDS_PER_RUN, SERVER_CPUS, LOAD_CPUS, DB_CPUS)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -71,6 +71,8 @@ load() { taskset -c "$load_cpus" "$load_exe" --port "$port" --server-pid "$pid" 
 # field JSON NAME: the first number under NAME in a report line; nested JSON OBJECT NAME: inside OBJECT
 field() { grep -o "\"$2\":[-0-9.e+]*" <<< "$1" | head -1 | cut -d: -f2; }
 nested() { field "$(grep -o "\"$2\":{[^}]*}" <<< "$1")" "$3"; }
+# windows JSON NAME: a list of numbers under NAME, each to one decimal
+windows() { grep -o "\"$2\":\[[^]]*\]" <<< "$1" | head -1 | sed 's/.*\[//; s/\]//' | tr ',' '\n' | xargs -r printf '%.1f ' | sed 's/ $//'; }
 summary=()
 row() { summary+=("$(printf '%-52s %-22s %s' "$1" "$2" "$3")"); }
 r0() { if [ -n "$1" ]; then printf '%.0f' "$1"; else printf 'failed'; fi; }
@@ -96,9 +98,10 @@ run_backend() { # NAME [server flags...]
   row "repeat logins/s ($name)" "~8,000" "$(r0 "$(field "$repeat" per_second)")"
   row "RPCs/s ($name, get_my_fashion_point, store read)" "~22,000" "$(r0 "$(field "$rpc" per_second)")"
   row "RPCs/s ($name, get_active_event, no store)" "~22,000" "$(r0 "$(field "$event" per_second)")"
-  row "50 matches p99 relay ms, idle ($name)" "104" "$(r1 "$(field "$beside" latency_ms_p99)")"
+  row "50 matches p99 relay ms, idle ($name)" "104" \
+    "$(r1 "$(nested "$beside" with_logins idle_latency_ms_p99)") (windows $(windows "$beside" idle_latency_ms_p99_windows))"
   row "50 matches p99 relay ms, beside 64 logins ($name)" "146" \
-    "$(r1 "$(nested "$beside" with_logins latency_ms_p99)") (logins/s $(r0 "$(nested "$beside" with_logins logins_per_second)"))"
+    "$(r1 "$(nested "$beside" with_logins latency_ms_p99)") ($(r1 "$(nested "$beside" with_logins p99_change_percent)") %, windows $(windows "$beside" latency_ms_p99_windows), logins/s $(r0 "$(nested "$beside" with_logins logins_per_second)"))"
 }
 
 run_backend sqlite
