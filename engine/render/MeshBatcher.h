@@ -54,7 +54,8 @@ class MeshBatcher {
     IndexRange Append(const void* owner, const Mesh& mesh, std::size_t subMesh, const glm::mat4& model);
     std::size_t VertexCount() const { return _vertices.size(); }
 
-    // GL side: uploads what was appended since Begin(), then draws ranges of it.
+    // GL side: uploads everything appended since Begin() (again, when called a second time
+    // after more appends), then draws ranges of it.
     void Upload();
     void Draw(IndexRange range) const;
     void ReleaseGl();

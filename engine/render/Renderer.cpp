@@ -223,17 +223,22 @@ void Renderer::Render(glm::ivec2 size) {
     }
     _stats.shadows = _shadowsThisFrame;
 
-    // Both passes' triangles go to the batcher first, so they upload together.
+    // The shadow pass goes out first, so the rasterisers draw the map while the scene is
+    // gathered: the scene's first shadowed draw waits for the map. Casters seen by the camera
+    // keep the copy the shadow pass made (the batch only grows), at the price of one upload more.
     _gpu->batcher.Begin();
     if (_shadowsThisFrame) {
         FitShadow(*light, view, aspect);
         CollectShadowCasters();
+        _gpu->batcher.Upload();
+        RenderShadowMap();
+        glFlush(); // starts the map's rasterising now rather than at the scene's bind
+        PassDone("shadow");
     }
     if (camera)
         CollectScene(*camera, proj * view);
     _gpu->batcher.Upload();
-    if (_shadowsThisFrame)
-        RenderShadowMap();
+    PassDone("collect");
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
@@ -250,9 +255,11 @@ void Renderer::Render(glm::ivec2 size) {
                 : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     if (camera) {
         DrawScene(proj * view);
+        PassDone("scene");
         const glm::mat4 world = glm::inverse(view);
         // Columns of the inverse view: camera right and up in world space (z is mirrored).
         DrawEffects(proj * view, _cameraPos, glm::vec3(world[0]), glm::vec3(world[1]));
+        PassDone("effects");
     }
 
     detail::RenderTargets& targets = _gpu->targets;
@@ -262,6 +269,7 @@ void Renderer::Render(glm::ivec2 size) {
         PostAntialias();
     else
         targets.ResolveColour();
+    PassDone("antialias");
 
     // Overlays at full resolution, on top of the resolved scene. World-space canvases read the
     // scene's depth texture; an MSAA scene's depth is copied under them only if one draws.
@@ -284,9 +292,12 @@ void Renderer::Render(glm::ivec2 size) {
     _batch->SetDepthTexture(0);
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
+    PassDone("ui");
 
-    if (_present && !targets.OutputIsWindow())
+    if (_present && !targets.OutputIsWindow()) {
         Present(size);
+        PassDone("present");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _hasFrame = !targets.OutputIsWindow();
 }

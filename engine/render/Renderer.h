@@ -15,6 +15,7 @@
 // with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
 // the true one at its distance, and under one texel in the shadow map.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +89,12 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Camera* LastCamera() const;
     const RenderStats& Stats() const { return _stats; }
 
+    // Called after each pass of a frame is submitted, in this order: "shadow" (its casters
+    // gathered and drawn), "collect" (the scene's items gathered and uploaded), "scene",
+    // "effects", "antialias" (or the resolve), "ui", "present" (only when the frame is kept
+    // off-window). For probes that time the passes; null (the default): none.
+    void SetPassHook(std::function<void(const char* pass)> hook) { _passHook = std::move(hook); }
+
     // Drops every GL object this renderer made; call before destroying the context.
     void ReleaseGl();
 
@@ -115,6 +122,10 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Shader& SceneShader(unsigned features);
     void PostAntialias(); // the scene through the anti-aliasing filter into the output
     void Present(glm::ivec2 size);
+    void PassDone(const char* pass) const {
+        if (_passHook)
+            _passHook(pass);
+    }
 
     Runtime& _runtime;
     RenderSettings _settings;
@@ -123,6 +134,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unique_ptr<UiBatch> _batch;
     std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
     std::unordered_map<const Material*, float> _nearest; // material -> the nearest far side of its items
+    std::function<void(const char*)> _passHook;
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;

@@ -382,7 +382,8 @@ int MaxChannelDifference(const Frame& a, const Frame& b) {
 // Small meshes that share a material are copied into world space and drawn as one call; the
 // picture must be the one drawing them one by one gives (private materials never batch
 // together). Rotated, mirrored and squashed parts check the normals; the big sphere is above
-// the batching limit and draws on its own between batched neighbours.
+// the batching limit and draws on its own between batched neighbours. Every third part casts
+// no shadow: its copy joins the batch only after the shadow pass went out.
 TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
     quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
     box->SetActive(false);
@@ -393,6 +394,7 @@ TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
         go.GetTransform().SetEulerAngles({i * 25.0f, i * 40.0f, 0});
         go.GetTransform().SetLocalScale({0.4f, i % 3 == 0 ? -0.25f : 0.3f, 0.35f});
         parts.push_back(go.AddComponent<MeshRenderer>(i % 2 ? MeshFactory::Sphere() : MeshFactory::Box(), boxMat));
+        parts.back()->SetCastShadows(i % 3 != 1);
     }
     auto& big = runtime->GetScene().CreateGameObject("Big");
     big.GetTransform().SetPosition({0.2f, 0.6f, 0.6f});
