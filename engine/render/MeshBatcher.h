@@ -82,6 +82,8 @@ class MeshBatcher {
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;
     unsigned _vao = 0, _vbo = 0, _ebo = 0;
+    std::size_t _vertexCapacity = 0, _indexCapacity = 0;   // bytes of the GL buffers
+    std::size_t _sentVertexBytes = 0, _sentIndexBytes = 0; // uploaded since Begin()
     std::uint64_t _context = 0;
 };
 
