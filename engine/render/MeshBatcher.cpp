@@ -23,7 +23,6 @@ void MeshBatcher::Begin() {
     _firstVertex.clear();
     _vertices.clear();
     _indices.clear();
-    _sentVertexBytes = _sentIndexBytes = 0;
 }
 
 IndexRange MeshBatcher::Append(const void* owner, const Mesh& mesh, std::size_t subMesh, const glm::mat4& model) {
@@ -77,8 +76,6 @@ void MeshBatcher::Upload() {
         glGenBuffers(1, &_vbo);
         glGenBuffers(1, &_ebo);
         _context = context;
-        _vertexCapacity = _indexCapacity = 0;
-        _sentVertexBytes = _sentIndexBytes = 0;
         glBindVertexArray(_vao);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);
@@ -94,23 +91,11 @@ void MeshBatcher::Upload() {
         glBindVertexArray(_vao);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     }
-    // The frame's first upload orphans last frame's storage rather than wait for draws still
-    // reading it; a later one sends only what was appended since (the shadow pass's draws have
-    // already read the start), unless the storage must grow.
-    const auto send = [](GLenum target, std::size_t& sent, std::size_t& capacity, std::size_t bytes, const void* data) {
-        if (sent == 0 || bytes > capacity) {
-            if (bytes > capacity)
-                capacity = bytes + bytes / 4; // room for the next frames' few more
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-            sent = 0;
-        }
-        glBufferSubData(target, static_cast<GLintptr>(sent), static_cast<GLsizeiptr>(bytes - sent),
-                        static_cast<const char*>(data) + sent);
-        sent = bytes;
-    };
-    send(GL_ARRAY_BUFFER, _sentVertexBytes, _vertexCapacity, _vertices.size() * sizeof(Vertex), _vertices.data());
-    send(GL_ELEMENT_ARRAY_BUFFER, _sentIndexBytes, _indexCapacity, _indices.size() * sizeof(std::uint32_t),
-         _indices.data());
+    // Orphan last frame's storage rather than wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)),
+                 _indices.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
 }
 

@@ -54,8 +54,7 @@ class MeshBatcher {
     IndexRange Append(const void* owner, const Mesh& mesh, std::size_t subMesh, const glm::mat4& model);
     std::size_t VertexCount() const { return _vertices.size(); }
 
-    // GL side: uploads everything appended since Begin() (again, when called a second time
-    // after more appends), then draws ranges of it.
+    // GL side: uploads what was appended since Begin(), then draws ranges of it.
     void Upload();
     void Draw(IndexRange range) const;
     void ReleaseGl();
@@ -82,8 +81,6 @@ class MeshBatcher {
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;
     unsigned _vao = 0, _vbo = 0, _ebo = 0;
-    std::size_t _vertexCapacity = 0, _indexCapacity = 0;   // bytes of the GL buffers
-    std::size_t _sentVertexBytes = 0, _sentIndexBytes = 0; // uploaded since Begin()
     std::uint64_t _context = 0;
 };
 

@@ -223,22 +223,22 @@ void Renderer::Render(glm::ivec2 size) {
     }
     _stats.shadows = _shadowsThisFrame;
 
-    // The shadow pass goes out first, so the rasterisers draw the map while the scene is
-    // gathered: the scene's first shadowed draw waits for the map. Casters seen by the camera
-    // keep the copy the shadow pass made (the batch only grows), at the price of one upload more.
+    // Both passes' triangles go to the batcher first, so they upload together. (Gathering the
+    // scene while the map rasterises measured no faster once still casters stopped being
+    // redrawn; a glFlush after the map cost the software renderer ~2 MB.)
     _gpu->batcher.Begin();
     if (_shadowsThisFrame) {
         FitShadow(*light, view, aspect);
         CollectShadowCasters();
-        _gpu->batcher.Upload();
-        RenderShadowMap();
-        glFlush(); // starts the map's rasterising now rather than at the scene's bind
-        PassDone("shadow");
     }
     if (camera)
         CollectScene(*camera, proj * view);
     _gpu->batcher.Upload();
     PassDone("collect");
+    if (_shadowsThisFrame) {
+        RenderShadowMap();
+        PassDone("shadow");
+    }
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);

@@ -91,10 +91,10 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Camera* LastCamera() const;
     const RenderStats& Stats() const { return _stats; }
 
-    // Called after each pass of a frame is submitted, in this order: "shadow" (its casters
-    // gathered and drawn), "collect" (the scene's items gathered and uploaded), "scene",
-    // "effects", "antialias" (or the resolve), "ui", "present" (only when the frame is kept
-    // off-window). For probes that time the passes; null (the default): none.
+    // Called after each pass of a frame is submitted, in this order: "collect" (both passes'
+    // items gathered and uploaded), "shadow" (when the level has shadows), "scene", "effects",
+    // "antialias" (or the resolve), "ui", "present" (only when the frame is kept off-window).
+    // For probes that time the passes; null (the default): none.
     void SetPassHook(std::function<void(const char* pass)> hook) { _passHook = std::move(hook); }
 
     // Drops every GL object this renderer made; call before destroying the context.

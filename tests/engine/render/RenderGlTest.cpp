@@ -383,7 +383,7 @@ int MaxChannelDifference(const Frame& a, const Frame& b) {
 // picture must be the one drawing them one by one gives (private materials never batch
 // together). Rotated, mirrored and squashed parts check the normals; the big sphere is above
 // the batching limit and draws on its own between batched neighbours. Every third part casts
-// no shadow: its copy joins the batch only after the shadow pass went out.
+// no shadow, so only the scene pass copies it into the batch.
 TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
     quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
     box->SetActive(false);
