@@ -166,6 +166,8 @@ void Renderer::ReleaseGl() {
     _batch.reset();
     _gpu.reset();
     _hasFrame = false;
+    _shadowGeneration = 0; // the next map is a new one, whatever its targets count
+    _casters.clear();
 }
 
 Camera* Renderer::LastCamera() const {

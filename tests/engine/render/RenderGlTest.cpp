@@ -726,7 +726,8 @@ TEST_F(RenderGl, PostFilterEdgesFollowTheSceneFromFrameToFrame) {
 
 // The shadow map keeps unchanged casters' depth from frame to frame and redraws only what
 // changed: every frame must match the one a renderer with a new map draws, whatever moved,
-// changed in place, stopped casting or came back, and also when the light turns.
+// changed in place, stopped casting or came back, and also when the light turns or the map
+// is made anew.
 TEST_F(RenderGl, KeptShadowMapMatchesOneDrawnAfresh) {
     quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
     runtime->GetScene().Find("Floor")->GetComponent<MeshRenderer>()->SetCastShadows(false);
@@ -786,6 +787,7 @@ TEST_F(RenderGl, KeptShadowMapMatchesOneDrawnAfresh) {
         {"and enabled again", [&] { boxRenderer->SetEnabled(true); }},
         {"the light turns", [&] { light->GetTransform().LookAt(light->GetTransform().Position() + glm::vec3(-0.4f, -1.0f, -0.6f)); }},
         {"nothing changed since", [] {}, true},
+        {"the GL objects are remade (a new map)", [&] { renderer->ReleaseGl(); }},
     };
     Draw();
     for (const Step& step : steps) {
