@@ -3,13 +3,15 @@
 // finger shooting (hold 40 frames, wait 60) so the ball flies, the net swings and the
 // players animate. Quality levels are interleaved in short rounds so a machine whose load
 // changes during the run still compares them fairly. Run under Xvfb for Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --probe-low | --level N] [--screenshot-prefix P]
+//   xvfb-run -a -s "-screen 0 540x960x24" bench_render [rounds] [--probe | --probe-low | --probe-passes |
+//       --probe-waits | --level N] [--screenshot-prefix P]
 // Prints, per level: median and p95 frame time (Frame + Render + swap, glFinish'd), the CPU
 // time of all threads per frame (steadier under load), draw calls, triangles and shadow-map
 // triangles of a frame. --probe measures the high level with one feature changed
 // at a time instead, to see where a frame's time goes ("no UI" switches the canvases off,
 // "no world UI" only the world-space ones, "no btn shadow" the buttons' drop shadows: what
-// each share of the UI costs); --probe-low varies the low level instead.
+// each share of the UI costs); --probe-low varies the low level instead. --probe-passes and
+// --probe-waits time each pass's submission, with and without draining it (README.md).
 #include "bench/support/DrawnFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -42,10 +44,28 @@ constexpr int kWidth = 540, kHeight = 960;
 constexpr int kWarmUpFrames = 240;  // past the intro, shaders compiled, glyphs cached
 constexpr int kFramesPerRound = 50; // per level and round
 
+// --probe-passes: per pass, the submitting thread's CPU and wall time to submit it, then the
+// wall time glFinish waits for the rasterisers to drain it (which stops passes overlapping).
+struct PassFigures {
+    std::string name;
+    double submitCpuMs = 0, submitMs = 0, drainMs = 0; // summed over frames
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct LevelFigures {
     std::vector<double> ms;
     double cpuMs = 0; // summed over the level's frames
     std::vector<double> drawCalls, triangles, shadowTriangles;
+    std::vector<PassFigures> passes; // --probe-passes, in frame order
 };
 
 } // namespace
@@ -53,12 +73,14 @@ struct LevelFigures {
 int main(int argc, char** argv) {
     int rounds = 8;
     std::string screenshotPrefix;
-    bool probe = false, probeLow = false;
+    bool probe = false, probeLow = false, probePasses = false, drainPasses = true;
     int only = -1; // --level N: that level alone (e.g. under `perf stat`)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot-prefix") == 0 && i + 1 < argc) screenshotPrefix = argv[++i];
         else if (std::strcmp(argv[i], "--probe") == 0) probe = true;
         else if (std::strcmp(argv[i], "--probe-low") == 0) probe = probeLow = true;
+        else if (std::strcmp(argv[i], "--probe-passes") == 0) probePasses = true;
+        else if (std::strcmp(argv[i], "--probe-waits") == 0) probePasses = true, drainPasses = false;
         else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
         else rounds = std::max(1, std::atoi(argv[i]));
     }
@@ -82,6 +104,25 @@ int main(int argc, char** argv) {
         game::GameScene::Build(runtime, game::GameData::Load(std::filesystem::path(DRIBBLON_SOURCE_DIR) / "data"));
         auto& quality = *runtime.GetSystem<engine::QualitySettings>();
 
+        std::vector<PassFigures>* passes = nullptr; // the level being measured, while probing
+        double markCpu = 0, markWall = 0;
+        auto mark = [&] {
+            markCpu = ThreadCpuMs();
+            markWall = WallMs();
+        };
+        auto passDone = [&](const char* pass) {
+            if (!passes) return;
+            auto it = std::find_if(passes->begin(), passes->end(), [&](const PassFigures& p) { return p.name == pass; });
+            if (it == passes->end()) it = passes->insert(passes->end(), PassFigures{pass});
+            it->submitCpuMs += ThreadCpuMs() - markCpu;
+            it->submitMs += WallMs() - markWall;
+            const double before = WallMs();
+            if (drainPasses) glFinish();
+            it->drainMs += WallMs() - before;
+            mark();
+        };
+        if (probePasses) renderer.SetPassHook(passDone);
+
         engine::HeadlessDriver driver(runtime);
         const glm::vec2 court(kWidth * 0.5f, kHeight * 0.45f);
         long long frame = 0;
@@ -92,9 +133,14 @@ int main(int argc, char** argv) {
             if (phase == 0) input.OnPointerDown(court);
             if (phase == 40) input.OnPointerUp(court);
             runtime.Frame(driver.FrameSeconds(), driver.FrameSeconds());
+            if (passes) {
+                glFinish();
+                mark();
+            }
             renderer.Render({kWidth, kHeight});
             window->Swap();
             glFinish();
+            passDone("swap");
         };
         if (only >= 0) quality.SetLevel(only);
         for (int i = 0; i < kWarmUpFrames; ++i) step();
@@ -155,6 +201,7 @@ int main(int argc, char** argv) {
                 showUi(uiShown[static_cast<size_t>(level)]);
                 step(); // the level's targets are (re)made here; not timed
                 LevelFigures& f = levels[static_cast<size_t>(level)];
+                if (probePasses) passes = &f.passes;
                 for (int i = 0; i < kFramesPerRound; ++i) {
                     const auto start = std::chrono::steady_clock::now();
                     const double cpuStart = bench::ProcessCpuMs();
@@ -166,6 +213,7 @@ int main(int argc, char** argv) {
                     f.triangles.push_back(static_cast<double>(stats.triangles));
                     f.shadowTriangles.push_back(static_cast<double>(stats.shadowTriangles));
                 }
+                passes = nullptr;
                 if (!screenshotPrefix.empty() && round == rounds - 1)
                     engine::SaveScreenshot(renderer, screenshotPrefix + std::to_string(level) + ".png");
             }
@@ -178,6 +226,10 @@ int main(int argc, char** argv) {
                         variants[static_cast<size_t>(level)].name.c_str(), bench::Percentile(f.ms, 0.5), bench::Percentile(f.ms, 0.95),
                         f.cpuMs / static_cast<double>(std::max<size_t>(1, f.ms.size())),
                         bench::Percentile(f.drawCalls, 0.5), bench::Percentile(f.triangles, 0.5), bench::Percentile(f.shadowTriangles, 0.5));
+            const double frames = static_cast<double>(std::max<size_t>(1, f.ms.size()));
+            for (const PassFigures& p : f.passes)
+                std::printf("    %-10s submit %6.2f ms (cpu %6.2f)  drain %6.2f ms\n", p.name.c_str(), p.submitMs / frames,
+                            p.submitCpuMs / frames, p.drainMs / frames);
         }
         renderer.ReleaseGl();
     }

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -20,16 +21,21 @@ struct GpuVertex {
     glm::vec4 colour;
 };
 
+std::uint64_t NextMeshVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
-Mesh::Mesh(std::string name) : _name(std::move(name)) {}
+Mesh::Mesh(std::string name) : _name(std::move(name)), _version(NextMeshVersion()) {}
 
 Mesh::~Mesh() {
     ReleaseGl();
 }
 
 void Mesh::Touch() {
-    ++_version;
+    _version = NextMeshVersion();
     _detailLevels.clear(); // no longer the same shape
 }
 

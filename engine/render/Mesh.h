@@ -85,7 +85,9 @@ class Mesh {
     // Hint: this mesh changes often (stream-draw buffers).
     void SetDynamic(bool dynamic) { _dynamic = dynamic; }
     bool Dynamic() const { return _dynamic; }
-    std::uint64_t Version() const { return _version; } // bumps on every change
+    // Changes on every edit, and no two meshes ever share one, so (address, version) names
+    // one shape even after a mesh is freed and another is made at its address.
+    std::uint64_t Version() const { return _version; }
 
     // GL side (needs a current context). Draw() uploads first when stale.
     void Draw(std::size_t subMesh = 0) const;
@@ -105,7 +107,7 @@ class Mesh {
     std::vector<SubMesh> _subMeshes;
     Bounds _bounds;
     bool _dynamic = false;
-    std::uint64_t _version = 1;
+    std::uint64_t _version;
     std::vector<DetailLevel> _detailLevels;
 
     // GL mirror, refreshed lazily from draws on a const mesh.

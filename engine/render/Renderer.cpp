@@ -166,6 +166,8 @@ void Renderer::ReleaseGl() {
     _batch.reset();
     _gpu.reset();
     _hasFrame = false;
+    _shadowGeneration = 0; // the next map is a new one, whatever its targets count
+    _casters.clear();
 }
 
 Camera* Renderer::LastCamera() const {
@@ -223,7 +225,9 @@ void Renderer::Render(glm::ivec2 size) {
     }
     _stats.shadows = _shadowsThisFrame;
 
-    // Both passes' triangles go to the batcher first, so they upload together.
+    // Both passes' triangles go to the batcher first, so they upload together. (Gathering the
+    // scene while the map rasterises measured no faster once still casters stopped being
+    // redrawn; a glFlush after the map cost the software renderer ~2 MB.)
     _gpu->batcher.Begin();
     if (_shadowsThisFrame) {
         FitShadow(*light, view, aspect);
@@ -232,8 +236,11 @@ void Renderer::Render(glm::ivec2 size) {
     if (camera)
         CollectScene(*camera, proj * view);
     _gpu->batcher.Upload();
-    if (_shadowsThisFrame)
+    PassDone("collect");
+    if (_shadowsThisFrame) {
         RenderShadowMap();
+        PassDone("shadow");
+    }
 
     // The scene.
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.Scene().fbo);
@@ -250,9 +257,11 @@ void Renderer::Render(glm::ivec2 size) {
                 : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     if (camera) {
         DrawScene(proj * view);
+        PassDone("scene");
         const glm::mat4 world = glm::inverse(view);
         // Columns of the inverse view: camera right and up in world space (z is mirrored).
         DrawEffects(proj * view, _cameraPos, glm::vec3(world[0]), glm::vec3(world[1]));
+        PassDone("effects");
     }
 
     detail::RenderTargets& targets = _gpu->targets;
@@ -262,6 +271,7 @@ void Renderer::Render(glm::ivec2 size) {
         PostAntialias();
     else
         targets.ResolveColour();
+    PassDone("antialias");
 
     // Overlays at full resolution, on top of the resolved scene. World-space canvases read the
     // scene's depth texture; an MSAA scene's depth is copied under them only if one draws.
@@ -284,9 +294,12 @@ void Renderer::Render(glm::ivec2 size) {
     _batch->SetDepthTexture(0);
     _stats.drawCalls += _batch->Stats().drawCalls;
     _stats.triangles += _batch->Stats().triangles;
+    PassDone("ui");
 
-    if (_present && !targets.OutputIsWindow())
+    if (_present && !targets.OutputIsWindow()) {
         Present(size);
+        PassDone("present");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _hasFrame = !targets.OutputIsWindow();
 }
@@ -334,27 +347,22 @@ void Renderer::RenderShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, _gpu->targets.ShadowFbo());
     glViewport(0, 0, res, res);
     glDepthMask(GL_TRUE);
-    // Clearing a whole 2048 map is a good part of this pass on a software renderer. Outside
-    // what casters covered last frame the map still holds the cleared depth, so only that and
-    // what they cover now is cleared.
+    // Clearing a whole 2048 map is a good part of this pass on a software renderer: only the
+    // parts CollectShadowCasters found changed are cleared (a new map, all of it).
     glEnable(GL_SCISSOR_TEST);
     auto clear = [](const detail::TexelRect& r) {
         glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
         glClear(GL_DEPTH_BUFFER_BIT);
     };
-    const std::vector<detail::TexelRect>& now = _shadowRegions.Rects();
     if (_shadowGeneration != _gpu->targets.ShadowGeneration()) {
         clear({0, 0, res, res}); // a new map holds no depth yet
     } else {
-        for (const detail::TexelRect& r : now)
+        for (const detail::TexelRect& r : _shadowRegions.Rects())
             clear(r);
-        for (const detail::TexelRect& r : _shadowRectsBefore)
-            if (std::find(now.begin(), now.end(), r) == now.end())
-                clear(r);
     }
     glDisable(GL_SCISSOR_TEST);
     _shadowGeneration = _gpu->targets.ShadowGeneration();
-    _shadowRectsBefore = now;
+    _shadowViewProjBefore = _lightViewProj;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -463,26 +471,22 @@ void Renderer::CollectShadowCasters() {
     // true one casts the same shadow.
     const float shadowError = _shadowTexelWorld;
     const int res = _gpu->targets.ShadowResolution();
+    // The map keeps every caster's depth from the frames before. While the light's view and
+    // the map stay the same, a caster that did not change still has its depth in place: only
+    // what changed is cleared (where it was and where it is) and redrawn, with every caster
+    // that reaches into those parts. Depth takes the nearest of all, so the order of drawing
+    // and what was drawn in earlier frames make no difference to the map.
+    const bool mapKept =
+        _shadowGeneration == _gpu->targets.ShadowGeneration() && _lightViewProj == _shadowViewProjBefore;
     _shadowRegions.Clear();
+    std::swap(_casters, _castersBefore);
+    _casters.clear();
+    _shadowCandidates.clear();
     for (MeshRenderer* r : _runtime.GetScene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->CastShadows() || !r->GetMesh())
             continue;
         const glm::mat4& model = r->GetTransform().LocalToWorldMatrix();
-        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
-        for (std::size_t i = 0; i < slots; ++i) {
-            const Material* m = r->GetSharedMaterial(i).get();
-            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
-                continue;
-            // Only cutouts need their material in the depth pass; every other caster shares one
-            // state per cull mode. A closed (back-culled) mesh's nearest surface seen from the
-            // light faces the light, so its back faces add nothing to the map but cost.
-            const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
-            const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
-            const Mesh* mesh = &r->GetMesh()->Coarsest(shadowError / MaxScale(model));
-            _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
-            _stats.shadowTriangles += SubMeshTriangles(*mesh, i);
-        }
-        ++_stats.shadowCasters;
+        const Mesh* mesh = &r->GetMesh()->Coarsest(shadowError / MaxScale(model));
         // The texels it covers, with one of margin for the rasteriser's rounding.
         const Bounds b = r->WorldBounds();
         glm::vec2 low(static_cast<float>(res)), high(0.0f);
@@ -493,10 +497,60 @@ void Renderer::CollectShadowCasters() {
             low = glm::min(low, texel);
             high = glm::max(high, texel);
         }
-        const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, res);
-        const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, res);
-        _shadowRegions.Add({from, to});
+        const detail::TexelRect rect{glm::clamp(glm::ivec2(glm::floor(low)) - 1, 0, res),
+                                     glm::clamp(glm::ivec2(glm::ceil(high)) + 1, 0, res)};
+        const std::size_t slots = std::max<std::size_t>(1, r->MaterialCount());
+        bool cutout = false;
+        std::uint64_t materials = slots;
+        const std::size_t firstItem = _shadowItems.size();
+        for (std::size_t i = 0; i < slots; ++i) {
+            const Material* m = r->GetSharedMaterial(i).get();
+            materials = materials * 1000003u ^ std::hash<const void*>()(m) ^
+                        (m ? static_cast<std::uint64_t>(m->Blend()) << 8 | static_cast<std::uint64_t>(m->Cull()) : 0u);
+            if (m && (m->Blend() == BlendMode::Transparent || m->Blend() == BlendMode::Additive))
+                continue;
+            // Only cutouts need their material in the depth pass; every other caster shares one
+            // state per cull mode. A closed (back-culled) mesh's nearest surface seen from the
+            // light faces the light, so its back faces add nothing to the map but cost.
+            const Material* state = m && m->Blend() == BlendMode::Cutout ? m : nullptr;
+            cutout = cutout || state;
+            const bool cullBack = (m ? m->Cull() : _gpu->fallback.Cull()) == CullMode::Back;
+            _shadowItems.push_back({r, mesh, i, state, model, 0.0f, false, cullBack});
+        }
+        ++_stats.shadowCasters;
+        const CasterState now{mesh, mesh->Version(), model, rect, materials};
+        auto before = _castersBefore.find(r);
+        // A cutout's material may change its shape unseen: it is redrawn every frame.
+        const bool still = mapKept && !cutout && before != _castersBefore.end() && before->second == now;
+        if (!still) {
+            _shadowRegions.Add(rect);
+            if (before != _castersBefore.end())
+                _shadowRegions.Add(before->second.rect);
+        }
+        if (before != _castersBefore.end())
+            _castersBefore.erase(before); // what is left has gone since
+        _casters.emplace(r, now);
+        _shadowCandidates.push_back({firstItem, _shadowItems.size(), rect, still});
     }
+    for (const auto& [renderer, gone] : _castersBefore)
+        _shadowRegions.Add(gone.rect);
+    // Unchanged casters clear of every cleared part keep their depth and are not drawn.
+    const auto touchesCleared = [this](const detail::TexelRect& a) {
+        for (const detail::TexelRect& c : _shadowRegions.Rects())
+            if (a.x < c.z && c.x < a.z && a.y < c.w && c.y < a.w)
+                return true;
+        return false;
+    };
+    std::size_t kept = 0;
+    for (const ShadowCandidate& c : _shadowCandidates) {
+        if (c.still && !touchesCleared(c.rect))
+            continue;
+        for (std::size_t i = c.firstItem; i < c.endItem; ++i) {
+            _stats.shadowTriangles += SubMeshTriangles(*_shadowItems[i].mesh, _shadowItems[i].subMesh);
+            _shadowItems[kept++] = _shadowItems[i];
+        }
+    }
+    _shadowItems.resize(kept);
     std::stable_sort(_shadowItems.begin(), _shadowItems.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.cullBack > b.cullBack;
     });

@@ -8,13 +8,14 @@
 // system when the runtime has one, else the high level.
 //
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
-// them), opaque and cutout meshes, transparent meshes back to front, particles and trails
+// them; casters that did not change keep their depth from earlier frames), opaque and cutout meshes, transparent meshes back to front, particles and trails
 // (no depth writes), resolve (or anti-alias) into the output, overlays at full
 // resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
 // each material draws with a scene-shader variant holding only the features it uses. A mesh
 // with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
 // the true one at its distance, and under one texel in the shadow map.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,8 @@ class Camera;
 class Component;
 class Light;
 class Material;
+class Mesh;
+class MeshRenderer;
 class Runtime;
 class Shader;
 class Texture;
@@ -57,7 +60,7 @@ struct RenderStats {
     std::size_t meshesDrawn = 0;
     std::size_t meshesCulled = 0;
     std::size_t shadowCasters = 0;
-    std::size_t shadowTriangles = 0; // drawn into the shadow map (not in triangles)
+    std::size_t shadowTriangles = 0; // drawn into the shadow map this frame (not in triangles)
     std::size_t particles = 0;
     bool shadows = false;
     glm::ivec2 sceneSize{0};
@@ -88,6 +91,12 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Camera* LastCamera() const;
     const RenderStats& Stats() const { return _stats; }
 
+    // Called after each pass of a frame is submitted, in this order: "collect" (both passes'
+    // items gathered and uploaded), "shadow" (when the level has shadows), "scene", "effects",
+    // "antialias" (or the resolve), "ui", "present" (only when the frame is kept off-window).
+    // For probes that time the passes; null (the default): none.
+    void SetPassHook(std::function<void(const char* pass)> hook) { _passHook = std::move(hook); }
+
     // Drops every GL object this renderer made; call before destroying the context.
     void ReleaseGl();
 
@@ -115,6 +124,10 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     Shader& SceneShader(unsigned features);
     void PostAntialias(); // the scene through the anti-aliasing filter into the output
     void Present(glm::ivec2 size);
+    void PassDone(const char* pass) const {
+        if (_passHook)
+            _passHook(pass);
+    }
 
     Runtime& _runtime;
     RenderSettings _settings;
@@ -123,6 +136,7 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     std::unique_ptr<UiBatch> _batch;
     std::vector<DrawItem> _shadowItems, _opaqueItems, _transparentItems; // this frame's, reused
     std::unordered_map<const Material*, float> _nearest; // material -> the nearest far side of its items
+    std::function<void(const char*)> _passHook;
     std::weak_ptr<Component> _lastCamera; // expires with the camera component
     bool _present = true;
     bool _keepFrame = true;
@@ -135,11 +149,28 @@ class Renderer : public RuntimeSystem, public OverlayRegistry {
     float _shadowStrength = 0.0f;
     float _shadowTexelWorld = 0.0f; // world size of one shadow-map texel this frame
     float _shadowBias = 0.0f;
-    // What the casters cover of the shadow map this frame and covered last frame: only
-    // these texels hold a depth, so only these are cleared.
+    // A shadow caster as the map holds it: a caster whose state is unchanged next frame still
+    // has its depth there.
+    struct CasterState {
+        const Mesh* mesh;
+        std::uint64_t version;
+        glm::mat4 model;
+        detail::TexelRect rect; // the texels its depth may cover
+        std::uint64_t materials; // its slots' materials, blend and cull modes, hashed
+        bool operator==(const CasterState&) const = default;
+    };
+    struct ShadowCandidate {
+        std::size_t firstItem, endItem; // its items in _shadowItems
+        detail::TexelRect rect;
+        bool still; // unchanged since the map was last drawn
+    };
+    // The parts of the shadow map cleared and redrawn this frame: where changed casters were
+    // and are.
     detail::ShadowRegions _shadowRegions;
-    std::vector<detail::TexelRect> _shadowRectsBefore;
-    unsigned _shadowGeneration = 0; // of the map _shadowRectsBefore was drawn into
+    std::unordered_map<const MeshRenderer*, CasterState> _casters, _castersBefore; // keys never dereferenced
+    std::vector<ShadowCandidate> _shadowCandidates; // this frame's, reused
+    unsigned _shadowGeneration = 0;                  // of the map _castersBefore was drawn into
+    glm::mat4 _shadowViewProjBefore{0.0f};           // the light's view it was drawn with
     glm::vec3 _lightDir{0, -1, 0};
     glm::vec3 _lightColour{0.0f};
     glm::vec3 _cameraPos{0.0f};

@@ -1,7 +1,8 @@
 #pragma once
-// Internal to engine/render: the parts of the shadow map its casters cover, in texels, kept to
-// a few rectangles. The shadow pass clears only these (and last frame's): the fences round the
-// court span most of the map, yet cover only thin bands of it.
+// Internal to engine/render: parts of the shadow map, in texels, kept to a few rectangles: where
+// casters changed since the map was last drawn (where they were and where they are). The shadow
+// pass clears and redraws only these: the fences round the court span most of the map, yet cover
+// only thin bands of it, and stand still.
 #include <cstddef>
 #include <vector>
 

@@ -382,7 +382,8 @@ int MaxChannelDifference(const Frame& a, const Frame& b) {
 // Small meshes that share a material are copied into world space and drawn as one call; the
 // picture must be the one drawing them one by one gives (private materials never batch
 // together). Rotated, mirrored and squashed parts check the normals; the big sphere is above
-// the batching limit and draws on its own between batched neighbours.
+// the batching limit and draws on its own between batched neighbours. Every third part casts
+// no shadow, so only the scene pass copies it into the batch.
 TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
     quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
     box->SetActive(false);
@@ -393,6 +394,7 @@ TEST_F(RenderGl, BatchedMeshesLookAsDrawnOneByOne) {
         go.GetTransform().SetEulerAngles({i * 25.0f, i * 40.0f, 0});
         go.GetTransform().SetLocalScale({0.4f, i % 3 == 0 ? -0.25f : 0.3f, 0.35f});
         parts.push_back(go.AddComponent<MeshRenderer>(i % 2 ? MeshFactory::Sphere() : MeshFactory::Box(), boxMat));
+        parts.back()->SetCastShadows(i % 3 != 1);
     }
     auto& big = runtime->GetScene().CreateGameObject("Big");
     big.GetTransform().SetPosition({0.2f, 0.6f, 0.6f});
@@ -719,6 +721,83 @@ TEST_F(RenderGl, PostFilterEdgesFollowTheSceneFromFrameToFrame) {
         const Frame again = drawAt(0.6f);
         EXPECT_GT(MaxChannelDifference(first, moved), 100);
         EXPECT_EQ(MaxChannelDifference(first, again), 0);
+    }
+}
+
+// The shadow map keeps unchanged casters' depth from frame to frame and redraws only what
+// changed: every frame must match the one a renderer with a new map draws, whatever moved,
+// changed in place, stopped casting or came back, and also when the light turns or the map
+// is made anew.
+TEST_F(RenderGl, KeptShadowMapMatchesOneDrawnAfresh) {
+    quality->Configure(QualitySettings::kHigh, {"sharp", 1024, true, 1.0f, 0, false});
+    runtime->GetScene().Find("Floor")->GetComponent<MeshRenderer>()->SetCastShadows(false);
+    auto moverMat = std::make_shared<Material>("mover");
+    moverMat->SetColor({0.2f, 0.4f, 0.9f, 1});
+    auto& mover = runtime->GetScene().CreateGameObject("Mover");
+    mover.GetTransform().SetPosition({1.5f, 0.3f, 1.2f});
+    mover.GetTransform().SetLocalScale(glm::vec3(0.5f));
+    mover.AddComponent<MeshRenderer>(MeshFactory::Box(), moverMat);
+    NetGridDef def;
+    def.rows = 4;
+    def.columns = 8;
+    def.topRadius = 0.4f;
+    def.bottomRadius = 0.3f;
+    def.height = 0.6f;
+    auto net = MeshFactory::NetGrid(def);
+    auto& netGo = runtime->GetScene().CreateGameObject("Net");
+    netGo.GetTransform().SetPosition({-0.9f, 1.4f, 0.2f});
+    netGo.AddComponent<MeshRenderer>(net, moverMat);
+    MeshRenderer* boxRenderer = box->GetComponent<MeshRenderer>();
+
+    auto afresh = [&] {
+        Renderer other(*runtime);
+        other.SetPresentToWindow(false);
+        other.Render({kWidth, kHeight});
+        Frame f;
+        EXPECT_TRUE(other.ReadLastFrame(f.rgba, f.width, f.height));
+        other.ReleaseGl();
+        return f;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool drawsNothing = false; // no caster changed: the map is kept whole
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, true},
+        {"a caster moves into a still one's part of the map", [&] { mover.GetTransform().SetPosition({0.5f, 0.3f, -0.7f}); }},
+        {"and on past it", [&] { mover.GetTransform().SetPosition({-0.4f, 0.3f, -0.8f}); }},
+        {"it stops", [] {}, true},
+        {"a caster's mesh changes in place, within the same bounds",
+         [&] {
+             // The top and bottom rings stay; the middle ones pull in.
+             std::vector<glm::vec3> nodes;
+             for (int r = 0; r < def.rows; ++r)
+                 for (int c = 0; c < def.columns; ++c) {
+                     const float t = static_cast<float>(r) / (def.rows - 1), a = c * 6.2831853f / def.columns;
+                     const bool rim = r == 0 || r == def.rows - 1;
+                     const float radius = rim ? def.topRadius + (def.bottomRadius - def.topRadius) * t : 0.05f;
+                     nodes.push_back({radius * std::cos(a), -def.height * t, radius * std::sin(a)});
+                 }
+             MeshFactory::UpdateNetGrid(*net, def, nodes);
+         }},
+        {"a still caster's material turns transparent", [&] { boxMat->SetBlend(BlendMode::Transparent); }},
+        {"and opaque again", [&] { boxMat->SetBlend(BlendMode::Opaque); }},
+        {"a still caster is disabled", [&] { boxRenderer->SetEnabled(false); }},
+        {"and enabled again", [&] { boxRenderer->SetEnabled(true); }},
+        {"the light turns", [&] { light->GetTransform().LookAt(light->GetTransform().Position() + glm::vec3(-0.4f, -1.0f, -0.6f)); }},
+        {"nothing changed since", [] {}, true},
+        {"the GL objects are remade (a new map)", [&] { renderer->ReleaseGl(); }},
+    };
+    Draw();
+    for (const Step& step : steps) {
+        step.change();
+        const Frame kept = Draw();
+        if (step.drawsNothing)
+            EXPECT_EQ(renderer->Stats().shadowTriangles, 0u) << step.name;
+        else
+            EXPECT_GT(renderer->Stats().shadowTriangles, 0u) << step.name;
+        EXPECT_EQ(MaxChannelDifference(kept, afresh()), 0) << step.name;
     }
 }
 
