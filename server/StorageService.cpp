@@ -6,8 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <iterator>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace server {
@@ -21,15 +19,6 @@ constexpr size_t MAX_BATCH = 1024;
 // that batch ends.
 constexpr size_t WAKE_ANOTHER_AT = 16;
 constexpr auto SLOW_BATCH = std::chrono::milliseconds(1);
-// Storage threads run at a lower priority than the I/O threads: when the cores are busy, a
-// shard waking for its tick must get one at once, while a batch of writes can wait a little.
-constexpr int STORAGE_THREAD_NICE = 10;
-
-// Linux applies a thread id's priority to that thread alone.
-void LowerStorageThreadPriority() {
-    if (::setpriority(PRIO_PROCESS, ::gettid(), STORAGE_THREAD_NICE) != 0)
-        engine::Log::Warning("storage: could not lower a storage thread's priority");
-}
 } // namespace
 
 namespace {
@@ -49,21 +38,12 @@ StorageService::StorageService(std::vector<std::unique_ptr<Storage>> connections
     _deferredSync = _stores.size() == 1 && _stores[0]->DefersSync();
     _readAhead = _stores[0]->ReadsAhead();
     if (_deferredSync) {
-        _syncThread = std::thread([this] {
-            LowerStorageThreadPriority();
-            SyncLoop(*_stores[0]);
-        });
-        _tidyThread = std::thread([this] {
-            LowerStorageThreadPriority();
-            TidyLoop(*_stores[0]);
-        });
+        _syncThread = std::thread([this] { SyncLoop(*_stores[0]); });
+        _tidyThread = std::thread([this] { TidyLoop(*_stores[0]); });
     }
     _batchStarts.resize(_stores.size());
     for (size_t i = 0; i < _stores.size(); ++i)
-        _threads.emplace_back([this, i] {
-            LowerStorageThreadPriority();
-            Loop(*_stores[i], i);
-        });
+        _threads.emplace_back([this, i] { Loop(*_stores[i], i); });
 }
 
 StorageService::~StorageService() {
