@@ -51,12 +51,6 @@ struct PassFigures {
     double submitCpuMs = 0, submitMs = 0, drainMs = 0; // summed over frames
 };
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 double WallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -107,14 +101,14 @@ int main(int argc, char** argv) {
         std::vector<PassFigures>* passes = nullptr; // the level being measured, while probing
         double markCpu = 0, markWall = 0;
         auto mark = [&] {
-            markCpu = ThreadCpuMs();
+            markCpu = bench::ThreadCpuMs();
             markWall = WallMs();
         };
         auto passDone = [&](const char* pass) {
             if (!passes) return;
             auto it = std::find_if(passes->begin(), passes->end(), [&](const PassFigures& p) { return p.name == pass; });
             if (it == passes->end()) it = passes->insert(passes->end(), PassFigures{pass});
-            it->submitCpuMs += ThreadCpuMs() - markCpu;
+            it->submitCpuMs += bench::ThreadCpuMs() - markCpu;
             it->submitMs += WallMs() - markWall;
             const double before = WallMs();
             if (drainPasses) glFinish();
