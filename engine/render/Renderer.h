@@ -8,9 +8,9 @@
 // system when the runtime has one, else the high level.
 //
 // Per frame: shadow map from the first active Light (if it casts shadows and the level has
-// them; casters that did not change keep their depth from earlier frames), opaque and cutout meshes, transparent meshes back to front, particles and trails
-// (no depth writes), resolve (or anti-alias) into the output, overlays at full
-// resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
+// them; casters that did not change keep their depth from earlier frames), opaque and
+// cutout meshes, transparent meshes back to front, particles and trails (no depth writes),
+// resolve (or anti-alias) into the output, overlays at full resolution, present. Small meshes sharing a material draw as one call (MeshBatcher.h), and
 // each material draws with a scene-shader variant holding only the features it uses. A mesh
 // with detail levels (Mesh.h) draws the coarsest whose surface strays under half a pixel from
 // the true one at its distance, and under one texel in the shadow map.
